@@ -1,0 +1,54 @@
+#pragma once
+
+#include "listing/line_prefix.h"
+
+#include <string>
+#include <string_view>
+
+namespace tresvane::listing {
+
+// What the walk needs from its owner. Every setting is read at its point of use, so a change
+// made during a pump takes effect at its next read.
+class WalkHost
+{
+public:
+    virtual ~WalkHost() = default;
+
+    // Appends one listing line (narrow bytes, no line break). May throw to end the walk, for
+    // instance when the view is full.
+    virtual void AppendLine(std::string_view line) = 0;
+
+    virtual std::string LineMark() = 0;       // read for every line
+    virtual std::string BlankMark() = 0;      // read for every line
+    virtual std::string BranchMark() = 0;     // read for every file line with a connector
+    virtual std::string HorizontalMark() = 0; // read for every file line with a connector
+    virtual bool SpaceMode() = 0;             // read for every file line
+    virtual bool HideFiles() = 0;             // read on entering each directory
+    virtual std::string FileMask() = 0;       // narrow; read once per directory, for its files
+
+    // Lets the owner handle what is waiting (a Stop click, a setting changed). Called before
+    // every file line is appended and after every subdirectory has been walked.
+    virtual void PumpMessages() = 0;
+    virtual bool StopRequested() = 0;
+};
+
+// Walks the tree under the directory `nativePath` depth first and appends one line to the host
+// for every file (unless files are hidden) and every subdirectory: the files of a directory
+// first, then each subdirectory's line followed by its own tree, in the order the file system
+// gives. Directories are opened by their native names; lines carry narrow names. Hidden
+// directories are neither listed nor entered; a directory that is the same as one on the way
+// down to it (a link back to an ancestor) is listed but not entered. The stop request is checked
+// after each file line, before each subdirectory entry and after each subdirectory line, so a
+// Stop ends the walk after at most one further line. Touches neither the process's current
+// directory nor the host beyond the calls above.
+//
+// Throws platform::IoError when a directory cannot be entered (or when a path grows past the
+// system's maximum length), and passes on whatever AppendLine throws; the lines appended before
+// stay, and every directory the walk holds open is closed.
+void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator = kPathSeparator);
+
+// The narrow path the walk writes for the directory `nativePath`, as the first line of a listing
+// shows it.
+std::string NarrowPath(const std::string &nativePath);
+
+} // namespace tresvane::listing

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tresvane::platform {
+
+// The narrow ("ANSI") code page of every listing line, mark and path: Windows code page 936.
+inline constexpr const char *kAnsiCodePage = "GBK";
+
+// Appends the narrow form of native file-system text (normally UTF-8) to `out`. A character
+// the code page lacks becomes one "?", and so does every byte that is not part of valid UTF-8.
+// ASCII passes through unchanged without touching the converter.
+void AppendAnsi(std::string &out, std::string_view native);
+
+// The narrow form of native text, as AppendAnsi.
+std::string ToAnsi(std::string_view native);
+
+// Converts narrow text back to UTF-8. A byte sequence that is not valid in the code page becomes
+// one "?" per byte it spans.
+std::string FromAnsi(std::string_view ansi);
+
+// True when `ansi[i]` starts a double-byte character of the code page (a lead byte followed by
+// a trail byte); such a pair is one character and its trail byte is never taken on its own.
+bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept;
+
+} // namespace tresvane::platform

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tresvane::platform {
+
+// Attribute bits of a directory entry.
+namespace attr {
+inline constexpr unsigned ReadOnly = 0x01; // the user may not write it
+inline constexpr unsigned Hidden = 0x02;   // the name begins with "." (not "." or "..")
+inline constexpr unsigned System = 0x04;   // never set here
+inline constexpr unsigned VolumeId = 0x08; // never set here
+inline constexpr unsigned Directory = 0x10; // a directory, following symbolic links
+inline constexpr unsigned Archive = 0x20;  // a regular file, following symbolic links
+// Every entry but directories: read-only, hidden, system, volume label, archive.
+inline constexpr unsigned AnyFile = 0x2F;
+} // namespace attr
+
+// The reporting rule of a search: an entry is reported unless it carries hidden, system, volume
+// label or directory while the search's mask lacks that bit. Read-only and archive never keep an
+// entry out.
+constexpr bool SearchReports(unsigned entryAttributes, unsigned searchMask) noexcept
+{
+    constexpr unsigned excluding = attr::Hidden | attr::System | attr::VolumeId | attr::Directory;
+    return (entryAttributes & excluding & ~searchMask) == 0;
+}
+
+struct DirEntry
+{
+    std::string nativeName; // the name as the file system holds it
+    std::string name;       // its narrow form
+    unsigned attributes = 0;
+};
+
+// An open directory, held by a descriptor. Moving it moves the ownership; it is closed when
+// destroyed. Opening failures raise IoError with the errno of the failed call.
+class Directory
+{
+public:
+    Directory() = default;
+    Directory(Directory &&other) noexcept;
+    Directory &operator=(Directory &&other) noexcept;
+    Directory(const Directory &) = delete;
+    Directory &operator=(const Directory &) = delete;
+    ~Directory();
+
+    // Opens the directory at a native path (absolute or relative to the process's current
+    // directory), following symbolic links.
+    static Directory Open(const std::string &nativePath);
+
+    // Opens the child directory `nativeName` of this one, following symbolic links.
+    Directory OpenChild(const std::string &nativeName) const;
+
+    bool isOpen() const noexcept { return m_fd >= 0; }
+    int fd() const noexcept { return m_fd; }
+    // Device and inode, read when the directory was opened: the identity of the directory.
+    dev_t device() const noexcept { return m_dev; }
+    ino_t inode() const noexcept { return m_ino; }
+
+    // Reads every entry except "." and ".." in the order the file system gives, with its
+    // attributes. The type comes from the directory entry itself where the file system records
+    // it; only symbolic links and entries of unknown type are looked up. `withReadOnly` also
+    // asks the file system for the read-only bit (one access check per entry). A read error
+    // ends the list early, as the end of the entries would.
+    std::vector<DirEntry> ReadEntries(bool withReadOnly = false) const;
+
+private:
+    explicit Directory(int fd);
+    int m_fd = -1;
+    dev_t m_dev = 0;
+    ino_t m_ino = 0;
+};
+
+// A directory search: the entries of one directory whose narrow names match a wildcard mask
+// (see MatchesMask) and that the attribute mask lets through (see SearchReports). A search
+// that cannot be opened (the directory is gone or unreadable, the mask matches nothing)
+// simply yields no entries.
+class DirSearch
+{
+public:
+    DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask);
+    // Opens the directory at `nativeDirPath` for the search; failing that, yields nothing.
+    DirSearch(const std::string &nativeDirPath, std::string_view mask, unsigned attributeMask);
+
+    // Sets `entry` to the next reported entry; false at the end of the entries.
+    bool Next(DirEntry &entry);
+
+private:
+    void Fill(const Directory &dir, std::string_view mask, unsigned attributeMask);
+    std::vector<DirEntry> m_entries;
+    std::size_t m_next = 0;
+};
+
+} // namespace tresvane::platform

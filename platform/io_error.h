@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tresvane::platform {
+
+// The I/O error raised when a directory cannot be opened or entered. `code()` is the system's
+// code, `what()` the message the error report shows ("File access denied", "I/O error 21", ...).
+class IoError : public std::runtime_error
+{
+public:
+    IoError(int code, const std::string &message);
+
+    // The error for a failed call that set `errnoValue`: ENOENT is 2 "File not found", ENOTDIR
+    // 3 "Invalid filename", EMFILE and ENFILE 4 "Too many open files", EACCES and EPERM 5
+    // "File access denied", ENOSPC 101 "Disk full"; any other value v is "I/O error v".
+    static IoError FromErrno(int errnoValue);
+
+    // The error of a drive (mounted file system) that cannot be read: "I/O error 21".
+    static IoError DriveNotReady();
+
+    int code() const noexcept { return m_code; }
+
+private:
+    int m_code;
+};
+
+} // namespace tresvane::platform

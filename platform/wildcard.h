@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace tresvane::platform {
+
+// Matches a narrow entry name against a narrow wildcard mask: "*" matches any run of characters
+// (also none), "?" exactly one character (a double-byte character counts as one), ASCII letters
+// match regardless of case, a mask ending in ".*" also matches names without a dot (so "*.*"
+// matches every name), and a mask ending in "." (other than "." itself) matches only names
+// without a dot. An empty mask, or one holding "/", matches nothing.
+bool MatchesMask(std::string_view mask, std::string_view name) noexcept;
+
+} // namespace tresvane::platform
