@@ -16,9 +16,9 @@ inline constexpr char kPathSeparator = '/';
 // nothing.
 struct LineMarks
 {
-    std::string_view line;       // at every separator of the path, and at the end in the bare form
-    std::string_view blank;      // at every other byte of the path
-    std::string_view branch;     // first part of the connector
+    std::string_view line; // at every separator of the path, and at the end in the bare form
+    std::string_view blank; // at every other byte of the path
+    std::string_view branch; // first part of the connector
     std::string_view horizontal; // repeated after the branch mark
 };
 

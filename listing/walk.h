@@ -18,13 +18,13 @@ public:
     // instance when the view is full.
     virtual void AppendLine(std::string_view line) = 0;
 
-    virtual std::string LineMark() = 0;       // read for every line
-    virtual std::string BlankMark() = 0;      // read for every line
-    virtual std::string BranchMark() = 0;     // read for every file line with a connector
+    virtual std::string LineMark() = 0; // read for every line
+    virtual std::string BlankMark() = 0; // read for every line
+    virtual std::string BranchMark() = 0; // read for every file line with a connector
     virtual std::string HorizontalMark() = 0; // read for every file line with a connector
-    virtual bool SpaceMode() = 0;             // read for every file line
-    virtual bool HideFiles() = 0;             // read on entering each directory
-    virtual std::string FileMask() = 0;       // narrow; read once per directory, for its files
+    virtual bool SpaceMode() = 0; // read for every file line
+    virtual bool HideFiles() = 0; // read on entering each directory
+    virtual std::string FileMask() = 0; // narrow; read once per directory, for its files
 
     // Lets the owner handle what is waiting (a Stop click, a setting changed). Called before
     // every file line is appended and after every subdirectory has been walked.

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace tresvane::platform {
@@ -12,11 +11,11 @@ namespace tresvane::platform {
 // Attribute bits of a directory entry.
 namespace attr {
 inline constexpr unsigned ReadOnly = 0x01; // the user may not write it
-inline constexpr unsigned Hidden = 0x02;   // the name begins with "." (not "." or "..")
-inline constexpr unsigned System = 0x04;   // never set here
+inline constexpr unsigned Hidden = 0x02; // the name begins with "." (not "." or "..")
+inline constexpr unsigned System = 0x04; // never set here
 inline constexpr unsigned VolumeId = 0x08; // never set here
 inline constexpr unsigned Directory = 0x10; // a directory, following symbolic links
-inline constexpr unsigned Archive = 0x20;  // a regular file, following symbolic links
+inline constexpr unsigned Archive = 0x20; // a regular file, following symbolic links
 // Every entry but directories: read-only, hidden, system, volume label, archive.
 inline constexpr unsigned AnyFile = 0x2F;
 } // namespace attr
@@ -33,7 +32,7 @@ constexpr bool SearchReports(unsigned entryAttributes, unsigned searchMask) noex
 struct DirEntry
 {
     std::string nativeName; // the name as the file system holds it
-    std::string name;       // its narrow form
+    std::string name; // its narrow form
     unsigned attributes = 0;
 };
 

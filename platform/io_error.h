@@ -27,3 +27,11 @@ private:
 };
 
 } // namespace tresvane::platform
+
+namespace tresvane::platform {
+
+// A message as the error report shows it: with a full stop added when its last character sorts
+// after the full stop (a letter or a digit, for instance).
+std::string WithFullStop(std::string message);
+
+} // namespace tresvane::platform

@@ -1,0 +1,182 @@
+#include "listing/walk.h"
+
+#include "platform/codepage.h"
+#include "platform/dir_search.h"
+#include "platform/io_error.h"
+#include "platform/wildcard.h"
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+#include <vector>
+
+namespace tresvane::listing {
+namespace {
+
+using platform::Directory;
+using platform::DirEntry;
+namespace attr = platform::attr;
+
+// The longest native path the walk enters; a deeper directory ends the walk with an I/O error,
+// as it would on a system that cannot make such a path current.
+constexpr std::size_t kMaxNativePath = PATH_MAX - 1;
+
+// The prefix of the last line, kept with everything it was made from, so that the lines of one
+// directory reuse it while the marks stay the same.
+class PrefixCache
+{
+public:
+    const std::string &Get(const std::string &path, bool bare, std::string line, std::string blank,
+                           std::string branch, std::string horizontal, char separator)
+    {
+        if (m_valid && bare == m_bare && path == m_path && line == m_line && blank == m_blank
+            && branch == m_branch && horizontal == m_horizontal) {
+            return m_prefix;
+        }
+        m_path = path;
+        m_bare = bare;
+        m_line = std::move(line);
+        m_blank = std::move(blank);
+        m_branch = std::move(branch);
+        m_horizontal = std::move(horizontal);
+        m_prefix.clear();
+        AppendLinePrefix(m_prefix, m_path, m_bare, {m_line, m_blank, m_branch, m_horizontal},
+                         separator);
+        m_valid = true;
+        return m_prefix;
+    }
+
+private:
+    bool m_valid = false;
+    bool m_bare = false;
+    std::string m_path, m_line, m_blank, m_branch, m_horizontal, m_prefix;
+};
+
+class Walker
+{
+public:
+    Walker(WalkHost &host, char separator)
+        : m_host(host)
+        , m_separator(separator)
+    { }
+
+    void WalkDirectory(const Directory &dir, const std::string &path, std::size_t nativeLength);
+
+private:
+    void ListFiles(const std::vector<DirEntry> &entries, const std::string &path);
+    const std::string &Prefix(const std::string &path, bool bare);
+    void AppendLine(const std::string &prefix, std::string_view name);
+    bool OnChain(const Directory &dir) const;
+    std::string Join(const std::string &path, std::string_view name) const;
+
+    WalkHost &m_host;
+    char m_separator;
+    PrefixCache m_prefixes;
+    std::string m_line;
+    std::vector<std::pair<dev_t, ino_t>> m_chain; // the directories from the start down to here
+};
+
+const std::string &Walker::Prefix(const std::string &path, bool bare)
+{
+    std::string line = m_host.LineMark();
+    std::string blank = m_host.BlankMark();
+    std::string branch, horizontal;
+    if (!bare) {
+        branch = m_host.BranchMark();
+        horizontal = m_host.HorizontalMark();
+    }
+    return m_prefixes.Get(path, bare, std::move(line), std::move(blank), std::move(branch),
+                          std::move(horizontal), m_separator);
+}
+
+void Walker::AppendLine(const std::string &prefix, std::string_view name)
+{
+    m_line.assign(prefix);
+    m_line.append(name);
+    m_host.AppendLine(m_line);
+}
+
+bool Walker::OnChain(const Directory &dir) const
+{
+    for (const auto &[dev, ino] : m_chain)
+        if (dev == dir.device() && ino == dir.inode())
+            return true;
+    return false;
+}
+
+std::string Walker::Join(const std::string &path, std::string_view name) const
+{
+    std::string joined;
+    joined.reserve(path.size() + 1 + name.size());
+    joined.append(path);
+    if (joined.empty() || joined.back() != m_separator)
+        joined.push_back(m_separator);
+    joined.append(name);
+    return joined;
+}
+
+void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &path)
+{
+    const std::string mask = m_host.FileMask();
+    for (const DirEntry &entry : entries) {
+        if (!platform::SearchReports(entry.attributes, attr::AnyFile)
+            || !platform::MatchesMask(mask, entry.name)) {
+            continue;
+        }
+        const bool bare = m_host.SpaceMode();
+        const std::string &prefix = Prefix(path, bare);
+        m_host.PumpMessages();
+        AppendLine(prefix, entry.name);
+        if (m_host.StopRequested())
+            break;
+    }
+}
+
+void Walker::WalkDirectory(const Directory &dir, const std::string &path, std::size_t nativeLength)
+{
+    m_chain.emplace_back(dir.device(), dir.inode());
+    struct ChainGuard
+    {
+        std::vector<std::pair<dev_t, ino_t>> &chain;
+        ~ChainGuard() { chain.pop_back(); }
+    } guard {m_chain};
+
+    const std::vector<DirEntry> entries = dir.ReadEntries();
+    if (!m_host.HideFiles())
+        ListFiles(entries, path);
+
+    for (const DirEntry &entry : entries) {
+        if (m_host.StopRequested())
+            break;
+        if (!platform::SearchReports(entry.attributes, attr::Directory)
+            || (entry.attributes & attr::Directory) == 0) {
+            continue;
+        }
+        AppendLine(Prefix(path, true), entry.name);
+        if (m_host.StopRequested())
+            break;
+        const std::size_t childLength = nativeLength + 1 + entry.nativeName.size();
+        if (childLength > kMaxNativePath)
+            throw platform::IoError::FromErrno(ENAMETOOLONG);
+        const Directory child = dir.OpenChild(entry.nativeName);
+        if (!OnChain(child))
+            WalkDirectory(child, Join(path, entry.name), childLength);
+        m_host.PumpMessages();
+    }
+}
+
+} // namespace
+
+std::string NarrowPath(const std::string &nativePath)
+{
+    return platform::ToAnsi(nativePath);
+}
+
+void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator)
+{
+    const Directory start = Directory::Open(nativePath);
+    Walker walker(host, separator);
+    walker.WalkDirectory(start, NarrowPath(nativePath), nativePath.size());
+}
+
+} // namespace tresvane::listing

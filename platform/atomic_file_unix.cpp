@@ -1,0 +1,125 @@
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tresvane::platform {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+std::string DirectoryOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string path)
+    : m_path(std::move(path))
+{
+    if (m_path.empty() || m_path.back() == '/') {
+        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(EISDIR));
+    }
+    struct stat target
+    {
+    };
+    const bool exists = ::stat(m_path.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode))
+        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(EISDIR));
+
+    std::string pattern = DirectoryOf(m_path) + "/." + BaseNameOf(m_path) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errno));
+    m_tempPath = name.data();
+
+    mode_t mode;
+    if (exists) {
+        mode = target.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(m_fd, mode);
+    m_buffer.reserve(kBufferSize);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed && !m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+}
+
+void AtomicFile::Fail(int errnoValue)
+{
+    throw FileError("Cannot write file \"" + m_path + "\". " + std::strerror(errnoValue));
+}
+
+void AtomicFile::Write(std::string_view data)
+{
+    if (m_buffer.size() + data.size() > kBufferSize)
+        Flush();
+    if (data.size() >= kBufferSize) {
+        m_buffer.append(data);
+        Flush();
+        return;
+    }
+    m_buffer.append(data);
+}
+
+void AtomicFile::Flush()
+{
+    const char *p = m_buffer.data();
+    std::size_t left = m_buffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (n == 0)
+            Fail(ENOSPC);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    m_buffer.clear();
+}
+
+void AtomicFile::Commit()
+{
+    Flush();
+    if (::fsync(m_fd) != 0)
+        Fail(errno);
+    if (::close(m_fd) != 0) {
+        m_fd = -1;
+        Fail(errno);
+    }
+    m_fd = -1;
+    if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+        Fail(errno);
+    m_committed = true;
+}
+
+} // namespace tresvane::platform

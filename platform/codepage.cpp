@@ -1,0 +1,197 @@
+#include "platform/codepage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <stdexcept>
+#include <string>
+
+namespace tresvane::platform {
+namespace {
+
+// One converter per direction and thread, opened on first use.
+class Converter
+{
+public:
+    Converter(const char *to, const char *from)
+        : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("Code page conversion unavailable: ") + from
+                                     + " to " + to);
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    // Converts all of `in` and appends it to `out`. Returns false, having appended nothing, when
+    // the converter rejects the input.
+    bool Append(std::string &out, std::string_view in)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t start = out.size();
+        std::size_t room = in.size() * 2 + 8;
+        out.resize(start + room);
+        char *src = const_cast<char *>(in.data());
+        std::size_t srcLeft = in.size();
+        char *dst = out.data() + start;
+        std::size_t dstLeft = room;
+        for (;;) {
+            const std::size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            if (r != static_cast<std::size_t>(-1))
+                break;
+            if (errno != E2BIG) {
+                out.resize(start);
+                return false;
+            }
+            const auto used = static_cast<std::size_t>(dst - out.data());
+            room += in.size() + 16;
+            out.resize(start + room);
+            dst = out.data() + used;
+            dstLeft = out.size() - used;
+        }
+        out.resize(static_cast<std::size_t>(dst - out.data()));
+        return true;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter &ToAnsiConverter()
+{
+    thread_local Converter c(kAnsiCodePage, "UTF-8");
+    return c;
+}
+
+Converter &FromAnsiConverter()
+{
+    thread_local Converter c("UTF-8", kAnsiCodePage);
+    return c;
+}
+
+// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view s) noexcept
+{
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    auto cont = [&](std::size_t i) {
+        return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    };
+    if (b0 < 0x80)
+        return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        const auto b1 = static_cast<unsigned char>(s[1]);
+        if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0))
+            return 0; // overlong form or surrogate
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        const auto b1 = static_cast<unsigned char>(s[1]);
+        if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))
+            return 0; // overlong form or past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+bool IsAscii(std::string_view s) noexcept
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept
+{
+    if (i + 1 >= ansi.size())
+        return false;
+    const auto lead = static_cast<unsigned char>(ansi[i]);
+    const auto trail = static_cast<unsigned char>(ansi[i + 1]);
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+void AppendAnsi(std::string &out, std::string_view native)
+{
+    if (IsAscii(native)) {
+        out.append(native);
+        return;
+    }
+    Converter &conv = ToAnsiConverter();
+    // Whole valid runs go to the converter at once; a run it rejects is taken a character at a
+    // time so that only the characters the code page lacks become "?".
+    std::size_t i = 0;
+    while (i < native.size()) {
+        std::size_t end = i;
+        while (end < native.size()) {
+            const std::size_t n = Utf8SequenceLength(native.substr(end));
+            if (n == 0)
+                break;
+            end += n;
+        }
+        const std::string_view run = native.substr(i, end - i);
+        if (!run.empty() && !conv.Append(out, run)) {
+            std::size_t j = 0;
+            while (j < run.size()) {
+                const std::size_t n = Utf8SequenceLength(run.substr(j));
+                if (!conv.Append(out, run.substr(j, n)))
+                    out.push_back('?');
+                j += n;
+            }
+        }
+        if (end < native.size()) {
+            out.push_back('?'); // a byte that is not part of valid UTF-8
+            ++end;
+        }
+        i = end;
+    }
+}
+
+std::string ToAnsi(std::string_view native)
+{
+    std::string out;
+    out.reserve(native.size());
+    AppendAnsi(out, native);
+    return out;
+}
+
+std::string FromAnsi(std::string_view ansi)
+{
+    std::string out;
+    out.reserve(ansi.size() * 3 / 2);
+    if (IsAscii(ansi)) {
+        out.append(ansi);
+        return out;
+    }
+    Converter &conv = FromAnsiConverter();
+    if (conv.Append(out, ansi))
+        return out;
+    std::size_t i = 0;
+    while (i < ansi.size()) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+        } else if (IsDoubleByteAt(ansi, i)) {
+            if (!conv.Append(out, ansi.substr(i, 2))) {
+                out.append("??");
+            }
+            i += 2;
+        } else {
+            if (!conv.Append(out, ansi.substr(i, 1)))
+                out.push_back('?');
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace tresvane::platform

@@ -1,0 +1,84 @@
+#include "platform/wildcard.h"
+
+#include "platform/codepage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tresvane::platform {
+namespace {
+
+// A text cut into characters: a single byte, or a lead and trail byte as one unit. ASCII letters
+// are folded to lower case; the bytes of a double-byte character are never folded.
+std::vector<std::uint16_t> Characters(std::string_view text)
+{
+    std::vector<std::uint16_t> chars;
+    chars.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (IsDoubleByteAt(text, i)) {
+            chars.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) << 8
+                                                       | static_cast<unsigned char>(text[i + 1])));
+            i += 2;
+        } else {
+            auto b = static_cast<unsigned char>(text[i]);
+            if (b >= 'A' && b <= 'Z')
+                b = static_cast<unsigned char>(b - 'A' + 'a');
+            chars.push_back(b);
+            ++i;
+        }
+    }
+    return chars;
+}
+
+bool Glob(const std::vector<std::uint16_t> &mask, const std::vector<std::uint16_t> &name)
+{
+    std::size_t m = 0, n = 0;
+    std::size_t starMask = SIZE_MAX, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+            ++m;
+            ++n;
+        } else if (starMask != SIZE_MAX) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+bool HasDot(std::string_view name) noexcept
+{
+    return name.find('.') != std::string_view::npos;
+}
+
+} // namespace
+
+bool MatchesMask(std::string_view mask, std::string_view name) noexcept
+{
+    if (mask.empty() || mask.find('/') != std::string_view::npos || name.empty())
+        return false;
+    if (mask == "*" || mask == "*.*")
+        return true;
+    try {
+        if (mask.size() > 1 && mask.back() == '.') {
+            return !HasDot(name)
+                   && Glob(Characters(mask.substr(0, mask.size() - 1)), Characters(name));
+        }
+        const auto nameChars = Characters(name);
+        if (Glob(Characters(mask), nameChars))
+            return true;
+        return mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && !HasDot(name)
+               && Glob(Characters(mask.substr(0, mask.size() - 2)), nameChars);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+} // namespace tresvane::platform
