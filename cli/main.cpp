@@ -327,6 +327,7 @@ int main(int argc, char **argv)
     {
     };
     action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART; // a blocked write goes on; the walk sees the request next
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     RaiseOpenFileLimit();

@@ -1,0 +1,144 @@
+#include "platform/dir_search.h"
+#include "platform/io_error.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+
+namespace tresvane::platform {
+namespace {
+
+using testing::TempTree;
+
+std::map<std::string, unsigned> AttributesByName(const Directory &dir)
+{
+    std::map<std::string, unsigned> result;
+    for (const DirEntry &e : dir.ReadEntries())
+        result[e.nativeName] = e.attributes;
+    return result;
+}
+
+std::set<std::string> Search(const std::string &dir, std::string_view mask, unsigned attributeMask)
+{
+    std::set<std::string> names;
+    DirSearch search(dir, mask, attributeMask);
+    DirEntry e;
+    while (search.Next(e))
+        names.insert(e.name);
+    return names;
+}
+
+class DirSearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree.file("plain.txt", "x");
+        tree.file(".hidden");
+        tree.dir("sub");
+        tree.dir(".hiddendir");
+        tree.link("sub", "dirlink");
+        tree.link("plain.txt", "filelink");
+        tree.link("nowhere", "broken");
+        ASSERT_EQ(::mkfifo(tree.path("pipe").c_str(), 0644), 0);
+        tree.file("中文.TXT");
+    }
+    TempTree tree;
+};
+
+TEST_F(DirSearchTest, AttributesFollowLinks)
+{
+    const Directory dir = Directory::Open(tree.root());
+    const auto attrs = AttributesByName(dir);
+    const std::map<std::string, unsigned> expected = {
+            {"plain.txt", attr::Archive},
+            {".hidden", attr::Archive | attr::Hidden},
+            {"sub", attr::Directory},
+            {".hiddendir", attr::Directory | attr::Hidden},
+            {"dirlink", attr::Directory},
+            {"filelink", attr::Archive},
+            {"broken", 0},
+            {"pipe", 0},
+            {"中文.TXT", attr::Archive},
+    };
+    EXPECT_EQ(attrs, expected); // "." and ".." never come
+}
+
+TEST_F(DirSearchTest, NarrowNamesBesideNativeOnes)
+{
+    const Directory dir = Directory::Open(tree.root());
+    for (const DirEntry &e : dir.ReadEntries()) {
+        if (e.nativeName == "中文.TXT")
+            EXPECT_EQ(e.name, "\xD6\xD0\xCE\xC4.TXT");
+        else
+            EXPECT_EQ(e.name, e.nativeName);
+    }
+}
+
+TEST_F(DirSearchTest, ReportingRuleAndMasks)
+{
+    // Directory mask: directories and plain files, nothing hidden.
+    EXPECT_EQ(Search(tree.root(), "*.*", attr::Directory),
+              (std::set<std::string> {"plain.txt", "sub", "dirlink", "filelink", "broken", "pipe",
+                                      "\xD6\xD0\xCE\xC4.TXT"}));
+    // File mask: everything but directories, hidden files included.
+    EXPECT_EQ(Search(tree.root(), "*.*", attr::AnyFile),
+              (std::set<std::string> {"plain.txt", ".hidden", "filelink", "broken", "pipe",
+                                      "\xD6\xD0\xCE\xC4.TXT"}));
+    EXPECT_EQ(Search(tree.root(), "*.txt", attr::AnyFile),
+              (std::set<std::string> {"plain.txt", "\xD6\xD0\xCE\xC4.TXT"}));
+    EXPECT_TRUE(Search(tree.root(), "", attr::AnyFile).empty());
+    EXPECT_TRUE(Search(tree.root(), "*.none", attr::AnyFile).empty());
+}
+
+TEST(SearchReports, RuleTable)
+{
+    EXPECT_TRUE(SearchReports(attr::Archive, 0));
+    EXPECT_TRUE(SearchReports(attr::ReadOnly | attr::Archive, 0));
+    EXPECT_FALSE(SearchReports(attr::Hidden, 0));
+    EXPECT_FALSE(SearchReports(attr::Directory, attr::AnyFile));
+    EXPECT_TRUE(SearchReports(attr::Directory, attr::Directory));
+    EXPECT_FALSE(SearchReports(attr::Directory | attr::Hidden, attr::Directory));
+    EXPECT_TRUE(SearchReports(attr::Hidden | attr::System, attr::AnyFile));
+}
+
+TEST(DirSearchErrors, MissingDirectoryYieldsNothingButOpenRaises)
+{
+    TempTree tree;
+    const std::string gone = tree.path("gone");
+    EXPECT_TRUE(Search(gone, "*.*", attr::AnyFile).empty());
+    try {
+        Directory::Open(gone);
+        FAIL() << "opening a missing directory succeeded";
+    } catch (const IoError &e) {
+        EXPECT_EQ(e.code(), 2);
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    tree.file("file");
+    try {
+        Directory::Open(tree.path("file"));
+        FAIL() << "opening a file as a directory succeeded";
+    } catch (const IoError &e) {
+        EXPECT_EQ(e.code(), 3);
+    }
+}
+
+TEST(DirSearchErrors, ChildrenOpenRelativeToTheirParent)
+{
+    TempTree tree;
+    tree.dir("a/b");
+    tree.file("a/b/inside");
+    Directory a = Directory::Open(tree.path("a"));
+    // Renaming the parent under an open handle does not lose the way down.
+    ASSERT_EQ(::rename(tree.path("a").c_str(), tree.path("moved").c_str()), 0);
+    const Directory b = a.OpenChild("b");
+    const auto entries = b.ReadEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "inside");
+    EXPECT_NE(b.inode(), a.inode());
+}
+
+} // namespace
+} // namespace tresvane::platform

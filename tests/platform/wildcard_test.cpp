@@ -1,0 +1,58 @@
+#include "platform/wildcard.h"
+
+#include <gtest/gtest.h>
+
+namespace tresvane::platform {
+namespace {
+
+struct MaskCase
+{
+    const char *mask;
+    const char *name;
+    bool matches;
+};
+
+TEST(Wildcard, MaskTable)
+{
+    const MaskCase cases[] = {
+            {"*.*", "a.txt", true},
+            {"*.*", "noext", true},
+            {"*.*", ".profile", true},
+            {"*", "anything.at.all", true},
+            {"*.txt", "a.txt", true},
+            {"*.txt", "a.TXT", true},
+            {"*.TXT", "b.txt", true},
+            {"*.txt", "a.txt.bak", false},
+            {"*.txt", "txt", false},
+            {"a?c", "abc", true},
+            {"a?c", "ac", false},
+            {"a?c",
+             "a\xD6\xD0"
+             "c",
+             true}, // "?" takes a whole double-byte character
+            {"??", "\xD6\xD0", false},
+            {"a*b*c", "axxbyyc", true},
+            {"a*b*c", "axxbyy", false},
+            {"*a", "banana", true},
+            {"a.*", "a", true}, // ".*" also matches a name without a dot
+            {"a.*", "a.b", true},
+            {"a.*", "ab", false},
+            {"*.", "noext", true}, // a trailing "." wants a name without a dot
+            {"*.", "a.txt", false},
+            {"abc.", "abc", true},
+            {"", "a", false},
+            {"a/b", "a/b", false},
+            {"*/", "x", false},
+            {"\xD6\xD0*", "\xD6\xD0\xCE\xC4.txt", true},
+            {"\xD6\xD0*", "\xD6\xF0", false}, // different characters
+            {"\xB1\x41", "\xB1\x61", false}, // a trail byte is no letter to fold
+            {"readme", "README", true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MatchesMask(c.mask, c.name), c.matches)
+                << "mask \"" << c.mask << "\" name \"" << c.name << "\"";
+    }
+}
+
+} // namespace
+} // namespace tresvane::platform
