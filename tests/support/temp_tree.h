@@ -53,9 +53,10 @@ public:
         return path(relative);
     }
 
-    // Writes a file below the root.
+    // Writes a file below the root, making its directory where needed.
     std::string file(const std::string &relative, const std::string &content = {}) const
     {
+        std::filesystem::create_directories(std::filesystem::path(path(relative)).parent_path());
         std::ofstream out(path(relative), std::ios::binary);
         out << content;
         if (!out)

@@ -1,0 +1,421 @@
+#include "listing/line_prefix.h"
+#include "listing/walk.h"
+#include "platform/io_error.h"
+#include "support/temp_tree.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tresvane::listing {
+namespace {
+
+using testing::TempTree;
+
+// A host whose settings are plain fields; the pump runs a test's hook.
+class RecordingHost : public WalkHost
+{
+public:
+    std::vector<std::string> lines;
+    std::string lineMark = "+", blank = ".", branch = ">", horizontal = "-", mask = "*.*";
+    bool space = false, hideFiles = false, stop = false;
+    int pumps = 0;
+    std::function<void()> onPump;
+    std::size_t failAtLine = SIZE_MAX;
+
+    void AppendLine(std::string_view line) override
+    {
+        if (lines.size() == failAtLine)
+            throw std::runtime_error("view is full");
+        lines.emplace_back(line);
+    }
+    std::string LineMark() override { return lineMark; }
+    std::string BlankMark() override { return blank; }
+    std::string BranchMark() override { return branch; }
+    std::string HorizontalMark() override { return horizontal; }
+    bool SpaceMode() override { return space; }
+    bool HideFiles() override { return hideFiles; }
+    std::string FileMask() override { return mask; }
+    void PumpMessages() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }
+    bool StopRequested() override { return stop; }
+};
+
+// The expected shape of a listing: the files of a directory, then its subdirectories with
+// their own shapes. Names are narrow.
+struct Node
+{
+    std::vector<std::string> files;
+    std::map<std::string, Node> dirs;
+};
+
+bool StartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Reads a listing back into its shape: the walk writes a directory's file lines with the
+// connector prefix of that directory, then each subdirectory's line with its bare prefix,
+// followed by that subdirectory's own lines. Lines that do not fit are kept aside.
+Node Parse(const std::vector<std::string> &lines, std::size_t &i, const std::string &path,
+           const LineMarks &marks)
+{
+    Node node;
+    const std::string filePrefix = MakeLinePrefix(path, false, marks);
+    const std::string dirPrefix = MakeLinePrefix(path, true, marks);
+    while (i < lines.size() && StartsWith(lines[i], filePrefix))
+        node.files.push_back(lines[i++].substr(filePrefix.size()));
+    while (i < lines.size() && StartsWith(lines[i], dirPrefix)
+           && !StartsWith(lines[i].substr(dirPrefix.size()), marks.blank)) {
+        const std::string name = lines[i++].substr(dirPrefix.size());
+        node.dirs[name] = Parse(lines, i, path + "/" + name, marks);
+    }
+    return node;
+}
+
+// The listing of a shape, with siblings in name order, so listings compare whatever order the
+// file system gives.
+void Render(const Node &node, const std::string &path, const LineMarks &marks,
+            std::vector<std::string> &out)
+{
+    std::vector<std::string> files = node.files;
+    std::sort(files.begin(), files.end());
+    for (const std::string &f : files)
+        out.push_back(MakeLinePrefix(path, false, marks) + f);
+    for (const auto &[name, child] : node.dirs) {
+        out.push_back(MakeLinePrefix(path, true, marks) + name);
+        Render(child, path + "/" + name, marks, out);
+    }
+}
+
+std::string Diffable(const std::vector<std::string> &lines)
+{
+    std::string s;
+    for (const auto &l : lines)
+        s += l + "\n";
+    return s;
+}
+
+std::vector<std::string> Canonical(const std::vector<std::string> &lines, const std::string &root,
+                                   const LineMarks &marks)
+{
+    std::size_t i = 0;
+    const Node node = Parse(lines, i, root, marks);
+    std::vector<std::string> out;
+    Render(node, root, marks, out);
+    for (; i < lines.size(); ++i)
+        out.push_back("not in place: " + lines[i]);
+    return out;
+}
+
+const LineMarks kMarks {"+", ".", ">", "-"};
+const std::string kChinese = "\xD6\xD0\xCE\xC4"; // 中文
+const std::string kFile = "\xCE\xC4\xBC\xFE"; // 文件
+
+// One small tree with what a real one holds: hidden entries, an empty directory, names in
+// Chinese, a name the code page lacks, a name that is not UTF-8, links to a directory, back to
+// an ancestor and to nowhere.
+class WalkTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree.file("a.txt");
+        tree.file("b.doc");
+        tree.file(".profile");
+        tree.file("中文.txt");
+        tree.file("bad\xFF.txt");
+        tree.file("\xE0\xB8\x81.txt"); // Thai: the code page lacks it
+        tree.link("nowhere", "broken");
+        tree.file(".git/config");
+        tree.dir("empty");
+        tree.file("sub/c.txt");
+        tree.dir("sub/deep");
+        tree.link("..", "sub/up");
+        tree.link("sub", "link");
+        tree.file("中文dir/文件.txt");
+    }
+
+    static Node Full()
+    {
+        const Node sub {{"c.txt"}, {{"deep", {}}, {"up", {}}}};
+        return Node {
+                {"a.txt", "b.doc", ".profile", kChinese + ".txt", "bad?.txt", "?.txt", "broken"},
+                {{"empty", {}},
+                 {"sub", sub},
+                 {"link", sub},
+                 {kChinese + "dir", Node {{kFile + ".txt"}, {}}}}};
+    }
+
+    std::vector<std::string> Expected(const Node &node) const
+    {
+        std::vector<std::string> out;
+        Render(node, tree.root(), kMarks, out);
+        return out;
+    }
+
+    std::vector<std::string> Walk(RecordingHost &host) const
+    {
+        WalkDirectory(host, tree.root());
+        return host.lines;
+    }
+
+    TempTree tree;
+};
+
+TEST_F(WalkTree, SettingsTable)
+{
+    const auto withoutFiles = [](Node n) {
+        std::function<void(Node &)> strip = [&](Node &x) {
+            x.files.clear();
+            for (auto &[name, child] : x.dirs)
+                strip(child);
+        };
+        strip(n);
+        return n;
+    };
+    Node txtOnly = Full();
+    txtOnly.files = {"a.txt", kChinese + ".txt", "bad?.txt", "?.txt"};
+    Node chineseOnly = withoutFiles(Full());
+    chineseOnly.files = {kChinese + ".txt"};
+
+    const struct
+    {
+        const char *what;
+        std::function<void(RecordingHost &)> set;
+        Node expected;
+    } cases[] = {
+            {"defaults", [](RecordingHost &) {}, Full()},
+            {"hide files", [](RecordingHost &h) { h.hideFiles = true; }, withoutFiles(Full())},
+            {"txt mask", [](RecordingHost &h) { h.mask = "*.TXT"; }, txtOnly},
+            {"empty mask", [](RecordingHost &h) { h.mask = ""; }, withoutFiles(Full())},
+            {"chinese mask", [](RecordingHost &h) { h.mask = "\xD6\xD0*"; }, chineseOnly},
+    };
+    for (const auto &c : cases) {
+        RecordingHost host;
+        c.set(host);
+        const auto lines = Walk(host);
+        EXPECT_EQ(Diffable(Canonical(lines, tree.root(), kMarks)), Diffable(Expected(c.expected)))
+                << c.what;
+    }
+}
+
+TEST_F(WalkTree, SpaceModeDrawsBlanksAndDropsTheConnector)
+{
+    RecordingHost host;
+    host.space = true;
+    host.lineMark = host.blank = " ";
+    const auto lines = Walk(host);
+    const std::string units(tree.root().size() + 1, ' ');
+    EXPECT_NE(std::find(lines.begin(), lines.end(), units + "a.txt"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), units + "sub"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), units + "    " + units.substr(0, 1) + "c.txt"),
+              lines.end());
+    for (const auto &line : lines)
+        EXPECT_EQ(line.find('>'), std::string::npos) << line;
+}
+
+TEST_F(WalkTree, StopEndsAfterAtMostOneLine)
+{
+    RecordingHost full;
+    const auto all = Walk(full);
+    ASSERT_GT(full.pumps, 10);
+    for (int n = 1; n <= full.pumps; ++n) {
+        RecordingHost host;
+        std::size_t linesAtStop = 0;
+        host.onPump = [&] {
+            if (host.pumps == n) {
+                host.stop = true;
+                linesAtStop = host.lines.size();
+            }
+        };
+        const auto lines = Walk(host);
+        EXPECT_LE(lines.size(), linesAtStop + 1) << "stop at pump " << n;
+        EXPECT_TRUE(std::equal(lines.begin(), lines.end(), all.begin())) << "stop at pump " << n;
+    }
+}
+
+TEST_F(WalkTree, StopDuringFilesStillAppendsTheLineBeingBuilt)
+{
+    RecordingHost host;
+    host.onPump = [&] { host.stop = true; };
+    const auto lines = Walk(host);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find('>'), std::string::npos) << "a file line";
+}
+
+TEST_F(WalkTree, SettingChangedDuringAPumpTakesEffectAtItsNextRead)
+{
+    RecordingHost host;
+    host.onPump = [&] {
+        if (host.pumps == 1) {
+            host.horizontal = "=";
+            host.hideFiles = true;
+        }
+    };
+    const auto lines = Walk(host);
+    ASSERT_GE(lines.size(), 3u);
+    // The first line's prefix was formed before the pump.
+    EXPECT_NE(lines[0].find(">-"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(">="), std::string::npos) << lines[1];
+    // Files are hidden from the next directory on: only the top directory has file lines.
+    const std::string topFiles = MakeLinePrefix(tree.root(), false, {"+", ".", ">", "="});
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].find('>') != std::string::npos) {
+            EXPECT_TRUE(StartsWith(lines[i], topFiles)) << lines[i];
+        }
+    }
+}
+
+std::size_t OpenDescriptors()
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+TEST(WalkErrors, RemovedStartDirectory)
+{
+    TempTree tree;
+    const std::string gone = tree.dir("gone");
+    std::filesystem::remove(gone);
+    RecordingHost host;
+    try {
+        WalkDirectory(host, gone);
+        FAIL() << "the walk of a removed directory ended without an error";
+    } catch (const platform::IoError &e) {
+        EXPECT_EQ(e.code(), 2);
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_TRUE(host.lines.empty());
+}
+
+TEST(WalkErrors, DirectoryRemovedBeforeItIsEnteredEndsTheWalk)
+{
+    TempTree tree;
+    tree.file("f.txt");
+    tree.dir("d1/inner");
+    tree.dir("d2/inner");
+    RecordingHost host;
+    host.onPump = [&] {
+        std::filesystem::remove_all(tree.path("d1"));
+        std::filesystem::remove_all(tree.path("d2"));
+    };
+    const std::size_t before = OpenDescriptors();
+    EXPECT_THROW(WalkDirectory(host, tree.root()), platform::IoError);
+    EXPECT_EQ(OpenDescriptors(), before) << "every directory is closed again";
+    ASSERT_EQ(host.lines.size(), 2u);
+    EXPECT_EQ(host.lines[0], MakeLinePrefix(tree.root(), false, kMarks) + "f.txt");
+    EXPECT_TRUE(host.lines[1] == MakeLinePrefix(tree.root(), true, kMarks) + "d1"
+                || host.lines[1] == MakeLinePrefix(tree.root(), true, kMarks) + "d2");
+}
+
+TEST(WalkErrors, RefusedLineEndsTheWalkAndKeepsTheLinesBefore)
+{
+    TempTree tree;
+    tree.file("a/b/c/d.txt");
+    tree.file("a/e.txt");
+    RecordingHost host;
+    host.failAtLine = 2;
+    const std::size_t before = OpenDescriptors();
+    EXPECT_THROW(WalkDirectory(host, tree.root()), std::runtime_error);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(host.lines.size(), 2u);
+}
+
+// Run as an unprivileged user where the tests run as root, where permission bits stop nothing.
+TEST(WalkErrors, UnreadableDirectoryIsListedThenEndsTheWalk)
+{
+    TempTree tree;
+    tree.dir("locked/inside");
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.path("locked").c_str(), 0), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        RecordingHost host;
+        std::string report;
+        try {
+            WalkDirectory(host, tree.root());
+            report = "no error";
+        } catch (const platform::IoError &e) {
+            report = std::to_string(e.code()) + " " + e.what();
+        }
+        for (const auto &line : host.lines)
+            report += "\n" + line;
+        [[maybe_unused]] auto n = ::write(pipeFds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not drop privileges";
+    EXPECT_EQ(report,
+              "5 File access denied\n" + MakeLinePrefix(tree.root(), true, kMarks) + "locked");
+}
+
+// Removes a tree too deep for whole paths, one level at a time.
+void RemoveDeep(int parentFd, const std::string &name)
+{
+    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        for (const auto &e :
+             std::filesystem::directory_iterator("/proc/self/fd/" + std::to_string(fd)))
+            RemoveDeep(fd, e.path().filename().string());
+        ::close(fd);
+    }
+    if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0)
+        ::unlinkat(parentFd, name.c_str(), 0);
+}
+
+TEST(WalkErrors, PathPastTheSystemLimitEndsTheWalk)
+{
+    TempTree tree;
+    const std::string name(250, 'n');
+    int fd = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const int rootFd = ::dup(fd);
+    for (int level = 0; level < 20; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+    }
+    ::close(fd);
+    RecordingHost host;
+    try {
+        WalkDirectory(host, tree.root());
+        ADD_FAILURE() << "a path past the limit was entered";
+    } catch (const platform::IoError &e) {
+        EXPECT_STREQ(e.what(), "I/O error 36");
+    }
+    const std::size_t deepest = (PATH_MAX - 1 - tree.root().size()) / (name.size() + 1);
+    EXPECT_EQ(host.lines.size(), deepest + 1) << "each level's line, then the one too deep";
+    RemoveDeep(rootFd, name);
+    ::close(rootFd);
+}
+
+} // namespace
+} // namespace tresvane::listing
