@@ -110,7 +110,7 @@ void AtomicFile::Flush()
 void AtomicFile::Commit()
 {
     Flush();
-    if (::fsync(m_fd) != 0)
+    if (::fdatasync(m_fd) != 0)
         Fail(errno);
     if (::close(m_fd) != 0) {
         m_fd = -1;

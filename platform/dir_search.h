@@ -70,6 +70,8 @@ public:
 
 private:
     explicit Directory(int fd);
+    void AddEntry(std::vector<DirEntry> &entries, const char *name, unsigned char type,
+                  bool withReadOnly) const;
     int m_fd = -1;
     dev_t m_dev = 0;
     ino_t m_ino = 0;

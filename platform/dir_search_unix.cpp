@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -21,6 +22,16 @@ int OpenDirectoryAt(int dirFd, const char *name)
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+// A record of the getdents64 system call.
+struct LinuxDirent
+{
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[1];
+};
 
 unsigned AttributesOfMode(mode_t mode) noexcept
 {
@@ -88,56 +99,58 @@ Directory Directory::OpenChild(const std::string &nativeName) const
 std::vector<DirEntry> Directory::ReadEntries(bool withReadOnly) const
 {
     std::vector<DirEntry> entries;
-    if (m_fd < 0)
+    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0)
         return entries;
-    // The stream gets its own descriptor so that this one stays usable for opening children.
-    const int streamFd = OpenDirectoryAt(m_fd, ".");
-    if (streamFd < 0)
-        return entries;
-    DIR *dir = ::fdopendir(streamFd);
-    if (!dir) {
-        ::close(streamFd);
-        return entries;
-    }
-    while (const dirent *d = ::readdir(dir)) {
-        const char *name = d->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        DirEntry entry;
-        entry.nativeName = name;
-        AppendAnsi(entry.name, entry.nativeName);
-        unsigned attributes = 0;
-        switch (d->d_type) {
-        case DT_DIR:
-            attributes = attr::Directory;
-            break;
-        case DT_REG:
-            attributes = attr::Archive;
-            break;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            struct stat st
-            {
-            };
-            if (::fstatat(m_fd, name, &st, 0) == 0)
-                attributes = AttributesOfMode(st.st_mode);
-            else if (d->d_type == DT_UNKNOWN
-                     && ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                attributes = AttributesOfMode(st.st_mode);
-            break; // a broken link is a plain file
+    // Read straight from the descriptor in large blocks; it stays usable for opening children.
+    alignas(8) static thread_local char buffer[64 * 1024];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, m_fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break; // the end of the entries, or a read error that ends them early
+        for (long at = 0; at < got;) {
+            const auto *d = reinterpret_cast<const LinuxDirent *>(buffer + at);
+            at += d->d_reclen;
+            AddEntry(entries, d->d_name, d->d_type, withReadOnly);
         }
-        default:
-            break; // devices, pipes and sockets are plain files without the archive bit
-        }
-        if (name[0] == '.')
-            attributes |= attr::Hidden;
-        if (withReadOnly && ::faccessat(m_fd, name, W_OK, AT_EACCESS) != 0)
-            attributes |= attr::ReadOnly;
-        entry.attributes = attributes;
-        entries.push_back(std::move(entry));
     }
-    ::closedir(dir);
     return entries;
+}
+
+void Directory::AddEntry(std::vector<DirEntry> &entries, const char *name, unsigned char type,
+                         bool withReadOnly) const
+{
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        return;
+    DirEntry &entry = entries.emplace_back();
+    entry.nativeName = name;
+    AppendAnsi(entry.name, entry.nativeName);
+    unsigned attributes = 0;
+    switch (type) {
+    case DT_DIR:
+        attributes = attr::Directory;
+        break;
+    case DT_REG:
+        attributes = attr::Archive;
+        break;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st
+        {
+        };
+        if (::fstatat(m_fd, name, &st, 0) == 0)
+            attributes = AttributesOfMode(st.st_mode);
+        else if (type == DT_UNKNOWN && ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            attributes = AttributesOfMode(st.st_mode);
+        break; // a broken link is a plain file
+    }
+    default:
+        break; // devices, pipes and sockets are plain files without the archive bit
+    }
+    if (name[0] == '.')
+        attributes |= attr::Hidden;
+    if (withReadOnly && ::faccessat(m_fd, name, W_OK, AT_EACCESS) != 0)
+        attributes |= attr::ReadOnly;
+    entry.attributes = attributes;
 }
 
 DirSearch::DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask)
