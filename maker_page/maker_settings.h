@@ -20,8 +20,8 @@ inline constexpr const char *kPageMarker = "qlvtrzea";
 inline constexpr const char *kMakerName = "林丰软件工作室";
 inline constexpr const char *kHomePage = "http://" TRESVANE_MAKER_HOST "/";
 // Four of the maker's other products, as the fallback fragment lists them.
-inline constexpr const char *kProducts[4] = {"林丰批量改名", "林丰图片浏览", "林丰剪贴板助手",
-                                             "林丰文本替换"};
+inline constexpr const char *kProducts[4]
+        = {"林丰批量改名", "林丰图片浏览", "林丰剪贴板助手", "林丰文本替换"};
 // The web address and the name the window caption shows after the program's title.
 inline constexpr const char *kCaptionAddress = "www.lindenfold.example";
 inline constexpr const char *kCaptionName = "林丰软件工作室";

@@ -1,0 +1,159 @@
+#include "maker_page/maker_page.h"
+
+#include "platform/codepage.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <unistd.h>
+
+namespace tresvane::maker {
+
+namespace {
+
+// Runs in the engine's application world, where the page's own scripts cannot change what the
+// DOM functions used here do. %1 is the HTML as a string literal.
+constexpr const char *kSetBodyScript = R"JS((function (html) {
+  try {
+    var root = document.documentElement;
+    if (root && !(root instanceof HTMLElement))
+      return { kind: 'nothtml' };
+    var body = document.body;
+    if (!body)
+      return { kind: 'nobody' };
+    if (body.localName === 'frameset') {
+      var fresh = document.createElement('body');
+      body.replaceWith(fresh);
+      body = fresh;
+    }
+    body.innerHTML = html;
+    return { kind: 'written' };
+  } catch (e) {
+    return { kind: 'error', message: String(e) };
+  }
+})(%1))JS";
+
+QString Hex4(char16_t unit)
+{
+    return QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+void PrepareEngineEnvironment()
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+QUrl PageAddress()
+{
+    return QUrl(QStringLiteral("http://") + QString::fromUtf8(kHost)
+                + QString::fromUtf8(kPagePath));
+}
+
+QUrl HomePageAddress()
+{
+    return QUrl(QString::fromUtf8(kHomePage));
+}
+
+std::string FallbackFragment(const QUrl &homePage)
+{
+    const std::string home = homePage.toString(QUrl::FullyEncoded).toStdString();
+    std::string utf8;
+    utf8 += "<input type=hidden value=";
+    utf8 += kPageMarker;
+    utf8 += "> ";
+    utf8 += kMakerName;
+    utf8 += " <a href=\"" + home + "\">" + home + "</a><br> ";
+    utf8 += kProducts[0];
+    utf8 += "  ";
+    utf8 += kProducts[1];
+    utf8 += ' ';
+    utf8 += kProducts[2];
+    utf8 += ' ';
+    utf8 += kProducts[3];
+    return platform::ToAnsi(utf8);
+}
+
+bool ContainsMarker(std::string_view html, std::string_view marker)
+{
+    for (std::size_t i = 0; i + marker.size() <= html.size();) {
+        if (html.compare(i, marker.size(), marker) == 0)
+            return true;
+        i += platform::IsDoubleByteAt(html, i) ? 2U : 1U;
+    }
+    return false;
+}
+
+QString JsStringLiteral(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'<':
+        case u'\u2028':
+        case u'\u2029':
+            out += Hex4(u);
+            break;
+        default:
+            if (u < 0x20 || u == 0x7F || c.isSurrogate())
+                out += Hex4(u);
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+void SetBodyHtml(QWebEngineView *browser, const std::string &narrowHtml, BodyWriteDone done)
+{
+    const QString html = QString::fromStdString(platform::FromAnsi(narrowHtml));
+    const QString script = QString::fromLatin1(kSetBodyScript).arg(JsStringLiteral(html));
+    QPointer<QWebEngineView> guard(browser);
+    browser->page()->runJavaScript(
+            script, QWebEngineScript::ApplicationWorld,
+            [guard, done = std::move(done)](const QVariant &result) {
+                if (!guard || !done)
+                    return;
+                const QVariantMap answer = result.toMap();
+                const QString kind = answer.value(QStringLiteral("kind")).toString();
+                if (kind == QLatin1String("written"))
+                    done(BodyWrite::Written, {});
+                else if (kind == QLatin1String("nobody"))
+                    done(BodyWrite::NoBody, {});
+                else if (kind == QLatin1String("nothtml"))
+                    done(BodyWrite::NotHtml, QStringLiteral("Interface not supported"));
+                else if (kind == QLatin1String("error"))
+                    done(BodyWrite::Failed, answer.value(QStringLiteral("message")).toString());
+                else
+                    done(BodyWrite::Failed,
+                         QStringLiteral("The page did not answer the request to change it"));
+            });
+}
+
+} // namespace tresvane::maker

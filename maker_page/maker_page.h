@@ -1,0 +1,65 @@
+#pragma once
+
+// The maker's page pane: the page it loads, the fallback fragment it shows when that page lacks
+// the maker's marker, and the writing of a document's body. The browser view itself is
+// MakerPageView (maker_page_view.h).
+
+#include "maker_page/maker_settings.h"
+
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWebEngineView;
+
+namespace tresvane::maker {
+
+// Prepares the process for the browser engine; call it in main() before the QApplication is
+// made. The engine's sandbox cannot run for the superuser, so when the process runs as root
+// (as CI does) it sets QTWEBENGINE_DISABLE_SANDBOX=1; for any other user the environment is left
+// as it is. Also asks Qt to share OpenGL contexts, which the engine needs set before the
+// application object exists.
+void PrepareEngineEnvironment();
+
+// The address of the maker's page: http://<kHost>/pro/htm.htm.
+QUrl PageAddress();
+
+// The address of the maker's home page (kHomePage).
+QUrl HomePageAddress();
+
+// The fallback fragment as a narrow (GBK) string: a hidden input carrying the page marker, the
+// maker's name, a link to `homePage` whose text is the same address, a line break and four of
+// the maker's products. One line; no tabs.
+std::string FallbackFragment(const QUrl &homePage = HomePageAddress());
+
+// True when the narrow text `html` holds `marker` (case-sensitive). A match only counts when it
+// starts at a character of the code page: the trail byte of a double-byte character is never the
+// start of a match, so a Chinese character cannot lend its second byte to the marker.
+bool ContainsMarker(std::string_view html, std::string_view marker = kPageMarker);
+
+// `text` as a JavaScript string literal in double quotes, every character that could end the
+// literal or the script escaped (quotes, backslash, line terminators, other control characters,
+// and "<" so that no "</script>" can appear).
+QString JsStringLiteral(QStringView text);
+
+// What SetBodyHtml did with the current document.
+enum class BodyWrite {
+    Written, // the body's content is now the given HTML
+    NoBody, // the document has no body: nothing was changed
+    NotHtml, // the document is not an HTML document (an SVG or XML document): nothing changed
+    Failed, // the engine refused the write or the page did not answer; see the message
+};
+
+using BodyWriteDone = std::function<void(BodyWrite result, const QString &message)>;
+
+// Replaces the content of the body of `browser`'s current top-level document with `narrowHtml`
+// (GBK, converted to Unicode here), without a new navigation. The text reaches the page as a
+// string literal, never as script code. A frameset in place of the body is replaced by a body
+// holding the HTML. The write runs asynchronously in the engine; `done`, when given, is called
+// once with its result (not called when `browser` is destroyed first).
+void SetBodyHtml(QWebEngineView *browser, const std::string &narrowHtml, BodyWriteDone done = {});
+
+} // namespace tresvane::maker

@@ -1,0 +1,143 @@
+#include "maker_page/maker_page_view.h"
+
+#include "platform/codepage.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QtDebug>
+#include <stdexcept>
+
+namespace tresvane::maker {
+
+namespace {
+
+// Reads the top-level document's body in the engine's application world, out of reach of the
+// page's own scripts.
+constexpr const char *kReadBodyScript = R"JS((function () {
+  try {
+    var root = document.documentElement;
+    if (root && !(root instanceof HTMLElement))
+      return { kind: 'nothtml' };
+    var body = document.body;
+    if (!body)
+      return { kind: 'nobody' };
+    return { kind: 'body', html: body.outerHTML };
+  } catch (e) {
+    return { kind: 'error', message: String(e) };
+  }
+})())JS";
+
+} // namespace
+
+MakerPageView::MakerPageView(QWidget *parent, const QUrl &homePage)
+    : QWebEngineView(parent)
+    , homePage_(homePage)
+{
+    connect(page(), &QWebEnginePage::loadStarted, this, [this] { ++loadsStarted_; });
+    connect(page(), &QWebEnginePage::loadFinished, this, [this](bool) { emit documentComplete(); });
+    // A link or script asking for a new window opens its address in the pane.
+    connect(page(), &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) { load(request.requestedUrl()); });
+}
+
+void MakerPageView::SetErrorReport(ErrorReport report)
+{
+    errorReport_ = std::move(report);
+}
+
+void MakerPageView::Navigate(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative())
+        throw std::invalid_argument("Invalid address: " + url.toString().toStdString());
+    load(url);
+}
+
+bool MakerPageView::Busy() const
+{
+    return page()->isLoading();
+}
+
+void MakerPageView::CheckPageMarker()
+{
+    if (Busy()) {
+        Finish(CheckOutcome::Skipped);
+        return;
+    }
+    QPointer<MakerPageView> self(this);
+    const quint64 load = loadsStarted_;
+    page()->runJavaScript(QString::fromLatin1(kReadBodyScript), QWebEngineScript::ApplicationWorld,
+                          [self, load](const QVariant &result) {
+                              if (self)
+                                  self->OnBodyRead(load, result);
+                          });
+}
+
+void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
+{
+    // A load that began after the check started has its own check to come.
+    if (load != loadsStarted_ || Busy()) {
+        Finish(CheckOutcome::Skipped);
+        return;
+    }
+    const QVariantMap answer = result.toMap();
+    const QString kind = answer.value(QStringLiteral("kind")).toString();
+    if (kind == QLatin1String("nobody")) {
+        Finish(CheckOutcome::NoBody);
+        return;
+    }
+    if (kind != QLatin1String("body")) {
+        const std::string message
+                = kind == QLatin1String("nothtml") ? std::string("Interface not supported")
+                  : kind == QLatin1String("error")
+                          ? answer.value(QStringLiteral("message")).toString().toStdString()
+                          : std::string("The page did not answer the request to read it");
+        Report(std::runtime_error(message));
+        Finish(CheckOutcome::Failed);
+        return;
+    }
+
+    const std::string narrow
+            = platform::ToAnsi(answer.value(QStringLiteral("html")).toString().toStdString());
+    if (ContainsMarker(narrow)) {
+        Finish(CheckOutcome::MarkerFound);
+        return;
+    }
+    SetBodyHtml(this, FallbackFragment(homePage_), [this](BodyWrite written, const QString &why) {
+        switch (written) {
+        case BodyWrite::Written:
+            Finish(CheckOutcome::FallbackShown);
+            return;
+        case BodyWrite::NoBody:
+            Finish(CheckOutcome::NoBody);
+            return;
+        case BodyWrite::NotHtml:
+        case BodyWrite::Failed:
+            Report(std::runtime_error(why.toStdString()));
+            Finish(CheckOutcome::Failed);
+            return;
+        }
+    });
+}
+
+void MakerPageView::Finish(CheckOutcome outcome)
+{
+    emit checkFinished(outcome);
+}
+
+void MakerPageView::Report(const std::exception &error)
+{
+    if (!errorReport_) {
+        qWarning("Maker's page: %s", error.what());
+        return;
+    }
+    try {
+        errorReport_(error);
+    } catch (...) {
+        qWarning("Maker's page: the error report failed on: %s", error.what());
+    }
+}
+
+} // namespace tresvane::maker

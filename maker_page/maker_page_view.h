@@ -1,0 +1,70 @@
+#pragma once
+
+// The browser pane of the main window: shows the maker's page and, when a loaded page lacks the
+// maker's marker, puts the fallback fragment in its body.
+
+#include "maker_page/maker_page.h"
+
+#include <QUrl>
+#include <QWebEngineView>
+#include <exception>
+#include <functional>
+
+namespace tresvane::maker {
+
+class MakerPageView : public QWebEngineView
+{
+    Q_OBJECT
+
+public:
+    // How one marker check ended.
+    enum class CheckOutcome {
+        Skipped, // the view was busy, or a new load began while the check ran
+        MarkerFound, // the body carries the marker: the page stays as it is
+        FallbackShown, // the marker was missing: the body now holds the fallback fragment
+        NoBody, // the document has no body: nothing was changed
+        Failed, // an error was passed to the error report
+    };
+    Q_ENUM(CheckOutcome)
+
+    // Receives the errors of checks that fail after CheckPageMarker() has returned (the engine
+    // answers asynchronously). Without one, errors are written to the Qt warning log.
+    using ErrorReport = std::function<void(const std::exception &error)>;
+
+    // `homePage` is the address the fallback fragment links to. Links and scripts that ask for
+    // a new window open their address in the pane itself.
+    explicit MakerPageView(QWidget *parent = nullptr, const QUrl &homePage = HomePageAddress());
+
+    void SetErrorReport(ErrorReport report);
+
+    // Starts loading `url` in the pane and returns at once. Throws std::invalid_argument when
+    // `url` is not a valid absolute address, which the engine could not start loading.
+    void Navigate(const QUrl &url = PageAddress());
+
+    // True while a navigation or one of its downloads is still in progress.
+    bool Busy() const;
+
+    // The marker check, run for a completed load: does nothing while Busy(); otherwise reads the
+    // top-level document's body (its outerHTML; neither the head nor a frame's document), turns
+    // it into narrow GBK text and looks for the page marker; when it is missing, the body's
+    // content is replaced by the fallback fragment. Finishes asynchronously with
+    // checkFinished(); errors on the way go to the error report.
+    void CheckPageMarker();
+
+signals:
+    // A load of the pane has completed (successfully or with the engine's error page).
+    void documentComplete();
+    // A CheckPageMarker() call has finished.
+    void checkFinished(tresvane::maker::MakerPageView::CheckOutcome outcome);
+
+private:
+    void Finish(CheckOutcome outcome);
+    void Report(const std::exception &error);
+    void OnBodyRead(quint64 load, const QVariant &result);
+
+    QUrl homePage_;
+    ErrorReport errorReport_;
+    quint64 loadsStarted_ = 0;
+};
+
+} // namespace tresvane::maker
