@@ -11,38 +11,31 @@ const LineMarks kVisible {"+", ".", ">", "-"};
 struct PrefixCase
 {
     std::string path;
+    char separator;
     bool bare;
     std::string prefix;
 };
 
-TEST(LinePrefix, WorkedExamplesWithBackslash)
+// The worked examples, with the backslash of a drive path and with the slash of a POSIX one.
+TEST(LinePrefix, WorkedExamples)
 {
     const PrefixCase cases[] = {
-            {"C:\\Data", false, "..+.....>-----"},
-            {"C:\\Data", true, "..+....+"},
-            {"C:\\Data\\Sub", false, "..+....+....>----"},
-            {"C:\\Data\\Sub", true, "..+....+...+"},
-            {"C:\\", false, "..+.>-"},
-            {"C:\\", true, "..++"},
+            {"C:\\Data", '\\', false, "..+.....>-----"},
+            {"C:\\Data", '\\', true, "..+....+"},
+            {"C:\\Data\\Sub", '\\', false, "..+....+....>----"},
+            {"C:\\Data\\Sub", '\\', true, "..+....+...+"},
+            {"C:\\", '\\', false, "..+.>-"},
+            {"C:\\", '\\', true, "..++"},
+            {"/data", '/', false, "+.....>-----"},
+            {"/data", '/', true, "+....+"},
+            {"/data/sub", '/', false, "+....+....>----"},
+            {"/data/sub", '/', true, "+....+...+"},
+            {"/", '/', false, "+.>-"},
+            {"/", '/', true, "++"},
+            {"C:\\Data", '/', true, ".......+"}, // a backslash is no separator on POSIX
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(MakeLinePrefix(c.path, c.bare, kVisible, '\\'), c.prefix)
-                << c.path << (c.bare ? " bare" : " connector");
-    }
-}
-
-TEST(LinePrefix, WorkedExamplesWithSlash)
-{
-    const PrefixCase cases[] = {
-            {"/data", false, "+.....>-----"},
-            {"/data", true, "+....+"},
-            {"/data/sub", false, "+....+....>----"},
-            {"/data/sub", true, "+....+...+"},
-            {"/", false, "+.>-"},
-            {"/", true, "++"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(MakeLinePrefix(c.path, c.bare, kVisible, '/'), c.prefix)
+        EXPECT_EQ(MakeLinePrefix(c.path, c.bare, kVisible, c.separator), c.prefix)
                 << c.path << (c.bare ? " bare" : " connector");
     }
 }
