@@ -1,0 +1,155 @@
+#include "app/directory_list_box.h"
+
+#include "app/error_report.h"
+#include "platform/dir_search.h"
+#include "platform/io_error.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace tresvane::app {
+namespace {
+
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+std::string Join(const std::string &path, const std::string &name)
+{
+    return path == "/" ? "/" + name : path + "/" + name;
+}
+
+// The components of an absolute path, without empty ones.
+std::vector<std::string> Components(const std::string &path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget *parent)
+    : QListWidget(parent)
+{
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { Guarded([this, item] { Open(item); }); });
+    m_directory = CurrentDirectory();
+    Show(m_directory);
+}
+
+void DirectoryListBox::SetDrives(std::vector<Drive> drives)
+{
+    m_drives = std::move(drives);
+}
+
+void DirectoryListBox::SetDirectory(const std::string &path)
+{
+    const platform::Directory dir = platform::Directory::Open(path);
+    if (::chdir(path.c_str()) != 0)
+        throw platform::IoError::FromErrno(errno);
+    m_directory = path;
+    const int drive = DriveIndexOf(m_drives, path);
+    if (drive >= 0)
+        m_driveDirectories[m_drives[static_cast<std::size_t>(drive)].mountPoint] = path;
+    Show(path);
+    emit DirectoryOpened(QString::fromStdString(path));
+}
+
+void DirectoryListBox::SetDrive(const std::string &mountPoint)
+{
+    const auto remembered = m_driveDirectories.find(mountPoint);
+    if (remembered != m_driveDirectories.end() && remembered->second != mountPoint) {
+        try {
+            SetDirectory(remembered->second);
+            return;
+        } catch (const platform::IoError &) {
+            // The remembered directory is gone; the drive's root is tried next.
+        }
+    }
+    try {
+        SetDirectory(mountPoint);
+    } catch (const platform::IoError &error) {
+        if (error.code() == 5)
+            throw;
+        throw platform::IoError::DriveNotReady();
+    }
+}
+
+void DirectoryListBox::Refresh()
+{
+    Show(m_directory);
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        Guarded([this] { Open(currentItem()); });
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void DirectoryListBox::Open(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QByteArray path = item->data(kPathRole).toByteArray();
+    SetDirectory(path.toStdString());
+}
+
+void DirectoryListBox::AddItem(const std::string &path, const QString &name, int depth, bool open)
+{
+    auto *item = new QListWidgetItem(
+            style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
+            QString(depth * 2, QLatin1Char(' ')) + name, this);
+    item->setData(kPathRole, QByteArray::fromStdString(path));
+    item->setSizeHint(QSize(fontMetrics().horizontalAdvance(item->text()) + 24, kItemHeight));
+}
+
+void DirectoryListBox::Show(const std::string &path)
+{
+    clear();
+    AddItem("/", QStringLiteral("/"), 0, true);
+    std::string ancestor = "/";
+    int depth = 1;
+    for (const std::string &name : Components(path)) {
+        ancestor = Join(ancestor, name);
+        AddItem(ancestor, QString::fromStdString(name), depth++, true);
+    }
+    setCurrentRow(count() - 1);
+
+    std::vector<std::string> children;
+    platform::DirSearch search(path, "*", platform::attr::Directory);
+    for (platform::DirEntry entry; search.Next(entry);) {
+        if (entry.attributes & platform::attr::Directory)
+            children.push_back(entry.nativeName);
+    }
+    std::sort(children.begin(), children.end(), [](const std::string &a, const std::string &b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive)
+               < 0;
+    });
+    for (const std::string &child : children)
+        AddItem(Join(path, child), QString::fromStdString(child), depth, false);
+}
+
+} // namespace tresvane::app

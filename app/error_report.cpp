@@ -1,0 +1,67 @@
+#include "app/error_report.h"
+
+#include "platform/io_error.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace tresvane::app {
+
+Dialogs RealDialogs()
+{
+    Dialogs dialogs;
+    dialogs.showError = [](QWidget *parent, const QString &caption, const QString &message) {
+        QMessageBox::critical(parent, caption, message, QMessageBox::Ok);
+    };
+    dialogs.askSaveFileName = [](QFileDialog &dialog, const QString &initialPath) -> QString {
+        if (!initialPath.isEmpty())
+            dialog.selectFile(initialPath);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    };
+    dialogs.confirmReplace = [](QWidget *parent, const QString &path) {
+        const QString question = QStringLiteral("“%1”已存在。\n要替换它吗？").arg(path);
+        return QMessageBox::question(parent, ApplicationTitle(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    return dialogs;
+}
+
+Dialogs &CurrentDialogs()
+{
+    static Dialogs dialogs = RealDialogs();
+    return dialogs;
+}
+
+QString ProgramTitle(const QString &programFilePath)
+{
+    QString name = QFileInfo(programFilePath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ApplicationTitle()
+{
+    return ProgramTitle(QCoreApplication::applicationFilePath());
+}
+
+void ReportError(const QString &message)
+{
+    const QString shown = QString::fromStdString(platform::WithFullStop(message.toStdString()));
+    CurrentDialogs().showError(QApplication::activeWindow(), ApplicationTitle(), shown);
+}
+
+void ReportError(const std::exception &error)
+{
+    ReportError(QString::fromUtf8(error.what()));
+}
+
+} // namespace tresvane::app

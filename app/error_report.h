@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace tresvane::app {
+
+// The dialogs the program shows, replaceable as a whole (tests swap in recorders; the real ones
+// cannot be driven on a headless display).
+struct Dialogs
+{
+    // Shows an error: a message box with the critical icon, `caption` and `message`, and OK.
+    std::function<void(QWidget *parent, const QString &caption, const QString &message)> showError;
+    // Runs the save dialog, which opens on `initialPath` (empty: the current directory), and
+    // returns the chosen file's path, or an empty string when the user cancelled.
+    std::function<QString(QFileDialog &dialog, const QString &initialPath)> askSaveFileName;
+    // Asks whether the existing file `path` may be replaced.
+    std::function<bool(QWidget *parent, const QString &path)> confirmReplace;
+};
+
+// The dialogs in use; the real ones unless a test replaced them.
+Dialogs &CurrentDialogs();
+// The real dialogs.
+Dialogs RealDialogs();
+
+// The application's title by the platform's rule: the program file's name without its folder,
+// cut at its first full stop, with every character after the first in lower case.
+QString ProgramTitle(const QString &programFilePath);
+
+// The title of this program, from its own file name.
+QString ApplicationTitle();
+
+// Shows the message of `error` as the application's error report: the critical box captioned
+// with the application's title, the message with a full stop added when its last character sorts
+// after the full stop.
+void ReportError(const std::exception &error);
+void ReportError(const QString &message);
+
+// Runs `handler` and reports whatever it throws; nothing escapes into Qt's event loop.
+template<typename Handler> void Guarded(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception &error) {
+        ReportError(error);
+    } catch (...) {
+        ReportError(QStringLiteral("Unknown error"));
+    }
+}
+
+} // namespace tresvane::app

@@ -1,0 +1,35 @@
+#include "app/listing_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <stdexcept>
+
+namespace tresvane::app {
+
+void SaveListing(const QTextDocument &document, const std::string &path)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    platform::AtomicFile file(path);
+    try {
+        std::string chunk;
+        chunk.reserve(kChunk + 4096);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            platform::AppendAnsi(chunk, block.text().toStdString());
+            if (block.next().isValid())
+                chunk.append("\r\n");
+            if (chunk.size() >= kChunk) {
+                file.Write(chunk);
+                chunk.clear();
+            }
+        }
+        file.Write(chunk);
+        file.Commit();
+    } catch (const platform::FileError &) {
+        throw std::runtime_error("Failed to Save Stream");
+    }
+}
+
+} // namespace tresvane::app

@@ -1,0 +1,331 @@
+#include "app/tfmain.h"
+
+#include "app/error_report.h"
+#include "app/listing_file.h"
+#include "maker_page/maker_settings.h"
+#include "platform/codepage.h"
+#include "ui_tfmain.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <stdexcept>
+
+// Resources of a static library are registered by hand; this must stand outside any namespace.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(tresvane);
+}
+
+namespace tresvane::app {
+namespace {
+
+constexpr const char *kDefaultVerticalMark = "|";
+constexpr const char *kDefaultBranchMark = "├";
+constexpr const char *kDefaultHorizontalMark = "─";
+constexpr const char *kDefaultBlankMark = " ";
+
+// Panel4 keeps its left edge here and stays this far from the right of Panel1, so that it is
+// 431 by 79 pixels at the designed window size.
+constexpr int kPanel4Left = 488;
+constexpr int kPanel4RightGap = 9;
+constexpr int kPanel4Top = 1;
+constexpr int kPanel4Height = 79;
+
+QFont WindowFont()
+{
+    QFont font(QStringList {QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// A fixed-pitch font in which a Chinese character and a box-drawing mark take two Latin columns,
+// chosen by family; one that covers simplified Chinese is taken first.
+QFont ViewFont()
+{
+    const QStringList preferred {
+            QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+            QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    QStringList families;
+    for (const QString &family : preferred) {
+        if (chinese.contains(family, Qt::CaseInsensitive))
+            families.append(family);
+    }
+    for (const QString &family : preferred) {
+        if (!families.contains(family))
+            families.append(family);
+    }
+    QFont font(families);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);
+    return font;
+}
+
+void RestoreWhenEmpty(QLineEdit *edit, const char *defaultText)
+{
+    if (edit->text().isEmpty())
+        edit->setText(QString::fromUtf8(defaultText));
+}
+
+// Keeps `narrow` equal to the narrow form of the edit's text.
+void KeepNarrow(QLineEdit *edit, std::string &narrow)
+{
+    narrow = platform::ToAnsi(edit->text().toStdString());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [&narrow](const QString &text) {
+        narrow = platform::ToAnsi(text.toStdString());
+    });
+}
+
+} // namespace
+
+TFMain::TFMain(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TFMain>())
+{
+    InitResources();
+    ui->setupUi(this);
+    // A form description drops a text made of blanks only.
+    ui->editSpace->setText(QString::fromUtf8(kDefaultBlankMark));
+    setGeometry(150, 105, 928, 612);
+    setFont(WindowFont());
+    ui->RichEdit1->setFont(ViewFont());
+    setWindowTitle(QStringLiteral("Tresvane %1 %2")
+                           .arg(QString::fromUtf8(maker::kCaptionAddress),
+                                QString::fromUtf8(maker::kCaptionName)));
+    setWindowIcon(QIcon(QStringLiteral(":/tresvane.ico")));
+
+    ui->Splitter1->SetControlled(ui->Panel2);
+    ui->DirectoryListBox1->SetDrives(ui->DriveComboBox1->Drives());
+    ui->DriveComboBox1->ShowDriveOf(ui->DirectoryListBox1->Directory());
+    ui->Panel1->installEventFilter(this);
+    PlacePanel4();
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setDefaultSuffix(QString());
+
+    KeepNarrow(ui->EditS, m_verticalMark);
+    KeepNarrow(ui->EditG, m_branchMark);
+    KeepNarrow(ui->EditH, m_horizontalMark);
+    KeepNarrow(ui->editSpace, m_blankMark);
+    KeepNarrow(ui->eFileType, m_fileMask);
+    ConnectHandlers();
+
+    Guarded([this] { FormCreate(); });
+}
+
+TFMain::~TFMain() = default;
+
+QWidget *TFMain::MakerPanel() const
+{
+    return ui->Panel4;
+}
+
+void TFMain::ConnectHandlers()
+{
+    connect(ui->Button2, &QPushButton::clicked, this,
+            [this] { Guarded([this] { Button2Click(); }); });
+    connect(ui->stop, &QPushButton::clicked, this, [this] { Guarded([this] { stopClick(); }); });
+    connect(ui->Button1, &QPushButton::clicked, this,
+            [this] { Guarded([this] { Button1Click(); }); });
+    connect(ui->DriveComboBox1, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { DriveComboBox1Change(); }); });
+    connect(ui->cbSpace, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { cbSpaceClick(); }); });
+    connect(ui->DirectoryListBox1, &DirectoryListBox::DirectoryOpened, this,
+            [this](const QString &path) { ui->DriveComboBox1->ShowDriveOf(path.toStdString()); });
+    for (QLineEdit *edit : {ui->EditS, ui->EditG, ui->EditH, ui->editSpace})
+        edit->installEventFilter(this);
+}
+
+void TFMain::FormCreate()
+{
+    FLineMark = m_verticalMark;
+}
+
+void TFMain::cbSpaceClick()
+{
+    FLineMark = ui->cbSpace->isChecked() ? m_blankMark : m_verticalMark;
+}
+
+void TFMain::EditSExit()
+{
+    RestoreWhenEmpty(ui->EditS, kDefaultVerticalMark);
+}
+
+void TFMain::EditGExit()
+{
+    RestoreWhenEmpty(ui->EditG, kDefaultBranchMark);
+}
+
+void TFMain::EditHExit()
+{
+    RestoreWhenEmpty(ui->EditH, kDefaultHorizontalMark);
+}
+
+void TFMain::editSpaceExit()
+{
+    RestoreWhenEmpty(ui->editSpace, kDefaultBlankMark);
+}
+
+void TFMain::DriveComboBox1Change()
+{
+    ui->DirectoryListBox1->SetDrive(ui->DriveComboBox1->ChosenDrive());
+}
+
+void TFMain::Button2Click()
+{
+    FStopRequested = false;
+    cbSpaceClick();
+    ui->Button2->setEnabled(false);
+    ui->RichEdit1->clear();
+    ui->RichEdit1->setUndoRedoEnabled(false);
+    m_pending.clear();
+    m_viewLength = 0;
+    m_lastPump = {};
+    m_walking = true;
+
+    // However the walk ends, the lines so far reach the view and Start is enabled before an error
+    // goes on to the error report.
+    struct Finish
+    {
+        TFMain &window;
+        ~Finish()
+        {
+            window.FlushLines();
+            window.ui->RichEdit1->setUndoRedoEnabled(true);
+            window.m_walking = false;
+            window.ui->Button2->setEnabled(true);
+            if (window.m_closeAfterWalk) {
+                window.m_closeAfterWalk = false;
+                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+            }
+        }
+    } finish {*this};
+
+    const std::string directory = ui->DirectoryListBox1->Directory();
+    AppendLine(listing::NarrowPath(directory));
+    listing::WalkDirectory(*this, directory);
+}
+
+void TFMain::stopClick()
+{
+    FStopRequested = true;
+}
+
+void TFMain::Button1Click()
+{
+    FlushLines();
+    const QString chosen = CurrentDialogs().askSaveFileName(*SaveDialog1, m_lastSavePath);
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    const QString path = info.absoluteFilePath();
+    if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
+        return;
+    m_lastSavePath = path;
+    SaveListing(*ui->RichEdit1->document(), path.toStdString());
+}
+
+bool TFMain::SpaceMode()
+{
+    return ui->cbSpace->isChecked();
+}
+
+bool TFMain::HideFiles()
+{
+    return ui->cbPath->isChecked();
+}
+
+void TFMain::AppendLine(std::string_view line)
+{
+    const auto pending = static_cast<qsizetype>(m_pending.size() + line.size() + 1);
+    if (m_viewLength + pending > m_viewCapacity) {
+        FlushLines();
+        throw std::runtime_error("RichEdit line insertion error");
+    }
+    m_pending.append(line);
+    m_pending.push_back('\n');
+}
+
+void TFMain::FlushLines()
+{
+    if (m_pending.empty())
+        return;
+    QString text = QString::fromStdString(platform::FromAnsi(m_pending));
+    m_pending.clear();
+
+    QScrollBar *bar = ui->RichEdit1->verticalScrollBar();
+    const bool followEnd = bar->value() == bar->maximum();
+    QTextDocument *document = ui->RichEdit1->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    // A line the user typed at the end keeps its own line.
+    if (!cursor.atBlockStart())
+        text.prepend(QLatin1Char('\n'));
+    cursor.insertText(text);
+    if (followEnd)
+        bar->setValue(bar->maximum());
+    m_viewLength = document->characterCount() - 1;
+}
+
+void TFMain::PumpMessages()
+{
+    if (std::chrono::steady_clock::now() - m_lastPump < kPumpSlice)
+        return;
+    FlushLines();
+    QCoreApplication::processEvents();
+    m_lastPump = std::chrono::steady_clock::now();
+}
+
+void TFMain::PlacePanel4()
+{
+    ui->Panel4->setGeometry(kPanel4Left, kPanel4Top,
+                            std::max(0, ui->Panel1->width() - kPanel4Left - kPanel4RightGap),
+                            kPanel4Height);
+}
+
+bool TFMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->Panel1 && event->type() == QEvent::Resize) {
+        PlacePanel4();
+    } else if (event->type() == QEvent::FocusOut) {
+        // Only a move of the focus to another control counts, not a change of the active window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == ui->EditS)
+                Guarded([this] { EditSExit(); });
+            else if (watched == ui->EditG)
+                Guarded([this] { EditGExit(); });
+            else if (watched == ui->EditH)
+                Guarded([this] { EditHExit(); });
+            else if (watched == ui->editSpace)
+                Guarded([this] { editSpaceExit(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (m_walking) {
+        // The walk ends at its next check of the stop request; the window closes after it.
+        FStopRequested = true;
+        m_closeAfterWalk = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace tresvane::app

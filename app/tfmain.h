@@ -1,0 +1,94 @@
+#pragma once
+
+#include "listing/walk.h"
+
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <string>
+
+class QFileDialog;
+
+namespace Ui {
+class TFMain;
+} // namespace Ui
+
+namespace tresvane::app {
+
+// The main window: the listing settings in its controls, the drive and directory choosers, the
+// output view, and the Start, Stop and Save commands. It is the host of the directory walk: the
+// walk reads its settings from the controls at their point of use and appends to the output view.
+class TFMain : public QWidget, public listing::WalkHost
+{
+    Q_OBJECT
+
+public:
+    // The most text the output view takes, in characters; a line past it ends the walk with
+    // "RichEdit line insertion error".
+    static constexpr qsizetype kViewCapacity = qsizetype {512} * 1024 * 1024;
+    // A message pump returns at once when the last one ran less than this long ago.
+    static constexpr std::chrono::milliseconds kPumpSlice {8};
+
+    explicit TFMain(QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    // The panel in the top right corner that holds the maker's page pane (empty vertical layout).
+    QWidget *MakerPanel() const;
+
+    // Event handlers, each called with errors going to the error report.
+    void FormCreate();
+    void Button2Click(); // Start: lists the chosen directory into the output view
+    void stopClick(); // Stop: requests the running walk to end
+    void Button1Click(); // Save: writes the output view to a file the user chooses
+    void DriveComboBox1Change();
+    void cbSpaceClick();
+    void EditSExit();
+    void EditGExit();
+    void EditHExit();
+    void editSpaceExit();
+
+    // True while Start runs a walk.
+    bool Walking() const { return m_walking; }
+    // Changes the view's capacity (tests use a small one).
+    void SetViewCapacity(qsizetype characters) { m_viewCapacity = characters; }
+
+    // listing::WalkHost
+    void AppendLine(std::string_view line) override;
+    std::string LineMark() override { return FLineMark; }
+    std::string BlankMark() override { return m_blankMark; }
+    std::string BranchMark() override { return m_branchMark; }
+    std::string HorizontalMark() override { return m_horizontalMark; }
+    bool SpaceMode() override;
+    bool HideFiles() override;
+    std::string FileMask() override { return m_fileMask; }
+    void PumpMessages() override;
+    bool StopRequested() override { return FStopRequested; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ConnectHandlers();
+    void FlushLines();
+    void PlacePanel4();
+
+    std::unique_ptr<Ui::TFMain> ui; // the controls of the form
+    std::string FLineMark; // the narrow mark drawn at separator positions
+    bool FStopRequested = false;
+
+    // Narrow forms of the mark edits and the file mask, kept in step with their texts.
+    std::string m_verticalMark, m_blankMark, m_branchMark, m_horizontalMark, m_fileMask;
+
+    std::string m_pending; // narrow lines not yet in the view, each ended by '\n'
+    qsizetype m_viewLength = 0; // characters in the view at the last flush
+    qsizetype m_viewCapacity = kViewCapacity;
+    std::chrono::steady_clock::time_point m_lastPump;
+    bool m_walking = false;
+    bool m_closeAfterWalk = false;
+
+    QFileDialog *SaveDialog1 = nullptr;
+    QString m_lastSavePath;
+};
+
+} // namespace tresvane::app

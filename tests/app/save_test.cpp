@@ -1,0 +1,175 @@
+// Save through the real window: the file's bytes, the replace question and failed writes.
+
+#include "platform/codepage.h"
+#include "window_fixture.h"
+
+#include <QTextCursor>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace tresvane::testing {
+namespace {
+
+class SaveTest : public WindowTest
+{
+protected:
+    // Saves the view to `path` through Button1, answering the dialogs as given.
+    void SaveTo(const std::string &path, std::deque<bool> replaceAnswers = {})
+    {
+        recorder.saveAnswers.push_back(QString::fromStdString(path));
+        recorder.replaceAnswers = std::move(replaceAnswers);
+        Save()->click();
+    }
+
+    std::vector<std::string> FilesIn(const std::string &dir) const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(SaveTest, EmptyViewGivesAnEmptyFile)
+{
+    const std::string out = tree.path("out.txt");
+    SaveTo(out);
+    EXPECT_TRUE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadFile(out), "");
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(recorder.replaceQuestions.empty());
+}
+
+TEST_F(SaveTest, WritesTheListingInTheNarrowCodePageWithCrLfAfterEveryLine)
+{
+    const std::string dir = tree.dir("列表");
+    tree.file("列表/文件.txt");
+    Choose(dir);
+    Start()->click();
+    const std::string out = tree.path("out.txt");
+    SaveTo(out);
+
+    const std::string fileLine
+            = Under(tree.root()) + "|" + std::string(4, ' ') + " ├" + "─────" + "文件.txt";
+    const std::string expected
+            = platform::ToAnsi(dir) + "\r\n" + platform::ToAnsi(fileLine) + "\r\n";
+    EXPECT_EQ(ReadFile(out), expected);
+    // The marks and names are GBK: "├" is A9 C0, "─" is A9 A4, "文" is CE C4.
+    EXPECT_NE(ReadFile(out).find("\xA9\xC0\xA9\xA4"), std::string::npos);
+    EXPECT_NE(ReadFile(out).find("\xCE\xC4"), std::string::npos);
+}
+
+TEST_F(SaveTest, StoppedWalkSavesTheLinesWrittenSoFar)
+{
+    for (const char *name : {"one", "two", "three"})
+        tree.file(name);
+    Choose(tree.root());
+    AtFirstPump([this] { Stop()->click(); });
+    Start()->click();
+    const std::string out = tree.path("stopped.txt");
+    SaveTo(out);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(ReadFile(out), lines[0] + "\r\n" + platform::ToAnsi(lines[1]) + "\r\n");
+}
+
+TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
+{
+    tree.file("a");
+    Choose(tree.root());
+    Start()->click();
+    QTextCursor cursor(View()->document());
+    cursor.insertText(QStringLiteral("note\n"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar(); // the final line break
+    const std::string out = tree.path("edited.txt");
+    SaveTo(out);
+    EXPECT_EQ(ReadFile(out),
+              "note\r\n" + tree.root() + "\r\n" + platform::ToAnsi(FileLine(tree.root(), "a")));
+}
+
+TEST_F(SaveTest, AsksBeforeReplacingAndThenReplacesTheWholeFile)
+{
+    const std::string out = tree.file("old.txt", std::string(1000, 'x'));
+    const std::string dir = tree.dir("d");
+    Choose(dir);
+    Start()->click();
+
+    SaveTo(out, {false});
+    EXPECT_EQ(recorder.replaceQuestions, std::vector<QString> {QString::fromStdString(out)});
+    EXPECT_EQ(ReadFile(out), std::string(1000, 'x'));
+
+    SaveTo(out, {true});
+    EXPECT_EQ(recorder.replaceQuestions.size(), 2u);
+    EXPECT_EQ(ReadFile(out), dir + "\r\n");
+    EXPECT_EQ(FilesIn(tree.root()), (std::vector<std::string> {"d", "old.txt"}));
+}
+
+TEST_F(SaveTest, OffersThePreviousFileFromTheSecondSaveOnAndCancelChangesNothing)
+{
+    const std::string out = tree.path("first.txt");
+    SaveTo(out);
+    Save()->click(); // cancelled: no answer
+    EXPECT_EQ(recorder.saveInitialPaths,
+              (std::vector<QString> {QString(), QString::fromStdString(out)}));
+    EXPECT_EQ(FilesIn(tree.root()), std::vector<std::string> {"first.txt"});
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST_F(SaveTest, FileThatCannotBeCreatedIsReported)
+{
+    const std::string out = tree.path("missing/out.txt");
+    SaveTo(out);
+    EXPECT_EQ(recorder.errors,
+              std::vector<QString> {QStringLiteral("Cannot create file \"%1\". No such file or "
+                                                   "directory.")
+                                            .arg(QString::fromStdString(out))});
+}
+
+TEST_F(SaveTest, FolderThatCannotBeWrittenLeavesTheOldFileIntact)
+{
+    const std::string dir = tree.dir("readonly");
+    const std::string out = tree.file("readonly/list.txt", "old listing");
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    Choose(tree.root());
+    Start()->click();
+    {
+        AsUnprivileged nobody;
+        SaveTo(out, {true});
+    }
+    ASSERT_EQ(recorder.errors.size(), 1u);
+    EXPECT_TRUE(recorder.errors[0].startsWith(
+            QStringLiteral("Cannot create file \"%1\". ").arg(QString::fromStdString(out))))
+            << recorder.errors[0].toStdString();
+    EXPECT_EQ(ReadFile(out), "old listing");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
+}
+
+TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)
+{
+    for (int i = 0; i < 40; ++i)
+        tree.file("entry" + std::to_string(i));
+    const std::string dir = tree.dir("target");
+    const std::string out = tree.file("target/list.txt", "old listing");
+    Choose(tree.root());
+    Start()->click();
+    // A file size limit makes the write fail part way, as a full disk would.
+    rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveTo(out, {true});
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("Failed to Save Stream.")});
+    EXPECT_EQ(ReadFile(out), "old listing");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
+}
+
+} // namespace
+} // namespace tresvane::testing
