@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <QWebEngineSettings>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -309,7 +308,6 @@ TEST_F(MakerPageViewTest, FollowingTheFallbackLinkChecksTheHomePage)
 
 TEST_F(MakerPageViewTest, NewWindowLinksOpenInThePane)
 {
-    Page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     ASSERT_EQ(LoadAndCheck(server_.Url("/new-window-link.htm")), Outcome::MarkerFound);
 
     QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
