@@ -112,7 +112,8 @@ protected:
 
     QWebEnginePage *Page() const { return view_->page(); }
 
-    // Waits for the next check that was not skipped.
+    // Waits for a check recorded by `checks` that was not skipped, and returns how the first one
+    // ended.
     Outcome NextCheck(QSignalSpy &checks)
     {
         const auto counted = [&checks] {
