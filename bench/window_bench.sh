@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Times the main window (offscreen) listing and saving a synthetic tree of a million entries
+# against tree(1), and measures the Stop latency. The tree is made once and kept.
+#
+#   bench/window_bench.sh [ENTRIES] [TRIES]
+#   BENCH_TREE=/path/to/tree to choose where the tree lives.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+entries=${1:-1000000}
+tries=${2:-20}
+tree_dir=${BENCH_TREE:-${TMPDIR:-/tmp}/tresvane-bench-$entries}
+build_dir=${TRESVANE_RELEASE_DIR:-build-release}
+
+scripts/setup
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build_dir" --target tresvane_window_bench bench_make_tree >/dev/null
+
+if [ ! -d "$tree_dir" ]; then
+    echo "Making a tree of $entries entries in $tree_dir"
+    "$build_dir/bench/bench_make_tree" "$tree_dir" "$entries"
+fi
+
+QT_QPA_PLATFORM=offscreen "$build_dir/app/tresvane_window_bench" "$tree_dir" "$tries"
