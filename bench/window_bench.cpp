@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,8 +58,7 @@ long PeakRssMiB()
     return usage.ru_maxrss / 1024;
 }
 
-template<typename T>
-T *Control(TFMain &window, const char *name)
+template<typename T> T *Control(TFMain &window, const char *name)
 {
     return window.findChild<T *>(QString::fromLatin1(name));
 }
@@ -120,17 +118,16 @@ int Bench(const std::string &dir, int tries)
     std::uniform_real_distribution<double> moment(0.0, walkWall * 0.9);
     std::vector<double> latencies;
     while (static_cast<int>(latencies.size()) < tries) {
-        const auto delay = std::chrono::duration_cast<Clock::duration>(
+        const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::duration<double>(moment(random)));
         Clock::time_point due;
         bool clicked = false;
         QTimer::singleShot(0, stop, [&] {
             due = Clock::now() + delay;
-            QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(delay), stop,
-                               [&] {
-                                   clicked = true;
-                                   stop->click();
-                               });
+            QTimer::singleShot(delay, Qt::PreciseTimer, stop, [&] {
+                clicked = true;
+                stop->click();
+            });
         });
         start->click();
         const auto walkEnd = Clock::now();
