@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/listing_file.h"
+#include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "ui_tfmain.h"
@@ -85,9 +86,15 @@ void KeepNarrow(QLineEdit *edit, std::string &narrow)
 
 } // namespace
 
-TFMain::TFMain(QWidget *parent)
+QUrl TFMain::DefaultMakerPage()
+{
+    return maker::PageAddress();
+}
+
+TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TFMain>())
+    , m_makerPage(makerPage)
 {
     InitResources();
     ui->setupUi(this);
@@ -106,6 +113,11 @@ TFMain::TFMain(QWidget *parent)
     ui->DriveComboBox1->ShowDriveOf(ui->DirectoryListBox1->Directory());
     ui->Panel1->installEventFilter(this);
     PlacePanel4();
+
+    WebBrowser1 = new maker::MakerPageView(ui->Panel4);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    ui->Panel4->layout()->addWidget(WebBrowser1);
+    WebBrowser1->SetErrorReport([](const std::exception &error) { ReportError(error); });
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -146,11 +158,19 @@ void TFMain::ConnectHandlers()
             [this](const QString &path) { ui->DriveComboBox1->ShowDriveOf(path.toStdString()); });
     for (QLineEdit *edit : {ui->EditS, ui->EditG, ui->EditH, ui->editSpace})
         edit->installEventFilter(this);
+    connect(WebBrowser1, &maker::MakerPageView::documentComplete, this,
+            [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
 }
 
 void TFMain::FormCreate()
 {
     FLineMark = m_verticalMark;
+    WebBrowser1->Navigate(m_makerPage);
+}
+
+void TFMain::WebBrowser1DocumentComplete()
+{
+    WebBrowser1->CheckPageMarker();
 }
 
 void TFMain::cbSpaceClick()

@@ -2,6 +2,7 @@
 
 #include "listing/walk.h"
 
+#include <QUrl>
 #include <QWidget>
 #include <chrono>
 #include <memory>
@@ -12,6 +13,10 @@ class QFileDialog;
 namespace Ui {
 class TFMain;
 } // namespace Ui
+
+namespace tresvane::maker {
+class MakerPageView;
+} // namespace tresvane::maker
 
 namespace tresvane::app {
 
@@ -29,11 +34,14 @@ public:
     // A message pump returns at once when the last one ran less than this long ago.
     static constexpr std::chrono::milliseconds kPumpSlice {8};
 
-    explicit TFMain(QWidget *parent = nullptr);
+    // `makerPage` is the page the browser pane loads when the window is created.
+    explicit TFMain(QWidget *parent = nullptr, const QUrl &makerPage = DefaultMakerPage());
+    static QUrl DefaultMakerPage();
     ~TFMain() override;
 
-    // The panel in the top right corner that holds the maker's page pane (empty vertical layout).
+    // The panel in the top right corner that holds the maker's page pane.
     QWidget *MakerPanel() const;
+    maker::MakerPageView *MakerPage() const { return WebBrowser1; }
 
     // Event handlers, each called with errors going to the error report.
     void FormCreate();
@@ -46,6 +54,7 @@ public:
     void EditGExit();
     void EditHExit();
     void editSpaceExit();
+    void WebBrowser1DocumentComplete();
 
     // True while Start runs a walk.
     bool Walking() const { return m_walking; }
@@ -88,6 +97,8 @@ private:
     bool m_closeAfterWalk = false;
 
     QFileDialog *SaveDialog1 = nullptr;
+    maker::MakerPageView *WebBrowser1 = nullptr;
+    QUrl m_makerPage;
     QString m_lastSavePath;
 };
 

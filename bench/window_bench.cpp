@@ -8,10 +8,13 @@
 #include "app/directory_list_box.h"
 #include "app/error_report.h"
 #include "app/tfmain.h"
+#include "maker_page/maker_page.h"
+#include "maker_page/maker_page_view.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -77,6 +80,9 @@ int Screenshot(const QString &png, const std::string &dir)
 {
     TFMain window;
     window.show();
+    // The maker's page cannot be reached here: wait for the pane to show its fallback.
+    QSignalSpy checked(window.MakerPage(), &tresvane::maker::MakerPageView::checkFinished);
+    checked.wait(15000);
     Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1")->SetDirectory(dir);
     Control<QPushButton>(window, "Button2")->click();
     QApplication::processEvents();
@@ -93,7 +99,7 @@ int Bench(const std::string &dir, int tries)
     for (int i = 0; i < 3; ++i)
         treeWall = std::min(treeWall, TimeTree(dir));
 
-    TFMain window;
+    TFMain window(nullptr, QUrl(QStringLiteral("about:blank")));
     window.show();
     QApplication::processEvents();
     Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1")->SetDirectory(dir);
@@ -155,6 +161,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tresvane::maker::PrepareEngineEnvironment();
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() == 4 && args[1] == QStringLiteral("--screenshot"))

@@ -21,4 +21,4 @@ if [ ! -d "$tree_dir" ]; then
     "$build_dir/bench/bench_make_tree" "$tree_dir" "$entries"
 fi
 
-QT_QPA_PLATFORM=offscreen "$build_dir/app/tresvane_window_bench" "$tree_dir" "$tries"
+QT_QPA_PLATFORM=offscreen "$build_dir/bench/tresvane_window_bench" "$tree_dir" "$tries"

@@ -124,7 +124,8 @@ protected:
     {
         m_savedCwd = ::get_current_dir_name();
         m_previousDialogs = recorder.Install();
-        window = std::make_unique<app::TFMain>();
+        // The browser pane loads a local blank page: no test reaches for the network.
+        window = std::make_unique<app::TFMain>(nullptr, QUrl(QStringLiteral("about:blank")));
         window->show();
         ::chmod(tree.root().c_str(), 0755);
     }

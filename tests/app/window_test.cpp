@@ -46,6 +46,7 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
             {"EditH", "QLineEdit", "Panel1", {128, 43, 17, 21}, QStringLiteral("─")},
             {"editSpace", "QLineEdit", "Panel1", {168, 43, 17, 21}, QStringLiteral(" ")},
             {"Panel4", "QFrame", "Panel1", {488, 1, 431, 79}, {}},
+            {"WebBrowser1", "QWebEngineView", "Panel4", {1, 1, 429, 77}, {}},
             {"Panel3", "QFrame", "FMain", {0, 81, 928, 531}, {}},
             {"Panel2", "QFrame", "Panel3", {1, 1, 185, 529}, {}},
             {"DirectoryListBox1", "QListWidget", "Panel2", {1, 1, 183, 527}, {}},
