@@ -16,7 +16,7 @@ trap 'rm -rf "$out_dir"' EXIT
 
 scripts/setup
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DTRESVANE_BUILD_GUI=OFF >/dev/null
+    -DTRESVANE_BUILD_GUI=ON >/dev/null
 cmake --build "$build_dir" --target tresvane-list bench_make_tree >/dev/null
 
 if [ ! -d "$tree_dir" ]; then

@@ -13,7 +13,7 @@ tree_dir=${BENCH_TREE:-${TMPDIR:-/tmp}/tresvane-bench-$entries}
 build_dir=${TRESVANE_RELEASE_DIR:-build-release}
 
 scripts/setup
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRESVANE_BUILD_GUI=ON >/dev/null
 cmake --build "$build_dir" --target tresvane_window_bench bench_make_tree >/dev/null
 
 if [ ! -d "$tree_dir" ]; then
