@@ -128,15 +128,24 @@ int Bench(const std::string &dir, int tries)
                 std::chrono::duration<double>(moment(random)));
         Clock::time_point due;
         bool clicked = false;
-        QTimer::singleShot(0, stop, [&] {
-            due = Clock::now() + delay;
-            QTimer::singleShot(delay, Qt::PreciseTimer, stop, [&] {
-                clicked = true;
-                stop->click();
-            });
+        // Both timers belong to this try and are stopped with it, so none fires in a later walk.
+        QTimer arm, click;
+        arm.setSingleShot(true);
+        click.setSingleShot(true);
+        click.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&click, &QTimer::timeout, stop, [&] {
+            clicked = true;
+            stop->click();
         });
+        QObject::connect(&arm, &QTimer::timeout, stop, [&] {
+            due = Clock::now() + delay;
+            click.start(delay);
+        });
+        arm.start(0);
         start->click();
         const auto walkEnd = Clock::now();
+        arm.stop();
+        click.stop();
         if (clicked)
             latencies.push_back(Seconds(walkEnd - due) * 1000.0);
         QApplication::processEvents();
