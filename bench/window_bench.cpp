@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -81,11 +82,18 @@ int Screenshot(const QString &png, const std::string &dir)
     TFMain window;
     window.show();
     // The maker's page cannot be reached here: wait for the pane to show its fallback.
+    using Outcome = tresvane::maker::MakerPageView::CheckOutcome;
     QSignalSpy checked(window.MakerPage(), &tresvane::maker::MakerPageView::checkFinished);
-    checked.wait(15000);
+    while (checked.wait(15000)) {
+        const auto outcome = checked.takeFirst().at(0).value<Outcome>();
+        std::fprintf(stderr, "pane check: %d\n", static_cast<int>(outcome));
+        if (outcome != Outcome::Skipped)
+            break;
+    }
     Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1")->SetDirectory(dir);
     Control<QPushButton>(window, "Button2")->click();
-    QApplication::processEvents();
+    // Let the pane paint its new content before the picture is taken.
+    QTest::qWait(1500);
     return window.grab().save(png) ? 0 : 1;
 }
 
