@@ -282,18 +282,24 @@ void TFMain::FlushLines()
 {
     if (m_pending.empty())
         return;
-    QString text = QString::fromStdString(platform::FromAnsi(m_pending));
-    m_pending.clear();
-
     QScrollBar *bar = ui->RichEdit1->verticalScrollBar();
     const bool followEnd = bar->value() == bar->maximum();
     QTextDocument *document = ui->RichEdit1->document();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    // A line the user typed at the end keeps its own line.
-    if (!cursor.atBlockStart())
-        text.prepend(QLatin1Char('\n'));
-    cursor.insertText(text);
+
+    // A line the user typed at the end keeps its own line. The text buffer keeps its room from
+    // flush to flush.
+    const qsizetype lead = cursor.atBlockStart() ? 0 : 1;
+    m_flushText.resize(lead + static_cast<qsizetype>(m_pending.size()));
+    char16_t *units = reinterpret_cast<char16_t *>(m_flushText.data());
+    if (lead)
+        units[0] = u'\n';
+    m_flushText.resize(lead
+                       + static_cast<qsizetype>(platform::AnsiToUtf16(m_pending, units + lead)));
+    m_pending.clear();
+
+    cursor.insertText(m_flushText);
     if (followEnd)
         bar->setValue(bar->maximum());
     m_viewLength = document->characterCount() - 1;

@@ -90,6 +90,7 @@ private:
     std::string m_verticalMark, m_blankMark, m_branchMark, m_horizontalMark, m_fileMask;
 
     std::string m_pending; // narrow lines not yet in the view, each ended by '\n'
+    QString m_flushText; // the lines of a flush on their way into the view
     qsizetype m_viewLength = 0; // characters in the view at the last flush
     qsizetype m_viewCapacity = kViewCapacity;
     std::chrono::steady_clock::time_point m_lastPump;

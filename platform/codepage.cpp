@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -61,12 +62,6 @@ private:
 Converter &ToAnsiConverter()
 {
     thread_local Converter c(kAnsiCodePage, "UTF-8");
-    return c;
-}
-
-Converter &FromAnsiConverter()
-{
-    thread_local Converter c("UTF-8", kAnsiCodePage);
     return c;
 }
 
@@ -163,6 +158,75 @@ std::string ToAnsi(std::string_view native)
     return out;
 }
 
+namespace {
+
+// The Unicode character of every double-byte code, taken from the converter once; 0 where the
+// code page has no character for the pair.
+const std::array<char16_t, 0x10000> &DoubleByteTable()
+{
+    static const std::array<char16_t, 0x10000> table = [] {
+        std::array<char16_t, 0x10000> t {};
+        Converter conv("UTF-16LE", kAnsiCodePage);
+        std::string utf16;
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                utf16.clear();
+                if (trail != 0x7F && conv.Append(utf16, std::string_view(pair, 2))
+                    && utf16.size() == 2) {
+                    t[lead << 8 | trail]
+                            = static_cast<char16_t>(static_cast<unsigned char>(utf16[0])
+                                                    | static_cast<unsigned char>(utf16[1]) << 8);
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+void AppendUtf8(std::string &out, char16_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | c >> 6));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | c >> 12));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out)
+{
+    const auto &table = DoubleByteTable();
+    char16_t *const begin = out;
+    for (std::size_t i = 0; i < ansi.size();) {
+        const auto b = static_cast<unsigned char>(ansi[i]);
+        if (b < 0x80) {
+            *out++ = b;
+            ++i;
+        } else if (IsDoubleByteAt(ansi, i)) {
+            const char16_t c = table[b << 8 | static_cast<unsigned char>(ansi[i + 1])];
+            if (c != 0) {
+                *out++ = c;
+            } else {
+                *out++ = u'?';
+                *out++ = u'?';
+            }
+            i += 2;
+        } else {
+            *out++ = u'?';
+            ++i;
+        }
+    }
+    return static_cast<std::size_t>(out - begin);
+}
+
 std::string FromAnsi(std::string_view ansi)
 {
     std::string out;
@@ -171,26 +235,10 @@ std::string FromAnsi(std::string_view ansi)
         out.append(ansi);
         return out;
     }
-    Converter &conv = FromAnsiConverter();
-    if (conv.Append(out, ansi))
-        return out;
-    std::size_t i = 0;
-    while (i < ansi.size()) {
-        const auto b = static_cast<unsigned char>(ansi[i]);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-        } else if (IsDoubleByteAt(ansi, i)) {
-            if (!conv.Append(out, ansi.substr(i, 2))) {
-                out.append("??");
-            }
-            i += 2;
-        } else {
-            if (!conv.Append(out, ansi.substr(i, 1)))
-                out.push_back('?');
-            ++i;
-        }
-    }
+    std::u16string utf16(ansi.size(), u'\0');
+    utf16.resize(AnsiToUtf16(ansi, utf16.data()));
+    for (const char16_t c : utf16)
+        AppendUtf8(out, c);
     return out;
 }
 

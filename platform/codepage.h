@@ -20,6 +20,11 @@ std::string ToAnsi(std::string_view native);
 // one "?" per byte it spans.
 std::string FromAnsi(std::string_view ansi);
 
+// Writes the UTF-16 form of narrow text to `out`, which must have room for `ansi.size()` units
+// (no character takes more units than bytes), and returns the number of units written. Invalid
+// bytes become "?" as in FromAnsi.
+std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out);
+
 // True when `ansi[i]` starts a double-byte character of the code page (a lead byte followed by
 // a trail byte); such a pair is one character and its trail byte is never taken on its own.
 bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept;

@@ -66,3 +66,36 @@ TEST(CodePage, DoubleByteDetection)
 
 } // namespace
 } // namespace tresvane::platform
+
+namespace tresvane::platform {
+namespace {
+
+// Every double-byte code that decodes to a character encodes back to the same two bytes.
+TEST(CodePage, EveryDoubleByteCodeRoundTrips)
+{
+    int characters = 0;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const std::string pair {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string utf8 = FromAnsi(pair);
+            if (utf8 == "??")
+                continue; // no character for this code
+            ++characters;
+            EXPECT_EQ(ToAnsi(utf8), pair) << std::hex << lead << " " << trail;
+        }
+    }
+    EXPECT_GT(characters, 20000); // GBK holds some 21,000 characters
+}
+
+TEST(CodePage, AnsiToUtf16)
+{
+    const std::string ansi = "a\xD6\xD0\xA9\xC0?\xFF";
+    std::u16string out(ansi.size(), u'\0');
+    out.resize(AnsiToUtf16(ansi, out.data()));
+    EXPECT_EQ(out, u"a中├??");
+}
+
+} // namespace
+} // namespace tresvane::platform
