@@ -114,6 +114,7 @@ int Bench(const std::string &dir, int tries)
     auto *start = Control<QPushButton>(window, "Button2");
     auto *stop = Control<QPushButton>(window, "stop");
     auto *view = Control<QPlainTextEdit>(window, "RichEdit1");
+    const long rssBefore = PeakRssMiB(); // the window with its browser pane, before any listing
 
     auto begin = Clock::now();
     start->click();
@@ -164,7 +165,7 @@ int Bench(const std::string &dir, int tries)
     std::printf("window Start               wall %.3f s, %d lines, ratio to tree %.2f\n", walkWall,
                 lines, walkWall / treeWall);
     std::printf("window Save                wall %.3f s\n", saveWall);
-    std::printf("peak RSS after walk + save %ld MiB\n", rss);
+    std::printf("peak RSS after walk + save %ld MiB (before Start %ld MiB)\n", rss, rssBefore);
     if (!latencies.empty()) {
         std::printf("Stop latency over %zu tries  median %.1f ms, max %.1f ms\n", latencies.size(),
                     latencies[latencies.size() / 2], latencies.back());
