@@ -16,7 +16,8 @@ public:
 // Writes a file through a temporary file beside it that replaces the target only on Commit, so a
 // failed or abandoned write never touches an existing file. Writes are buffered; every failed or
 // short write raises FileError. The replaced file's permissions are kept; a new file gets the
-// usual permissions for the process's umask.
+// usual permissions for the process's umask. A symbolic link to an existing file is written
+// through: the file it leads to is replaced and the link stays.
 class AtomicFile
 {
 public:
@@ -38,6 +39,7 @@ private:
     [[noreturn]] void Fail(int errnoValue);
 
     std::string m_path;
+    std::string m_target; // the file replaced: the path, or what an existing link leads to
     std::string m_tempPath;
     int m_fd = -1;
     std::string m_buffer;

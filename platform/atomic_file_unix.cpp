@@ -1,8 +1,10 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -42,8 +44,16 @@ AtomicFile::AtomicFile(std::string path)
     const bool exists = ::stat(m_path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode))
         throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(EISDIR));
+    // A link to an existing file is written through: its target is replaced, the link stays.
+    m_target = m_path;
+    if (exists) {
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(m_path.c_str(), nullptr),
+                                                         &std::free);
+        if (real)
+            m_target = real.get();
+    }
 
-    std::string pattern = DirectoryOf(m_path) + "/." + BaseNameOf(m_path) + ".XXXXXX";
+    std::string pattern = DirectoryOf(m_target) + "/." + BaseNameOf(m_target) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -117,7 +127,7 @@ void AtomicFile::Commit()
         Fail(errno);
     }
     m_fd = -1;
-    if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         Fail(errno);
     m_committed = true;
 }

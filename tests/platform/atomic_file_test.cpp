@@ -111,3 +111,25 @@ TEST(AtomicFile, ShortWriteIsReportedAndOldFileKept)
 
 } // namespace
 } // namespace tresvane::platform
+
+namespace tresvane::platform {
+namespace {
+
+TEST(AtomicFile, WritesThroughALink)
+{
+    TempTree tree;
+    const std::string real = tree.file("data/real.txt", "old");
+    tree.link("data/real.txt", "link.txt");
+    AtomicFile file(tree.path("link.txt"));
+    file.Write("new");
+    file.Commit();
+    EXPECT_EQ(ReadFile(real), "new");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(tree.path("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
+} // namespace
+} // namespace tresvane::platform
