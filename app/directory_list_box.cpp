@@ -60,6 +60,11 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
 void DirectoryListBox::SetDrives(std::vector<Drive> drives)
 {
     m_drives = std::move(drives);
+    // The directory shown now is its drive's current directory until another is opened there.
+    const int drive = DriveIndexOf(m_drives, m_directory);
+    if (drive >= 0)
+        m_driveDirectories.try_emplace(m_drives[static_cast<std::size_t>(drive)].mountPoint,
+                                       m_directory);
 }
 
 void DirectoryListBox::SetDirectory(const std::string &path)

@@ -36,6 +36,9 @@ bool IsUnder(std::string_view path, std::string_view area)
 
 bool InSystemArea(std::string_view path)
 {
+    // Removable media are mounted below /run/media by the desktop's disk service.
+    if (IsUnder(path, "/run/media"))
+        return false;
     return std::any_of(kSystemAreas.begin(), kSystemAreas.end(),
                        [path](const char *area) { return IsUnder(path, area); });
 }

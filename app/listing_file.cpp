@@ -17,7 +17,13 @@ void SaveListing(const QTextDocument &document, const std::string &path)
         std::string chunk;
         chunk.reserve(kChunk + 4096);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            platform::AppendAnsi(chunk, block.text().toStdString());
+            // A line break typed inside a line (Shift+Enter) is a line break of the file too.
+            const QStringList lines = block.text().split(QChar::LineSeparator);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    chunk.append("\r\n");
+                platform::AppendAnsi(chunk, lines[i].toStdString());
+            }
             if (block.next().isValid())
                 chunk.append("\r\n");
             if (chunk.size() >= kChunk) {

@@ -80,7 +80,7 @@ void KeepNarrow(QLineEdit *edit, std::string &narrow)
 {
     narrow = platform::ToAnsi(edit->text().toStdString());
     QObject::connect(edit, &QLineEdit::textChanged, edit, [&narrow](const QString &text) {
-        narrow = platform::ToAnsi(text.toStdString());
+        Guarded([&] { narrow = platform::ToAnsi(text.toStdString()); });
     });
 }
 
@@ -117,6 +117,8 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     WebBrowser1 = new maker::MakerPageView(ui->Panel4);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     ui->Panel4->layout()->addWidget(WebBrowser1);
+    // The pane's own focus widget comes later, when the engine makes it; see eventFilter.
+    WebBrowser1->installEventFilter(this);
     WebBrowser1->SetErrorReport([](const std::exception &error) { ReportError(error); });
 
     SaveDialog1 = new QFileDialog(this);
@@ -325,6 +327,11 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->Panel1 && event->type() == QEvent::Resize) {
         PlacePanel4();
+    } else if (watched == WebBrowser1 && event->type() == QEvent::ChildPolished) {
+        // The pane takes the focus through the widget the engine makes for it; it comes after
+        // the mark edits, before the directory chooser and the view.
+        if (QWidget *proxy = WebBrowser1->focusProxy())
+            QWidget::setTabOrder(ui->editSpace, proxy);
     } else if (event->type() == QEvent::FocusOut) {
         // Only a move of the focus to another control counts, not a change of the active window.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -169,7 +169,7 @@ void Walker::WalkDirectory(const Directory &dir, const std::string &path, std::s
 
 std::string NarrowPath(const std::string &nativePath)
 {
-    return platform::ToAnsi(nativePath);
+    return platform::ToAnsiLine(nativePath);
 }
 
 void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator)

@@ -44,6 +44,9 @@ AtomicFile::AtomicFile(std::string path)
     const bool exists = ::stat(m_path.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode))
         throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(EISDIR));
+    // A file the user may not write is not replaced, although the folder would allow it.
+    if (exists && ::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0)
+        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errno));
     // A link to an existing file is written through: its target is replaced, the link stays.
     m_target = m_path;
     if (exists) {

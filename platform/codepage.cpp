@@ -227,6 +227,16 @@ std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out)
     return static_cast<std::size_t>(out - begin);
 }
 
+std::string ToAnsiLine(std::string_view native)
+{
+    std::string out = ToAnsi(native);
+    // Neither byte can be the trail byte of a double-byte character.
+    for (char &c : out)
+        if (c == '\n' || c == '\r')
+            c = '?';
+    return out;
+}
+
 std::string FromAnsi(std::string_view ansi)
 {
     std::string out;

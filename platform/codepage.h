@@ -16,6 +16,10 @@ void AppendAnsi(std::string &out, std::string_view native);
 // The narrow form of native text, as AppendAnsi.
 std::string ToAnsi(std::string_view native);
 
+// The narrow form of a file name or path for a listing line, as ToAnsi, with every line feed
+// and carriage return (which a name may hold) shown as "?", so that one entry stays one line.
+std::string ToAnsiLine(std::string_view native);
+
 // Converts narrow text back to UTF-8. A byte sequence that is not valid in the code page becomes
 // one "?" per byte it spans.
 std::string FromAnsi(std::string_view ansi);

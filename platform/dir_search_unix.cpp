@@ -123,7 +123,7 @@ void Directory::AddEntry(std::vector<DirEntry> &entries, const char *name, unsig
         return;
     DirEntry &entry = entries.emplace_back();
     entry.nativeName = name;
-    AppendAnsi(entry.name, entry.nativeName);
+    entry.name = ToAnsiLine(entry.nativeName);
     unsigned attributes = 0;
     switch (type) {
     case DT_DIR:

@@ -139,6 +139,7 @@ TEST_F(ChooserTest, EachDriveKeepsItsOwnCurrentDirectory)
 {
     const std::string mount = tree.dir("disk");
     const std::string deep = tree.dir("disk/projects/deep");
+    const std::string startup = List()->Directory();
     UseDrives(mount);
 
     Drives()->setCurrentIndex(1);
@@ -146,9 +147,10 @@ TEST_F(ChooserTest, EachDriveKeepsItsOwnCurrentDirectory)
     Choose(deep);
     EXPECT_EQ(Drives()->currentIndex(), 1);
 
+    // The directory shown at start-up is the current directory of its drive.
     Drives()->setCurrentIndex(0);
-    EXPECT_EQ(List()->Directory(), "/");
-    EXPECT_EQ(Cwd(), "/");
+    EXPECT_EQ(List()->Directory(), startup);
+    EXPECT_EQ(Cwd(), startup);
 
     Drives()->setCurrentIndex(1);
     EXPECT_EQ(List()->Directory(), deep);

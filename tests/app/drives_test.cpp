@@ -31,11 +31,12 @@ TEST(ParseMountInfoTest, KeepsRealFileSystemsWithRootFirst)
                         "45 27 0:42 / /mnt/cg rw - cgroup2 cgroup2 rw\n"
                         "46 27 0:43 / /mnt/data rw - ext4 /dev/sdc1 rw\n"
                         "47 27 0:44 / /mnt/data rw - xfs /dev/sdd1 rw\n"
+                        "48 40 11:0 / /run/media/me/DISC ro - iso9660 /dev/sr0 ro\n"
                         "malformed line\n";
     const std::vector<Drive> drives = ParseMountInfo(table);
     EXPECT_EQ(MountPoints(drives),
               (std::vector<std::string> {"/", "/home", "/home/me/.cache/doc", "/media/usb stick",
-                                         "/mnt/data", "/tmp"}));
+                                         "/mnt/data", "/run/media/me/DISC", "/tmp"}));
     EXPECT_EQ(drives[0].source, "/dev/vda");
     EXPECT_EQ(drives[4].type, "xfs");
     EXPECT_EQ(drives[4].source, "/dev/sdd1");

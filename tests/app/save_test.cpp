@@ -81,13 +81,15 @@ TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
     Choose(tree.root());
     Start()->click();
     QTextCursor cursor(View()->document());
-    cursor.insertText(QStringLiteral("note\n"));
+    cursor.insertText(QStringLiteral("no"));
+    cursor.insertText(QString(QChar::LineSeparator)); // Shift+Enter: a break inside the block
+    cursor.insertText(QStringLiteral("te\n"));
     cursor.movePosition(QTextCursor::End);
     cursor.deletePreviousChar(); // the final line break
     const std::string out = tree.path("edited.txt");
     SaveTo(out);
     EXPECT_EQ(ReadFile(out),
-              "note\r\n" + tree.root() + "\r\n" + platform::ToAnsi(FileLine(tree.root(), "a")));
+              "no\r\nte\r\n" + tree.root() + "\r\n" + platform::ToAnsi(FileLine(tree.root(), "a")));
 }
 
 TEST_F(SaveTest, AsksBeforeReplacingAndThenReplacesTheWholeFile)
@@ -145,6 +147,24 @@ TEST_F(SaveTest, FolderThatCannotBeWrittenLeavesTheOldFileIntact)
             << recorder.errors[0].toStdString();
     EXPECT_EQ(ReadFile(out), "old listing");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
+}
+
+TEST_F(SaveTest, FileTheUserMayNotWriteIsNotReplaced)
+{
+    const std::string out = tree.file("list.txt", "someone else's listing");
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0777), 0); // the folder itself would allow it
+    Choose(tree.root());
+    Start()->click();
+    {
+        AsUnprivileged nobody;
+        SaveTo(out, {true});
+    }
+    EXPECT_EQ(recorder.errors,
+              std::vector<QString> {QStringLiteral("Cannot create file \"%1\". Permission denied.")
+                                            .arg(QString::fromStdString(out))});
+    EXPECT_EQ(ReadFile(out), "someone else's listing");
+    EXPECT_EQ(FilesIn(tree.root()), std::vector<std::string> {"list.txt"});
 }
 
 TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)

@@ -1,6 +1,7 @@
 // The window's controls against the layout, its fonts and icon, and the settings' handlers.
 
 #include "app/splitter_bar.h"
+#include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "window_fixture.h"
@@ -93,17 +94,33 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
 
 TEST_F(WindowTest, TabOrderFollowsTheLayout)
 {
-    const std::vector<QString> expected {"Button2",  "stop",      "Button1",   "DriveComboBox1",
-                                         "cbPath",   "eFileType", "cbSpace",   "EditS",
-                                         "EditG",    "EditH",     "editSpace", "DirectoryListBox1",
+    const std::vector<QString> expected {"Button2",
+                                         "stop",
+                                         "Button1",
+                                         "DriveComboBox1",
+                                         "cbPath",
+                                         "eFileType",
+                                         "cbSpace",
+                                         "EditS",
+                                         "EditG",
+                                         "EditH",
+                                         "editSpace",
+                                         "WebBrowser1",
+                                         "DirectoryListBox1",
                                          "RichEdit1"};
+    // The browser pane takes the focus through a widget of its own inside it.
+    const auto name = [this](QWidget *w) {
+        QWidget *pane = window->MakerPage();
+        return w == pane || pane->isAncestorOf(w) ? QStringLiteral("WebBrowser1") : w->objectName();
+    };
     std::vector<QString> order;
     QWidget *widget = Start();
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        order.push_back(widget->objectName());
+        order.push_back(name(widget));
         do {
             widget = widget->nextInFocusChain();
-        } while (!(widget->focusPolicy() & Qt::TabFocus) || widget->objectName().isEmpty());
+        } while (!(widget->focusPolicy() & Qt::TabFocus) || name(widget).isEmpty()
+                 || name(widget) == order.back());
     }
     EXPECT_EQ(order, expected);
     EXPECT_EQ(widget, Start());

@@ -136,6 +136,7 @@ protected:
         tree.file("中文.txt");
         tree.file("bad\xFF.txt");
         tree.file("\xE0\xB8\x81.txt"); // Thai: the code page lacks it
+        tree.file("two\nlines\r.txt"); // a name may hold line breaks
         tree.link("nowhere", "broken");
         tree.file(".git/config");
         tree.dir("empty");
@@ -149,12 +150,12 @@ protected:
     static Node Full()
     {
         const Node sub {{"c.txt"}, {{"deep", {}}, {"up", {}}}};
-        return Node {
-                {"a.txt", "b.doc", ".profile", kChinese + ".txt", "bad?.txt", "?.txt", "broken"},
-                {{"empty", {}},
-                 {"sub", sub},
-                 {"link", sub},
-                 {kChinese + "dir", Node {{kFile + ".txt"}, {}}}}};
+        return Node {{"a.txt", "b.doc", ".profile", kChinese + ".txt", "bad?.txt", "?.txt",
+                      "two?lines?.txt", "broken"},
+                     {{"empty", {}},
+                      {"sub", sub},
+                      {"link", sub},
+                      {kChinese + "dir", Node {{kFile + ".txt"}, {}}}}};
     }
 
     std::vector<std::string> Expected(const Node &node) const
@@ -185,7 +186,7 @@ TEST_F(WalkTree, SettingsTable)
         return n;
     };
     Node txtOnly = Full();
-    txtOnly.files = {"a.txt", kChinese + ".txt", "bad?.txt", "?.txt"};
+    txtOnly.files = {"a.txt", kChinese + ".txt", "bad?.txt", "?.txt", "two?lines?.txt"};
     Node chineseOnly = withoutFiles(Full());
     chineseOnly.files = {kChinese + ".txt"};
 
