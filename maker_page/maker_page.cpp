@@ -15,28 +15,6 @@ namespace tresvane::maker {
 
 namespace {
 
-// Runs in the engine's application world, where the page's own scripts cannot change what the
-// DOM functions used here do. %1 is the HTML as a string literal.
-constexpr const char *kSetBodyScript = R"JS((function (html) {
-  try {
-    var root = document.documentElement;
-    if (root && !(root instanceof HTMLElement))
-      return { kind: 'nothtml' };
-    var body = document.body;
-    if (!body)
-      return { kind: 'nobody' };
-    if (body.localName === 'frameset') {
-      var fresh = document.createElement('body');
-      body.replaceWith(fresh);
-      body = fresh;
-    }
-    body.innerHTML = html;
-    return { kind: 'written' };
-  } catch (e) {
-    return { kind: 'error', message: String(e) };
-  }
-})(%1))JS";
-
 QString Hex4(char16_t unit)
 {
     return QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
@@ -130,10 +108,36 @@ QString JsStringLiteral(QStringView text)
     return out;
 }
 
+QString BodyScript(const QString &action)
+{
+    return QStringLiteral(R"JS((function () {
+  try {
+    var root = document.documentElement;
+    if (root && !(root instanceof HTMLElement))
+      return { kind: 'nothtml' };
+    var body = document.body;
+    if (!body)
+      return { kind: 'nobody' };
+    %1
+  } catch (e) {
+    return { kind: 'error', message: String(e) };
+  }
+})())JS")
+            .arg(action);
+}
+
 void SetBodyHtml(QWebEngineView *browser, const std::string &narrowHtml, BodyWriteDone done)
 {
     const QString html = QString::fromStdString(platform::FromAnsi(narrowHtml));
-    const QString script = QString::fromLatin1(kSetBodyScript).arg(JsStringLiteral(html));
+    // A frameset stands where the body would be: a new body takes its place.
+    const QString script = BodyScript(QStringLiteral(R"JS(if (body.localName === 'frameset') {
+      var fresh = document.createElement('body');
+      body.replaceWith(fresh);
+      body = fresh;
+    }
+    body.innerHTML = %1;
+    return { kind: 'written' };)JS")
+                                              .arg(JsStringLiteral(html)));
     QPointer<QWebEngineView> guard(browser);
     browser->page()->runJavaScript(
             script, QWebEngineScript::ApplicationWorld,

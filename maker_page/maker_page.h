@@ -45,6 +45,13 @@ bool ContainsMarker(std::string_view html, std::string_view marker = kPageMarker
 // and "<" so that no "</script>" can appear).
 QString JsStringLiteral(QStringView text);
 
+// A script for the engine's application world, where the page's own scripts cannot change what
+// the DOM functions used here do. It answers { kind: 'nothtml' } when the top-level document is
+// not an HTML document, { kind: 'nobody' } when it has no body, { kind: 'error', message } when
+// a step throws, and otherwise runs `action`, script text that sees the body as `body` and
+// returns the answer.
+QString BodyScript(const QString &action);
+
 // What SetBodyHtml did with the current document.
 enum class BodyWrite {
     Written, // the body's content is now the given HTML

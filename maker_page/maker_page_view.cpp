@@ -12,26 +12,6 @@
 
 namespace tresvane::maker {
 
-namespace {
-
-// Reads the top-level document's body in the engine's application world, out of reach of the
-// page's own scripts.
-constexpr const char *kReadBodyScript = R"JS((function () {
-  try {
-    var root = document.documentElement;
-    if (root && !(root instanceof HTMLElement))
-      return { kind: 'nothtml' };
-    var body = document.body;
-    if (!body)
-      return { kind: 'nobody' };
-    return { kind: 'body', html: body.outerHTML };
-  } catch (e) {
-    return { kind: 'error', message: String(e) };
-  }
-})())JS";
-
-} // namespace
-
 MakerPageView::MakerPageView(QWidget *parent, const QUrl &homePage)
     : QWebEngineView(parent)
     , homePage_(homePage)
@@ -68,11 +48,13 @@ void MakerPageView::CheckPageMarker()
     }
     QPointer<MakerPageView> self(this);
     const quint64 load = loadsStarted_;
-    page()->runJavaScript(QString::fromLatin1(kReadBodyScript), QWebEngineScript::ApplicationWorld,
-                          [self, load](const QVariant &result) {
-                              if (self)
-                                  self->OnBodyRead(load, result);
-                          });
+    // The top-level document's body, never a frame's.
+    page()->runJavaScript(
+            BodyScript(QStringLiteral("return { kind: 'body', html: body.outerHTML };")),
+            QWebEngineScript::ApplicationWorld, [self, load](const QVariant &result) {
+                if (self)
+                    self->OnBodyRead(load, result);
+            });
 }
 
 void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
