@@ -36,6 +36,7 @@ public:
 
 private:
     void Flush();
+    void WriteAll(std::string_view data);
     [[noreturn]] void Fail(int errnoValue);
 
     std::string m_path;

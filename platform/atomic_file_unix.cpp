@@ -93,18 +93,23 @@ void AtomicFile::Write(std::string_view data)
 {
     if (m_buffer.size() + data.size() > kBufferSize)
         Flush();
-    if (data.size() >= kBufferSize) {
+    // A block as large as the buffer goes straight to the file, without a copy.
+    if (data.size() >= kBufferSize)
+        WriteAll(data);
+    else
         m_buffer.append(data);
-        Flush();
-        return;
-    }
-    m_buffer.append(data);
 }
 
 void AtomicFile::Flush()
 {
-    const char *p = m_buffer.data();
-    std::size_t left = m_buffer.size();
+    WriteAll(m_buffer);
+    m_buffer.clear();
+}
+
+void AtomicFile::WriteAll(std::string_view data)
+{
+    const char *p = data.data();
+    std::size_t left = data.size();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0) {
@@ -117,7 +122,6 @@ void AtomicFile::Flush()
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    m_buffer.clear();
 }
 
 void AtomicFile::Commit()

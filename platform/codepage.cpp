@@ -10,7 +10,7 @@
 namespace tresvane::platform {
 namespace {
 
-// One converter per direction and thread, opened on first use.
+// An iconv conversion from one encoding to another.
 class Converter
 {
 public:
@@ -59,6 +59,7 @@ private:
     iconv_t m_cd;
 };
 
+// The converter to the code page, one per thread, opened on first use.
 Converter &ToAnsiConverter()
 {
     thread_local Converter c(kAnsiCodePage, "UTF-8");
