@@ -3,6 +3,7 @@
 #include "app/error_report.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
+#include "platform/path.h"
 
 #include <QKeyEvent>
 #include <QStyle>
@@ -13,36 +14,15 @@
 namespace tresvane::app {
 namespace {
 
-std::string CurrentDirectory()
-{
-    std::string buffer(4096, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(buffer.find('\0'));
-    return buffer;
-}
+using platform::JoinPath;
 
-std::string Join(const std::string &path, const std::string &name)
+std::string StartDirectory()
 {
-    return path == "/" ? "/" + name : path + "/" + name;
-}
-
-// The components of an absolute path, without empty ones.
-std::vector<std::string> Components(const std::string &path)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string::npos ? path.size() : slash;
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
+    try {
+        return platform::CurrentDirectory();
+    } catch (const platform::IoError &) {
+        return "/";
     }
-    return parts;
 }
 
 } // namespace
@@ -53,7 +33,7 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
     setUniformItemSizes(true);
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { Guarded([this, item] { Open(item); }); });
-    m_directory = CurrentDirectory();
+    m_directory = StartDirectory();
     Show(m_directory);
 }
 
@@ -94,7 +74,7 @@ void DirectoryListBox::SetDrive(const std::string &mountPoint)
     try {
         SetDirectory(mountPoint);
     } catch (const platform::IoError &error) {
-        if (error.code() == 5)
+        if (error.code() == platform::IoCode::AccessDenied)
             throw;
         throw platform::IoError::DriveNotReady();
     }
@@ -137,8 +117,8 @@ void DirectoryListBox::Show(const std::string &path)
     AddItem("/", QStringLiteral("/"), 0, true);
     std::string ancestor = "/";
     int depth = 1;
-    for (const std::string &name : Components(path)) {
-        ancestor = Join(ancestor, name);
+    for (const std::string &name : platform::PathComponents(path)) {
+        ancestor = JoinPath(ancestor, name);
         AddItem(ancestor, QString::fromStdString(name), depth++, true);
     }
     setCurrentRow(count() - 1);
@@ -154,7 +134,7 @@ void DirectoryListBox::Show(const std::string &path)
                < 0;
     });
     for (const std::string &child : children)
-        AddItem(Join(path, child), QString::fromStdString(child), depth, false);
+        AddItem(JoinPath(path, child), QString::fromStdString(child), depth, false);
 }
 
 } // namespace tresvane::app

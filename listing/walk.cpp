@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
+#include "platform/path.h"
 #include "platform/wildcard.h"
 
 #include <cerrno>
@@ -67,7 +68,6 @@ private:
     const std::string &Prefix(const std::string &path, bool bare);
     void AppendLine(const std::string &prefix, std::string_view name);
     bool OnChain(const Directory &dir) const;
-    std::string Join(const std::string &path, std::string_view name) const;
 
     WalkHost &m_host;
     char m_separator;
@@ -102,17 +102,6 @@ bool Walker::OnChain(const Directory &dir) const
         if (dev == dir.device() && ino == dir.inode())
             return true;
     return false;
-}
-
-std::string Walker::Join(const std::string &path, std::string_view name) const
-{
-    std::string joined;
-    joined.reserve(path.size() + 1 + name.size());
-    joined.append(path);
-    if (joined.empty() || joined.back() != m_separator)
-        joined.push_back(m_separator);
-    joined.append(name);
-    return joined;
 }
 
 void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &path)
@@ -160,7 +149,7 @@ void Walker::WalkDirectory(const Directory &dir, const std::string &path, std::s
             throw platform::IoError::FromErrno(ENAMETOOLONG);
         const Directory child = dir.OpenChild(entry.nativeName);
         if (!OnChain(child))
-            WalkDirectory(child, Join(path, entry.name), childLength);
+            WalkDirectory(child, platform::JoinPath(path, entry.name, m_separator), childLength);
         m_host.PumpMessages();
     }
 }

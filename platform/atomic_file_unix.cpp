@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "platform/path.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,22 +14,6 @@ namespace tresvane::platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-
-std::string DirectoryOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 

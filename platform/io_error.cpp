@@ -4,7 +4,7 @@
 
 namespace tresvane::platform {
 
-IoError::IoError(int code, const std::string &message)
+IoError::IoError(IoCode code, const std::string &message)
     : std::runtime_error(message)
     , m_code(code)
 { }
@@ -13,25 +13,25 @@ IoError IoError::FromErrno(int errnoValue)
 {
     switch (errnoValue) {
     case ENOENT:
-        return IoError(2, "File not found");
+        return IoError(IoCode::FileNotFound, "File not found");
     case ENOTDIR:
-        return IoError(3, "Invalid filename");
+        return IoError(IoCode::InvalidFilename, "Invalid filename");
     case EMFILE:
     case ENFILE:
-        return IoError(4, "Too many open files");
+        return IoError(IoCode::TooManyOpenFiles, "Too many open files");
     case EACCES:
     case EPERM:
-        return IoError(5, "File access denied");
+        return IoError(IoCode::AccessDenied, "File access denied");
     case ENOSPC:
-        return IoError(101, "Disk full");
+        return IoError(IoCode::DiskFull, "Disk full");
     default:
-        return IoError(errnoValue, "I/O error " + std::to_string(errnoValue));
+        return IoError(static_cast<IoCode>(errnoValue), "I/O error " + std::to_string(errnoValue));
     }
 }
 
 IoError IoError::DriveNotReady()
 {
-    return IoError(21, "I/O error 21");
+    return IoError(IoCode::DriveNotReady, "I/O error 21");
 }
 
 } // namespace tresvane::platform

@@ -5,12 +5,25 @@
 
 namespace tresvane::platform {
 
+// The codes of the I/O error table. Any other code is the errno of the failed call, shown as
+// "I/O error <code>".
+enum class IoCode : int {
+    FileNotFound = 2,
+    InvalidFilename = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    DriveNotReady = 21,
+    ReadBeyondEndOfFile = 100,
+    DiskFull = 101,
+    InvalidNumericInput = 106,
+};
+
 // The I/O error raised when a directory cannot be opened or entered. `code()` is the system's
 // code, `what()` the message the error report shows ("File access denied", "I/O error 21", ...).
 class IoError : public std::runtime_error
 {
 public:
-    IoError(int code, const std::string &message);
+    IoError(IoCode code, const std::string &message);
 
     // The error for a failed call that set `errnoValue`: ENOENT is 2 "File not found", ENOTDIR
     // 3 "Invalid filename", EMFILE and ENFILE 4 "Too many open files", EACCES and EPERM 5
@@ -20,10 +33,10 @@ public:
     // The error of a drive (mounted file system) that cannot be read: "I/O error 21".
     static IoError DriveNotReady();
 
-    int code() const noexcept { return m_code; }
+    IoCode code() const noexcept { return m_code; }
 
 private:
-    int m_code;
+    IoCode m_code;
 };
 
 } // namespace tresvane::platform

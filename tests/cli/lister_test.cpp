@@ -1,5 +1,6 @@
 // End-to-end runs of the command-line lister.
 
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <algorithm>
@@ -12,48 +13,33 @@
 
 namespace {
 
+using tresvane::testing::Child;
+using tresvane::testing::ChildOptions;
+using tresvane::testing::ChildResult;
 using tresvane::testing::ReadFile;
+using tresvane::testing::RunInChild;
 using tresvane::testing::TempTree;
 
-struct RunResult
+// Runs the lister with `args` in `cwd` (with $PWD set to `pwd`, else `cwd`).
+ChildResult RunLister(const std::vector<std::string> &args, const std::string &cwd,
+                      std::optional<std::string> pwd = std::nullopt, ChildOptions options = {})
 {
-    int status = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-// Runs the lister with `args` in `cwd`, standard output and error going to files.
-RunResult RunLister(const std::vector<std::string> &args, const std::string &cwd,
-                    std::optional<std::string> pwd = std::nullopt)
-{
-    TempTree scratch;
-    const std::string outPath = scratch.path("out"), errPath = scratch.path("err");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        if (::chdir(cwd.c_str()) != 0)
-            ::_exit(99);
-        ::setenv("PWD", pwd.value_or(cwd).c_str(), 1);
-        std::vector<char *> argv;
-        std::string program = TRESVANE_LIST;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (auto &a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(98);
-    }
-    RunResult run;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
+    return RunInChild(
+            [&] {
+                if (::chdir(cwd.c_str()) != 0)
+                    return 99;
+                ::setenv("PWD", pwd.value_or(cwd).c_str(), 1);
+                std::vector<char *> argv;
+                std::string program = TRESVANE_LIST;
+                argv.push_back(program.data());
+                std::vector<std::string> copies = args;
+                for (auto &a : copies)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                ::execv(program.c_str(), argv.data());
+                return 98;
+            },
+            options);
 }
 
 // The blank and vertical units under a path: "|" for every "/", " " for every other byte.
@@ -105,7 +91,7 @@ protected:
 
 TEST_F(ListerTree, WritesGbkWithCrLfByDefault)
 {
-    const RunResult run = RunLister({root}, "/");
+    const ChildResult run = RunLister({root}, "/");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Expected("\r\n"));
     EXPECT_EQ(run.err, "");
@@ -113,7 +99,7 @@ TEST_F(ListerTree, WritesGbkWithCrLfByDefault)
 
 TEST_F(ListerTree, Utf8AndLf)
 {
-    const RunResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", root}, "/");
+    const ChildResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", root}, "/");
     EXPECT_EQ(run.status, 0) << run.err;
     std::string expected = Expected("\n");
     for (auto [from, to] : {std::pair<std::string, std::string> {kBranch, "├"},
@@ -150,7 +136,7 @@ TEST_F(ListerTree, OptionsTable)
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back(root);
-        const RunResult run = RunLister(args, "/");
+        const ChildResult run = RunLister(args, "/");
         EXPECT_EQ(run.status, 0) << run.err;
         const auto first = run.out.find("\r\n");
         ASSERT_NE(first, std::string::npos);
@@ -165,13 +151,13 @@ TEST_F(ListerTree, RelativeDirectoryIsMadeAbsoluteWithoutResolvingLinks)
     other.link(root, "viewed");
     const std::string logical = other.path("viewed");
     // ".." and "." are taken by name, the link stays as given.
-    const RunResult run = RunLister({"--eol", "lf", "./中文/..//"}, logical, logical);
+    const ChildResult run = RunLister({"--eol", "lf", "./中文/..//"}, logical, logical);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), logical);
     // Without a usable PWD the physical working directory is the base.
-    const RunResult fallback = RunLister({"--eol", "lf"}, root, "/nonexistent");
+    const ChildResult fallback = RunLister({"--eol", "lf"}, root, "/nonexistent");
     EXPECT_EQ(fallback.out.substr(0, fallback.out.find('\n')), root);
-    const RunResult slash = RunLister({"--eol", "lf", "-d", "/.."}, "/");
+    const ChildResult slash = RunLister({"--eol", "lf", "-d", "/.."}, "/");
     EXPECT_EQ(slash.out.substr(0, slash.out.find('\n')), "/");
 }
 
@@ -179,7 +165,7 @@ TEST_F(ListerTree, OutputFileReplacedWhole)
 {
     const std::string target = tree.path("listing.txt");
     tree.file("listing.txt", std::string(100000, 'o'));
-    const RunResult run = RunLister({"-o", target, root + "/中文"}, "/");
+    const ChildResult run = RunLister({"-o", target, root + "/中文"}, "/");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadFile(target), sub + "\r\n" + Units(sub) + " " + kBranch + Repeat(kHorizontal, 5)
@@ -189,7 +175,7 @@ TEST_F(ListerTree, OutputFileReplacedWhole)
 TEST_F(ListerTree, OutputFileThatCannotBeWritten)
 {
     const std::string target = tree.path("nodir/listing.txt");
-    const RunResult run = RunLister({"--output", target, root}, "/");
+    const ChildResult run = RunLister({"--output", target, root}, "/");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot create file \"" + target + "\". No such file or directory.\n");
 }
@@ -197,13 +183,13 @@ TEST_F(ListerTree, OutputFileThatCannotBeWritten)
 TEST_F(ListerTree, ErrorKeepsTheLinesSoFar)
 {
     const std::string gone = root + "/gone";
-    const RunResult run = RunLister({gone}, "/");
+    const ChildResult run = RunLister({gone}, "/");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, gone + "\r\n");
     EXPECT_EQ(run.err, "File not found.\n");
 
     const std::string target = tree.file("kept.txt", "old");
-    const RunResult toFile = RunLister({"-o", target, gone}, "/");
+    const ChildResult toFile = RunLister({"-o", target, gone}, "/");
     EXPECT_EQ(toFile.status, 1);
     EXPECT_EQ(ReadFile(target), gone + "\r\n") << "the lines so far are written";
 }
@@ -215,16 +201,16 @@ TEST(ListerUsage, BadUsageExitsWithTwo)
             {"a", "b"},  {""},
     };
     for (const auto &args : cases) {
-        const RunResult run = RunLister(args, "/");
+        const ChildResult run = RunLister(args, "/");
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("Try 'tresvane-list --help'"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     }
-    const RunResult help = RunLister({"--help"}, "/");
+    const ChildResult help = RunLister({"--help"}, "/");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: tresvane-list"), std::string::npos);
-    const RunResult version = RunLister({"--version"}, "/");
+    const ChildResult version = RunLister({"--version"}, "/");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tresvane-list ", 0), 0u);
 }
@@ -238,36 +224,19 @@ TEST(ListerInterrupt, StopsAndKeepsWholeLines)
         for (int f = 0; f < 600; ++f)
             tree.file("d" + std::to_string(d) + "/" + std::to_string(f) + filler);
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
+    Child lister([&] {
         ::execl(TRESVANE_LIST, TRESVANE_LIST, tree.root().c_str(), static_cast<char *>(nullptr));
-        ::_exit(98);
-    }
-    ::close(pipeFds[1]);
+        return 98;
+    });
     // The lister fills the pipe and waits for it to drain: it is in the middle of the walk.
-    std::string out(4096, '\0');
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::read(pipeFds[0], out.data() + got, out.size() - got);
-        ASSERT_GT(n, 0);
-        got += static_cast<std::size_t>(n);
-    }
+    std::string out = lister.Read(4096);
+    ASSERT_EQ(out.size(), 4096u);
     ::usleep(100000);
-    ASSERT_EQ(::kill(child, SIGINT), 0);
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    ASSERT_EQ(::kill(lister.pid(), SIGINT), 0);
+    const ChildResult run = lister.Wait();
+    out += run.out;
+    EXPECT_EQ(run.signal, 0) << "the lister ends by itself";
+    EXPECT_EQ(run.status, 130);
     const auto lines = std::count(out.begin(), out.end(), '\n');
     EXPECT_LT(lines, 1 + 30 + 30 * 600) << "the walk stopped early";
     EXPECT_GT(lines, 1);

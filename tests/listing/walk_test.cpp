@@ -1,6 +1,7 @@
 #include "listing/line_prefix.h"
 #include "listing/walk.h"
 #include "platform/io_error.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tresvane::listing {
@@ -296,7 +296,7 @@ TEST(WalkErrors, RemovedStartDirectory)
         WalkDirectory(host, gone);
         FAIL() << "the walk of a removed directory ended without an error";
     } catch (const platform::IoError &e) {
-        EXPECT_EQ(e.code(), 2);
+        EXPECT_EQ(e.code(), platform::IoCode::FileNotFound);
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_TRUE(host.lines.empty());
@@ -342,36 +342,24 @@ TEST(WalkErrors, UnreadableDirectoryIsListedThenEndsTheWalk)
     tree.dir("locked/inside");
     ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(tree.path("locked").c_str(), 0), 0);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        RecordingHost host;
-        std::string report;
-        try {
-            WalkDirectory(host, tree.root());
-            report = "no error";
-        } catch (const platform::IoError &e) {
-            report = std::to_string(e.code()) + " " + e.what();
-        }
-        for (const auto &line : host.lines)
-            report += "\n" + line;
-        [[maybe_unused]] auto n = ::write(pipeFds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not drop privileges";
+    const testing::ChildResult run = testing::RunInChild(
+            [&] {
+                RecordingHost host;
+                std::string report;
+                try {
+                    WalkDirectory(host, tree.root());
+                    report = "no error";
+                } catch (const platform::IoError &e) {
+                    report = std::to_string(static_cast<int>(e.code())) + " " + e.what();
+                }
+                for (const auto &line : host.lines)
+                    report += "\n" + line;
+                std::fputs(report.c_str(), stdout);
+                return 0;
+            },
+            {.asNobody = true});
+    ASSERT_EQ(run.status, 0) << "could not drop privileges";
+    const std::string &report = run.out;
     EXPECT_EQ(report,
               "5 File access denied\n" + MakeLinePrefix(tree.root(), true, kMarks) + "locked");
 }

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 #include <csignal>
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tresvane::platform {
@@ -86,9 +86,7 @@ TEST(AtomicFile, ShortWriteIsReportedAndOldFileKept)
 {
     TempTree tree;
     const std::string target = tree.file("out.txt", "precious");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const testing::ChildResult run = testing::RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit {1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -97,14 +95,11 @@ TEST(AtomicFile, ShortWriteIsReportedAndOldFileKept)
             file.Write(std::string(5000, 'y'));
             file.Commit();
         } catch (const FileError &) {
-            ::_exit(7);
+            return 7;
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7);
+        return 0;
+    });
+    EXPECT_EQ(run.status, 7);
     EXPECT_EQ(ReadFile(target), "precious");
     EXPECT_EQ(EntriesIn(tree.root()), 1u);
 }

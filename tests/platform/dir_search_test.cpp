@@ -113,7 +113,7 @@ TEST(DirSearchErrors, MissingDirectoryYieldsNothingButOpenRaises)
         Directory::Open(gone);
         FAIL() << "opening a missing directory succeeded";
     } catch (const IoError &e) {
-        EXPECT_EQ(e.code(), 2);
+        EXPECT_EQ(e.code(), IoCode::FileNotFound);
         EXPECT_STREQ(e.what(), "File not found");
     }
     tree.file("file");
@@ -121,7 +121,7 @@ TEST(DirSearchErrors, MissingDirectoryYieldsNothingButOpenRaises)
         Directory::Open(tree.path("file"));
         FAIL() << "opening a file as a directory succeeded";
     } catch (const IoError &e) {
-        EXPECT_EQ(e.code(), 3);
+        EXPECT_EQ(e.code(), IoCode::InvalidFilename);
     }
 }
 

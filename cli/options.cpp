@@ -1,0 +1,149 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+namespace tresvane::cli {
+namespace {
+
+constexpr const char *kProgram = "tresvane-list";
+
+const char *const kUsage = R"(Usage: tresvane-list [options] [DIR]
+Writes the listing of the directory tree under DIR (default: the current directory).
+
+  -m, --mask MASK          file mask (default "*.*"); directories are always walked
+  -d, --dirs-only          hide files: write directory lines only
+  -s, --space              space mode: draw directory lines with the blank mark,
+                           file lines without a connector
+      --vertical MARK      vertical mark (default "|")
+      --branch MARK        branch mark (default "├")
+      --horizontal MARK    horizontal mark (default "─")
+      --blank MARK         blank mark (default " ")
+  -o, --output FILE        write FILE, replacing it only when the listing is complete
+      --encoding ENC       gbk or utf-8 (default gbk; utf-8 on a terminal)
+      --eol EOL            crlf or lf (default crlf; lf on a terminal)
+  -h, --help               show this help
+      --version            show the version
+
+Exit status: 0 when the walk ended, 1 when an error ended it, 2 for bad usage,
+130 when interrupted. The lines written before an error or an interrupt are kept.
+)";
+
+CommandLine UsageError(const std::string &what)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::UsageError;
+    result.status = ExitStatus::BadUsage;
+    result.text = std::string(kProgram) + ": " + what + "\nTry '" + kProgram
+                  + " --help' for more information.\n";
+    return result;
+}
+
+CommandLine Print(std::string text)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::PrintHelp;
+    result.text = std::move(text);
+    return result;
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
+{
+    enum { Vertical = 256, Branch, Horizontal, Blank, Encoding, Eol, Version };
+    static const option longOptions[] = {
+            {"mask", required_argument, nullptr, 'm'},
+            {"dirs-only", no_argument, nullptr, 'd'},
+            {"space", no_argument, nullptr, 's'},
+            {"vertical", required_argument, nullptr, Vertical},
+            {"branch", required_argument, nullptr, Branch},
+            {"horizontal", required_argument, nullptr, Horizontal},
+            {"blank", required_argument, nullptr, Blank},
+            {"output", required_argument, nullptr, 'o'},
+            {"encoding", required_argument, nullptr, Encoding},
+            {"eol", required_argument, nullptr, Eol},
+            {"help", no_argument, nullptr, 'h'},
+            {"version", no_argument, nullptr, Version},
+            {nullptr, 0, nullptr, 0},
+    };
+    std::string program = kProgram;
+    std::vector<std::string> copies = arguments;
+    std::vector<char *> argv {program.data()};
+    for (std::string &a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size() - 1);
+
+    CommandLine result;
+    Options &options = result.options;
+    opterr = 0;
+    optind = 0; // start over, also when called a second time
+    int c;
+    while ((c = getopt_long(argc, argv.data(), ":m:dso:h", longOptions, nullptr)) != -1) {
+        switch (c) {
+        case 'm':
+            options.mask = optarg;
+            break;
+        case 'd':
+            options.dirsOnly = true;
+            break;
+        case 's':
+            options.space = true;
+            break;
+        case Vertical:
+            options.vertical = optarg;
+            break;
+        case Branch:
+            options.branch = optarg;
+            break;
+        case Horizontal:
+            options.horizontal = optarg;
+            break;
+        case Blank:
+            options.blank = optarg;
+            break;
+        case 'o':
+            options.output = optarg;
+            break;
+        case Encoding: {
+            const std::string value = optarg;
+            if (value == "gbk" || value == "GBK")
+                options.utf8 = false;
+            else if (value == "utf-8" || value == "UTF-8" || value == "utf8")
+                options.utf8 = true;
+            else
+                return UsageError("unknown encoding '" + value + "' (use gbk or utf-8)");
+            break;
+        }
+        case Eol: {
+            const std::string value = optarg;
+            if (value == "crlf")
+                options.crlf = true;
+            else if (value == "lf")
+                options.crlf = false;
+            else
+                return UsageError("unknown line end '" + value + "' (use crlf or lf)");
+            break;
+        }
+        case 'h':
+            return Print(kUsage);
+        case Version:
+            return Print(std::string(kProgram) + " " + TRESVANE_VERSION + "\n");
+        case ':':
+            return UsageError(std::string("option '") + argv[static_cast<std::size_t>(optind - 1)]
+                              + "' needs a value");
+        default:
+            return UsageError(std::string("unknown option '")
+                              + argv[static_cast<std::size_t>(optind - 1)] + "'");
+        }
+    }
+    if (argc - optind > 1)
+        return UsageError("more than one directory given");
+    if (argc - optind == 1)
+        options.directory = argv[static_cast<std::size_t>(optind)];
+    if (options.directory.empty())
+        return UsageError("the directory is empty");
+    return result;
+}
+
+} // namespace tresvane::cli

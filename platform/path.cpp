@@ -1,0 +1,99 @@
+#include "platform/path.h"
+
+#include "platform/io_error.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tresvane::platform {
+
+std::string JoinPath(std::string_view dir, std::string_view name, char separator)
+{
+    std::string joined;
+    joined.reserve(dir.size() + 1 + name.size());
+    joined.append(dir);
+    if (joined.empty() || joined.back() != separator)
+        joined.push_back(separator);
+    joined.append(name);
+    return joined;
+}
+
+std::vector<std::string> PathComponents(std::string_view path, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = std::min(path.find(separator, start), path.size());
+        if (end > start)
+            parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string DirectoryOf(std::string_view path)
+{
+    const auto slash = path.rfind(kNativeSeparator);
+    if (slash == std::string_view::npos)
+        return ".";
+    if (slash == 0)
+        return std::string(1, kNativeSeparator);
+    return std::string(path.substr(0, slash));
+}
+
+std::string BaseNameOf(std::string_view path)
+{
+    const auto slash = path.rfind(kNativeSeparator);
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string LogicalAbsolutePath(std::string_view path, std::string_view base)
+{
+    std::vector<std::string> parts;
+    if (path.empty() || path.front() != kNativeSeparator)
+        parts = PathComponents(base);
+    for (std::string &part : PathComponents(path)) {
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (part != ".") {
+            parts.push_back(std::move(part));
+        }
+    }
+    std::string result;
+    for (const std::string &part : parts) {
+        result += kNativeSeparator;
+        result += part;
+    }
+    return result.empty() ? std::string(1, kNativeSeparator) : result;
+}
+
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            throw IoError::FromErrno(errno);
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+std::string WorkingDirectory()
+{
+    const char *pwd = std::getenv("PWD");
+    struct stat logical
+    {
+    }, current {};
+    if (pwd && pwd[0] == kNativeSeparator && ::stat(pwd, &logical) == 0
+        && ::stat(".", &current) == 0 && logical.st_dev == current.st_dev
+        && logical.st_ino == current.st_ino) {
+        return pwd;
+    }
+    return CurrentDirectory();
+}
+
+} // namespace tresvane::platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tresvane::platform {
+
+// The separator of native paths.
+inline constexpr char kNativeSeparator = '/';
+
+// `dir` and `name` joined by one separator; none is added when `dir` already ends with one (a
+// root such as "/"). An empty `dir` gives the separator and the name.
+std::string JoinPath(std::string_view dir, std::string_view name,
+                     char separator = kNativeSeparator);
+
+// The non-empty components of a path, in order ("/a//b/" gives "a", "b").
+std::vector<std::string> PathComponents(std::string_view path, char separator = kNativeSeparator);
+
+// The folder part of a path: "." for a bare name, "/" for a name directly under the root.
+std::string DirectoryOf(std::string_view path);
+
+// The last component of a path as written (empty when the path ends with the separator).
+std::string BaseNameOf(std::string_view path);
+
+// `path` made absolute against the absolute directory `base` (unless it is absolute already),
+// with "." and ".." taken by name, without resolving links, as a shell's logical working
+// directory does: no trailing "/" except for "/" itself, and ".." of the root is the root.
+std::string LogicalAbsolutePath(std::string_view path, std::string_view base);
+
+// The process's current directory as the system reports it (links resolved). Raises IoError
+// when it cannot be read (removed, or too deep to report).
+std::string CurrentDirectory();
+
+// The current directory as the user sees it: the shell's logical working directory ($PWD)
+// when that still names the current directory, else CurrentDirectory().
+std::string WorkingDirectory();
+
+} // namespace tresvane::platform

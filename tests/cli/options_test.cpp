@@ -1,0 +1,91 @@
+#include "cli/options.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace tresvane::cli {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(ParseCommandLine, OptionsTable)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::function<bool(const Options &)> holds;
+        const char *what;
+    } cases[] = {
+            {{},
+             [](const Options &o) { return o.directory == "." && o.mask == "*.*"; },
+             "defaults"},
+            {{"-m", "*.txt", "dir"},
+             [](const Options &o) { return o.mask == "*.txt" && o.directory == "dir"; },
+             "mask"},
+            {{"dir", "-d"},
+             [](const Options &o) { return o.dirsOnly && o.directory == "dir"; },
+             "an option after the directory"},
+            {{"-ds"}, [](const Options &o) { return o.dirsOnly && o.space; }, "grouped"},
+            {{"--vertical", "!", "--branch=+", "--horizontal", "=", "--blank", ""},
+             [](const Options &o) {
+                 return o.vertical == "!" && o.branch == "+" && o.horizontal == "="
+                        && o.blank.empty();
+             },
+             "marks"},
+            {{"-o", "out.txt"}, [](const Options &o) { return o.output == "out.txt"; }, "output"},
+            {{"--encoding", "utf-8", "--eol", "lf"},
+             [](const Options &o) { return o.utf8 == true && o.crlf == false; },
+             "utf-8, lf"},
+            {{"--encoding", "GBK", "--eol", "crlf"},
+             [](const Options &o) { return o.utf8 == false && o.crlf == true; },
+             "gbk, crlf"},
+            {{},
+             [](const Options &o) { return !o.utf8 && !o.crlf && !o.output; },
+             "the kind of output decides"},
+            {{"--", "-d"},
+             [](const Options &o) { return o.directory == "-d" && !o.dirsOnly; },
+             "a directory named like an option"},
+    };
+    for (const auto &c : cases) {
+        const CommandLine line = ParseCommandLine(c.args);
+        ASSERT_EQ(line.action, Action::Run) << c.what << ": " << line.text;
+        EXPECT_TRUE(c.holds(line.options)) << c.what;
+    }
+}
+
+TEST(ParseCommandLine, HelpVersionAndUsageErrorsAreReturnedNotPrinted)
+{
+    const CommandLine help = ParseCommandLine({"-d", "--help"});
+    EXPECT_EQ(help.action, Action::PrintHelp);
+    EXPECT_EQ(help.status, ExitStatus::Success);
+    EXPECT_EQ(help.text.rfind("Usage: tresvane-list", 0), 0u);
+
+    const CommandLine version = ParseCommandLine({"--version"});
+    EXPECT_EQ(version.action, Action::PrintHelp);
+    EXPECT_EQ(version.text, std::string("tresvane-list ") + TRESVANE_VERSION + "\n");
+
+    const struct
+    {
+        std::vector<std::string> args;
+        const char *says;
+    } errors[] = {
+            {{"--bogus"}, "unknown option '--bogus'"},
+            {{"--encoding", "latin1"}, "unknown encoding 'latin1'"},
+            {{"--eol", "cr"}, "unknown line end 'cr'"},
+            {{"-m"}, "option '-m' needs a value"},
+            {{"a", "b"}, "more than one directory"},
+            {{""}, "the directory is empty"},
+    };
+    for (const auto &e : errors) {
+        const CommandLine line = ParseCommandLine(e.args);
+        EXPECT_EQ(line.action, Action::UsageError) << e.says;
+        EXPECT_EQ(line.status, ExitStatus::BadUsage);
+        EXPECT_NE(line.text.find(e.says), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("Try 'tresvane-list --help'"), std::string::npos);
+    }
+    // A second reading starts over.
+    EXPECT_EQ(ParseCommandLine({"-d"}).action, Action::Run);
+}
+
+} // namespace
+} // namespace tresvane::cli
