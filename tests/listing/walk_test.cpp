@@ -278,6 +278,99 @@ TEST_F(WalkTree, SettingChangedDuringAPumpTakesEffectAtItsNextRead)
     }
 }
 
+// With no file lines, the pump after each subdirectory is all that keeps the window alive and
+// lets Stop in: it comes once for every subdirectory walked, and a Stop given there holds.
+TEST(WalkPumps, AfterEverySubdirectoryWhenNoFileLineIsWritten)
+{
+    TempTree tree;
+    tree.file("a/inner/f.txt");
+    tree.file("b/g.txt");
+    tree.dir("c");
+    tree.file("top.txt");
+    const struct
+    {
+        const char *what;
+        bool hideFiles;
+        std::string mask;
+    } cases[] = {{"files hidden", true, "*.*"}, {"mask matching no file", false, "*.none"}};
+    for (const auto &c : cases) {
+        RecordingHost counting;
+        counting.hideFiles = c.hideFiles;
+        counting.mask = c.mask;
+        WalkDirectory(counting, tree.root());
+        EXPECT_EQ(counting.lines.size(), 4u) << c.what;
+        EXPECT_EQ(counting.pumps, 4) << c.what << ": a, a/inner, b and c";
+
+        RecordingHost stopping;
+        stopping.hideFiles = c.hideFiles;
+        stopping.mask = c.mask;
+        stopping.onPump = [&] { stopping.stop = true; };
+        WalkDirectory(stopping, tree.root());
+        EXPECT_EQ(stopping.pumps, 1) << c.what;
+        // The first subdirectory walked is a (with its line for inner) or a leaf, b or c.
+        EXPECT_TRUE(stopping.lines.size() == 1u || stopping.lines.size() == 2u)
+                << c.what << ": " << Diffable(stopping.lines);
+    }
+}
+
+// A stop request that comes with a subdirectory's line (the interrupt arrived while the line
+// was written) ends the walk there: that subdirectory is not entered.
+TEST(WalkStop, RequestedWithASubdirectoryLineDoesNotEnterIt)
+{
+    TempTree tree;
+    tree.file("sub/f.txt");
+    tree.file("sub/inner/g.txt");
+    const std::string dirPrefix = MakeLinePrefix(tree.root(), true, kMarks);
+
+    class StopAtDirectoryLine : public RecordingHost
+    {
+    public:
+        explicit StopAtDirectoryLine(std::string prefix)
+            : m_prefix(std::move(prefix))
+        { }
+        void AppendLine(std::string_view line) override
+        {
+            RecordingHost::AppendLine(line);
+            if (StartsWith(line, m_prefix) && line.find('>') == std::string_view::npos)
+                stop = true;
+        }
+
+    private:
+        std::string m_prefix;
+    };
+
+    for (const bool hideFiles : {false, true}) {
+        StopAtDirectoryLine host(dirPrefix);
+        host.hideFiles = hideFiles;
+        WalkDirectory(host, tree.root());
+        EXPECT_EQ(Diffable(host.lines), Diffable({dirPrefix + "sub"}))
+                << "hide files " << hideFiles;
+        EXPECT_EQ(host.pumps, 0) << "nothing of sub was walked";
+    }
+}
+
+// The file mask is read once per directory, when its files are listed: a mask changed during a
+// pump applies from the next directory on and never splits one directory's files.
+TEST(WalkSettings, FileMaskChangedDuringAPumpAppliesFromTheNextDirectory)
+{
+    TempTree tree;
+    for (const char *name : {"1.txt", "2.txt", "3.txt", "4.log"})
+        tree.file(name);
+    tree.file("sub/5.txt");
+    tree.file("sub/6.log");
+    RecordingHost host;
+    host.mask = "*.txt";
+    host.onPump = [&] { host.mask = "*.log"; };
+    WalkDirectory(host, tree.root());
+    const std::string top = MakeLinePrefix(tree.root(), false, kMarks);
+    const std::string sub = tree.root() + "/sub";
+    std::vector<std::string> lines = host.lines;
+    std::sort(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(3, std::ssize(lines)));
+    EXPECT_EQ(Diffable(lines), Diffable({top + "1.txt", top + "2.txt", top + "3.txt",
+                                         MakeLinePrefix(tree.root(), true, kMarks) + "sub",
+                                         MakeLinePrefix(sub, false, kMarks) + "6.log"}));
+}
+
 std::size_t OpenDescriptors()
 {
     std::size_t n = 0;

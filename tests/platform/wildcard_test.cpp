@@ -47,6 +47,16 @@ TEST(Wildcard, MaskTable)
             {"\xD6\xD0*", "\xD6\xF0", false}, // different characters
             {"\xB1\x41", "\xB1\x61", false}, // a trail byte is no letter to fold
             {"readme", "README", true},
+            // Case folding covers every ASCII letter and nothing beside them.
+            {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", true},
+            {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+            {"z*", "Zebra", true},
+            {"@[", "`{", false}, // the neighbours of A and Z are not letters
+            {"`{", "@[", false},
+            // The ".*" rule only adds names without a dot; with a dot the plain rule holds.
+            {"*a.*", "b.a", false},
+            {"*a.*", "ba", true},
+            {"*a.*", "ba.txt", true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(MatchesMask(c.mask, c.name), c.matches)
