@@ -4,6 +4,7 @@
 // the maker's marker, and the writing of a document's body. The browser view itself is
 // MakerPageView (maker_page_view.h).
 
+#include "maker_page/js_literal.h"
 #include "maker_page/maker_settings.h"
 
 #include <QString>
@@ -39,11 +40,6 @@ std::string FallbackFragment(const QUrl &homePage = HomePageAddress());
 // starts at a character of the code page: the trail byte of a double-byte character is never the
 // start of a match, so a Chinese character cannot lend its second byte to the marker.
 bool ContainsMarker(std::string_view html, std::string_view marker = kPageMarker);
-
-// `text` as a JavaScript string literal in double quotes, every character that could end the
-// literal or the script escaped (quotes, backslash, line terminators, other control characters,
-// and "<" so that no "</script>" can appear).
-QString JsStringLiteral(QStringView text);
 
 // A script for the engine's application world, where the page's own scripts cannot change what
 // the DOM functions used here do. It answers { kind: 'nothtml' } when the top-level document is
