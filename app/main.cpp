@@ -1,3 +1,4 @@
+#include "app/qt_translations.h"
 #include "app/tfmain.h"
 #include "maker_page/maker_page.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     tresvane::maker::PrepareEngineEnvironment();
     QApplication application(argc, argv);
+    tresvane::app::InstallQtTranslations();
     tresvane::app::TFMain window;
     QApplication::setWindowIcon(window.windowIcon());
     window.show();

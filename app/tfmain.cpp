@@ -69,6 +69,16 @@ QFont ViewFont()
     return font;
 }
 
+// The program's icon: the 16-pixel image of the form, and the same design drawn at the theme's
+// larger sizes for scaled screens.
+QIcon ProgramIcon()
+{
+    QIcon icon(QStringLiteral(":/tresvane.ico"));
+    for (const int size : {32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void RestoreWhenEmpty(QLineEdit *edit, const char *defaultText)
 {
     if (edit->text().isEmpty())
@@ -106,7 +116,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     setWindowTitle(QStringLiteral("Tresvane %1 %2")
                            .arg(QString::fromUtf8(maker::kCaptionAddress),
                                 QString::fromUtf8(maker::kCaptionName)));
-    setWindowIcon(QIcon(QStringLiteral(":/tresvane.ico")));
+    setWindowIcon(ProgramIcon());
 
     ui->Splitter1->SetControlled(ui->Panel2);
     ui->DirectoryListBox1->SetDrives(ui->DriveComboBox1->Drives());

@@ -2,12 +2,16 @@
 
 #include "platform/codepage.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QtDebug>
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace tresvane::maker {
@@ -17,7 +21,10 @@ MakerPageView::MakerPageView(QWidget *parent, const QUrl &homePage)
     , homePage_(homePage)
 {
     connect(page(), &QWebEnginePage::loadStarted, this, [this] { ++loadsStarted_; });
-    connect(page(), &QWebEnginePage::loadFinished, this, [this](bool) { emit documentComplete(); });
+    connect(page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        loadFailed_ = !ok;
+        emit documentComplete();
+    });
     // A link or script asking for a new window opens its address in the pane.
     connect(page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { load(request.requestedUrl()); });
@@ -87,6 +94,13 @@ void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
         Finish(CheckOutcome::MarkerFound);
         return;
     }
+    if (loadFailed_) {
+        // The engine's error page styles its body (grey text, links without their look): the
+        // fragment goes into a plain blank document instead, whose own check puts it there.
+        QWebEngineView::load(BlankDocument());
+        Finish(CheckOutcome::BlankDocumentLoaded);
+        return;
+    }
     SetBodyHtml(this, FallbackFragment(homePage_), [this](BodyWrite written, const QString &why) {
         switch (written) {
         case BodyWrite::Written:
@@ -102,6 +116,63 @@ void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
             return;
         }
     });
+}
+
+void MakerPageView::TrimContextMenu(QMenu *menu) const
+{
+    static constexpr QWebEnginePage::WebAction kKept[] = {
+            QWebEnginePage::Back,
+            QWebEnginePage::Forward,
+            QWebEnginePage::Reload,
+            QWebEnginePage::Stop,
+            QWebEnginePage::Cut,
+            QWebEnginePage::Copy,
+            QWebEnginePage::Paste,
+            QWebEnginePage::Undo,
+            QWebEnginePage::Redo,
+            QWebEnginePage::SelectAll,
+            QWebEnginePage::Unselect,
+            QWebEnginePage::PasteAndMatchStyle,
+            QWebEnginePage::OpenLinkInThisWindow,
+            QWebEnginePage::CopyLinkToClipboard,
+    };
+    const auto kept = [this](const QAction *action) {
+        return std::any_of(std::begin(kKept), std::end(kKept), [&](QWebEnginePage::WebAction a) {
+            return page()->action(a) == action;
+        });
+    };
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator() && !kept(action))
+            menu->removeAction(action);
+    }
+    // Separators only between groups.
+    bool previousWasSeparator = true;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() && previousWasSeparator)
+            menu->removeAction(action);
+        else
+            previousWasSeparator = action->isSeparator();
+    }
+    const QList<QAction *> left = menu->actions();
+    if (!left.isEmpty() && left.last()->isSeparator())
+        menu->removeAction(left.last());
+}
+
+void MakerPageView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    TrimContextMenu(menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(event->globalPos());
+}
+
+QUrl MakerPageView::BlankDocument()
+{
+    return QUrl(QStringLiteral("about:blank"));
 }
 
 void MakerPageView::Finish(CheckOutcome outcome)

@@ -7,6 +7,8 @@
 
 #include <QUrl>
 #include <QWebEngineView>
+
+class QMenu;
 #include <exception>
 #include <functional>
 
@@ -22,6 +24,8 @@ public:
         Skipped, // the view was busy, or a new load began while the check ran
         MarkerFound, // the body carries the marker: the page stays as it is
         FallbackShown, // the marker was missing: the body now holds the fallback fragment
+        BlankDocumentLoaded, // the load had failed: a blank document is loading, whose check
+                             // shows the fallback fragment in it
         NoBody, // the document has no body: nothing was changed
         Failed, // an error was passed to the error report
     };
@@ -37,6 +41,9 @@ public:
 
     void SetErrorReport(ErrorReport report);
 
+    // The document the fallback fragment is shown in after a failed load.
+    static QUrl BlankDocument();
+
     // Starts loading `url` in the pane and returns at once. Throws std::invalid_argument when
     // `url` is not a valid absolute address, which the engine could not start loading.
     void Navigate(const QUrl &url = PageAddress());
@@ -47,15 +54,27 @@ public:
     // The marker check, run for a completed load: does nothing while Busy(); otherwise reads the
     // top-level document's body (its outerHTML; neither the head nor a frame's document), turns
     // it into narrow GBK text and looks for the page marker; when it is missing, the body's
-    // content is replaced by the fallback fragment. Finishes asynchronously with
+    // content is replaced by the fallback fragment. When the load had failed (the pane shows the
+    // engine's error page), a blank document is loaded instead, and the check of that load puts
+    // the fragment into it, with the document's default styles. Finishes asynchronously with
     // checkFinished(); errors on the way go to the error report.
     void CheckPageMarker();
+
+    // Takes out of `menu` the page's actions that make no sense for a fixed page in a small pane
+    // (save the page, view its source, inspect it, open or download elsewhere, media controls),
+    // keeping moving back and forth, reloading, copying and selecting; separators left at an end
+    // or doubled go too.
+    void TrimContextMenu(QMenu *menu) const;
 
 signals:
     // A load of the pane has completed (successfully or with the engine's error page).
     void documentComplete();
     // A CheckPageMarker() call has finished.
     void checkFinished(tresvane::maker::MakerPageView::CheckOutcome outcome);
+
+protected:
+    // Shows the page's standard context menu, trimmed.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void Finish(CheckOutcome outcome);
@@ -65,6 +84,7 @@ private:
     QUrl homePage_;
     ErrorReport errorReport_;
     quint64 loadsStarted_ = 0;
+    bool loadFailed_ = false; // the last load that finished had failed
 };
 
 } // namespace tresvane::maker

@@ -4,8 +4,10 @@
 // fallback fragment and the window caption show. Texts are UTF-8 here; the pane converts them
 // to the narrow code page where the fragment is composed.
 
+// The build sets the host (the CMake cache variable TRESVANE_MAKER_HOST), for every target that
+// uses the pane.
 #ifndef TRESVANE_MAKER_HOST
-#define TRESVANE_MAKER_HOST "www.lindenfold.example"
+#error "TRESVANE_MAKER_HOST must be defined by the build"
 #endif
 
 namespace tresvane::maker {

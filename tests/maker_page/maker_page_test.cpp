@@ -112,20 +112,24 @@ protected:
 
     QWebEnginePage *Page() const { return view_->page(); }
 
-    // Waits for a check recorded by `checks` that was not skipped, and returns how the first one
-    // ended.
+    // Waits for a check recorded by `checks` that settled the page (neither skipped nor handing
+    // over to a blank document), and returns how the first one ended.
+    static bool Settles(Outcome outcome)
+    {
+        return outcome != Outcome::Skipped && outcome != Outcome::BlankDocumentLoaded;
+    }
     Outcome NextCheck(QSignalSpy &checks)
     {
         const auto counted = [&checks] {
             for (const QList<QVariant> &args : checks)
-                if (args.at(0).value<Outcome>() != Outcome::Skipped)
+                if (Settles(args.at(0).value<Outcome>()))
                     return true;
             return false;
         };
         if (!QTest::qWaitFor(counted, kWaitMs))
             throw std::runtime_error("no marker check finished");
         for (const QList<QVariant> &args : checks)
-            if (args.at(0).value<Outcome>() != Outcome::Skipped)
+            if (Settles(args.at(0).value<Outcome>()))
                 return args.at(0).value<Outcome>();
         return Outcome::Skipped;
     }
@@ -202,6 +206,7 @@ struct PageCase
     const char *name;
     const char *path;
     Outcome outcome;
+    bool failedLoad = false; // the engine shows its error page: the fallback comes in a blank page
 };
 
 void PrintTo(const PageCase &c, std::ostream *os)
@@ -218,7 +223,7 @@ TEST_P(PageCheckTest, KeepsPagesWithTheMarkerAndReplacesTheOthers)
     const PageCase &c = GetParam();
     ASSERT_EQ(LoadAndCheck(server_.Url(c.path)), c.outcome);
     EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(view_->url(), server_.Url(c.path));
+    EXPECT_EQ(view_->url(), c.failedLoad ? MakerPageView::BlankDocument() : server_.Url(c.path));
     const QString body = BodyInnerHtml(Page());
     if (c.outcome == Outcome::FallbackShown)
         EXPECT_EQ(body, ParsedFallback(server_.Url("/home.htm").toString()));
@@ -239,15 +244,44 @@ INSTANTIATE_TEST_SUITE_P(
                 PageCase {"FramesetWithMarkedFrames", "/frameset.htm", Outcome::FallbackShown},
                 PageCase {"MarkerBytesAcrossCharacters", "/gbk-trail-byte.htm",
                           Outcome::FallbackShown},
-                PageCase {"NotFoundErrorPage", "/missing.htm", Outcome::FallbackShown}),
+                PageCase {"NotFoundErrorPage", "/missing.htm", Outcome::FallbackShown, true}),
         [](const ::testing::TestParamInfo<PageCase> &row) { return row.param.name; });
 
-TEST_F(MakerPageViewTest, UnreachableHostShowsTheFallbackInTheErrorPage)
+TEST_F(MakerPageViewTest, UnreachableHostShowsTheFallbackInAPlainBlankDocument)
 {
     const QUrl address = testing::UnreachableUrl("/pro/htm.htm");
-    ASSERT_EQ(LoadAndCheck(address), Outcome::FallbackShown);
+    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
+    view_->Navigate(address);
+    ASSERT_EQ(NextCheck(checks), Outcome::FallbackShown);
     EXPECT_TRUE(errors_.empty());
+    // The error page's check handed over to a blank document; its own check put the fragment in.
+    std::vector<Outcome> outcomes;
+    for (const QList<QVariant> &args : checks)
+        if (args.at(0).value<Outcome>() != Outcome::Skipped)
+            outcomes.push_back(args.at(0).value<Outcome>());
+    EXPECT_EQ(outcomes,
+              (std::vector<Outcome> {Outcome::BlankDocumentLoaded, Outcome::FallbackShown}));
+    EXPECT_EQ(view_->url(), MakerPageView::BlankDocument());
     EXPECT_EQ(BodyInnerHtml(Page()), ParsedFallback(server_.Url("/home.htm").toString()));
+
+    // Nothing styles the fragment: no style sheet, the default text colour, a link that looks
+    // like one.
+    EXPECT_EQ(Eval(Page(),
+                   "document.styleSheets.length + document.querySelectorAll('[style]').length")
+                      .toInt(),
+              0);
+    EXPECT_EQ(Eval(Page(), "getComputedStyle(document.body).color").toString(),
+              QStringLiteral("rgb(0, 0, 0)"));
+    EXPECT_EQ(Eval(Page(), "getComputedStyle(document.querySelector('a')).textDecorationLine")
+                      .toString(),
+              QStringLiteral("underline"));
+    EXPECT_EQ(Eval(Page(), "getComputedStyle(document.querySelector('a')).color").toString(),
+              QStringLiteral("rgb(0, 0, 238)"));
+
+    // A later completion of the blank document finds the marker and changes nothing.
+    QSignalSpy again(view_.get(), &MakerPageView::checkFinished);
+    emit view_->documentComplete();
+    EXPECT_EQ(NextCheck(again), Outcome::MarkerFound);
 }
 
 TEST_F(MakerPageViewTest, FramesAreCheckedOnceLoadingHasEnded)
