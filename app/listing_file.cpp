@@ -12,7 +12,9 @@ namespace tresvane::app {
 void SaveListing(const QTextDocument &document, const std::string &path)
 {
     constexpr std::size_t kChunk = 1 << 20;
-    platform::AtomicFile file(path);
+    // The window asks before an existing file is replaced, so the file may be written in place
+    // where the folder takes no temporary file.
+    platform::AtomicFile file(path, true);
     try {
         std::string chunk;
         chunk.reserve(kChunk + 4096);

@@ -8,10 +8,12 @@ namespace tresvane::app {
 
 // Writes the lines of `document` to the file at the native path `path` in the narrow code page,
 // each line followed by CR LF except the last one (the empty line after a final line break gives
-// nothing), so an empty document gives an empty file. The file is written beside the target and
-// replaces it only when complete. Raises platform::FileError "Cannot create file ..." when the
-// file cannot be created, and std::runtime_error "Failed to Save Stream" when writing or replacing
-// it fails; an existing file is then left as it was.
+// nothing), so an empty document gives an empty file. The file is written as platform::AtomicFile
+// writes a file whose replacing the user confirmed: beside the target, replacing it only when
+// complete (in place where only the file itself may be written; a device or FIFO directly). Raises
+// platform::FileError "Cannot create file ..." when the file cannot be created, and
+// std::runtime_error "Failed to Save Stream" when writing or replacing it fails; an existing file
+// is then left as it was.
 void SaveListing(const QTextDocument &document, const std::string &path);
 
 } // namespace tresvane::app

@@ -61,7 +61,8 @@ public:
         , m_separator(separator)
     { }
 
-    void WalkDirectory(const Directory &dir, const std::string &path, std::size_t nativeLength);
+    void WalkDirectory(const Directory &dir, const std::vector<DirEntry> &entries,
+                       const std::string &path, std::size_t nativeLength);
 
 private:
     void ListFiles(const std::vector<DirEntry> &entries, const std::string &path);
@@ -121,7 +122,8 @@ void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &
     }
 }
 
-void Walker::WalkDirectory(const Directory &dir, const std::string &path, std::size_t nativeLength)
+void Walker::WalkDirectory(const Directory &dir, const std::vector<DirEntry> &entries,
+                           const std::string &path, std::size_t nativeLength)
 {
     m_chain.emplace_back(dir.device(), dir.inode());
     struct ChainGuard
@@ -130,7 +132,6 @@ void Walker::WalkDirectory(const Directory &dir, const std::string &path, std::s
         ~ChainGuard() { chain.pop_back(); }
     } guard {m_chain};
 
-    const std::vector<DirEntry> entries = dir.ReadEntries();
     if (!m_host.HideFiles())
         ListFiles(entries, path);
 
@@ -144,12 +145,25 @@ void Walker::WalkDirectory(const Directory &dir, const std::string &path, std::s
         AppendLine(Prefix(path, true), entry.name);
         if (m_host.StopRequested())
             break;
+        const std::string childPath = platform::JoinPath(path, entry.name, m_separator);
         const std::size_t childLength = nativeLength + 1 + entry.nativeName.size();
-        if (childLength > kMaxNativePath)
-            throw platform::IoError::FromErrno(ENAMETOOLONG);
-        const Directory child = dir.OpenChild(entry.nativeName);
-        if (!OnChain(child))
-            WalkDirectory(child, platform::JoinPath(path, entry.name, m_separator), childLength);
+        Directory child;
+        std::vector<DirEntry> childEntries;
+        bool enter = false;
+        try {
+            if (childLength > kMaxNativePath)
+                throw platform::IoError::FromErrno(ENAMETOOLONG);
+            child = dir.OpenChild(entry.nativeName);
+            enter = !OnChain(child);
+            if (enter)
+                childEntries = child.ReadEntries();
+        } catch (const platform::IoError &error) {
+            if (!m_host.SkipDirectory(childPath, error))
+                throw;
+            enter = false;
+        }
+        if (enter)
+            WalkDirectory(child, childEntries, childPath, childLength);
         m_host.PumpMessages();
     }
 }
@@ -164,8 +178,9 @@ std::string NarrowPath(const std::string &nativePath)
 void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator)
 {
     const Directory start = Directory::Open(nativePath);
+    const std::vector<DirEntry> entries = start.ReadEntries();
     Walker walker(host, separator);
-    walker.WalkDirectory(start, NarrowPath(nativePath), nativePath.size());
+    walker.WalkDirectory(start, entries, NarrowPath(nativePath), nativePath.size());
 }
 
 } // namespace tresvane::listing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing/line_prefix.h"
+#include "platform/io_error.h"
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ public:
     // every file line is appended and after every subdirectory has been walked.
     virtual void PumpMessages() = 0;
     virtual bool StopRequested() = 0;
+
+    // Called when the subdirectory at the narrow path `path`, whose line was just appended,
+    // cannot be entered (opened or read). True skips it and the walk goes on with the next
+    // entry; false (the default) ends the walk with the error.
+    virtual bool SkipDirectory(const std::string & /*path*/, const platform::IoError & /*error*/)
+    {
+        return false;
+    }
 };
 
 // Walks the tree under the directory `nativePath` depth first and appends one line to the host
@@ -42,9 +51,10 @@ public:
 // Stop ends the walk after at most one further line. Touches neither the process's current
 // directory nor the host beyond the calls above.
 //
-// Throws platform::IoError when a directory cannot be entered (or when a path grows past the
-// system's maximum length), and passes on whatever AppendLine throws; the lines appended before
-// stay, and every directory the walk holds open is closed.
+// Throws platform::IoError when a directory cannot be entered or read (also when a read fails
+// part-way, or a path grows past the system's maximum length) unless the host skips it, and
+// passes on whatever AppendLine throws; the lines appended before stay, and every directory the
+// walk holds open is closed.
 void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator = kPathSeparator);
 
 // The narrow path the walk writes for the directory `nativePath`, as the first line of a listing

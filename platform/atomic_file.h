@@ -13,35 +13,57 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes a file through a temporary file beside it that replaces the target only on Commit, so a
-// failed or abandoned write never touches an existing file. Writes are buffered; every failed or
-// short write raises FileError. The replaced file's permissions are kept; a new file gets the
-// usual permissions for the process's umask. A symbolic link to an existing file is written
-// through: the file it leads to is replaced and the link stays.
+// Writes an output file so that a failed or abandoned write never damages an existing file:
+// - A regular file (or a new one) is written to a temporary file beside it that replaces the
+//   target only on Commit. The replaced file's permissions are kept, and its owner and group
+//   where the process may set them; a new file gets the usual permissions for the process's
+//   umask. Other hard links to the replaced file keep the old content. A symbolic link to an
+//   existing file is written through: the file it leads to is replaced and the link stays.
+// - When the folder cannot take the temporary file but the existing file itself may be
+//   written, and the caller has the user's word that the file is to be replaced, the file is
+//   written in place on Commit (its owner, permissions and hard links stay); until then the
+//   content is held in memory and the file is not touched.
+// - An existing character device or FIFO (also through a link) is written directly, as the
+//   lines come.
+// - Any other target that is not a regular file (a directory, a block device, a socket) is
+//   refused.
+// Writes are buffered; every failed or short write raises FileError.
 class AtomicFile
 {
 public:
-    // Creates the temporary file next to `path`. Raises FileError ("Cannot create file ...").
-    explicit AtomicFile(std::string path);
+    enum class Mode {
+        Replace, // through a temporary file renamed over the target
+        InPlace, // the target itself, rewritten on Commit
+        Direct, // a device or FIFO, written as the data comes
+    };
+
+    // Opens the way to `path`. `replaceConfirmed`: the user asked for an existing file to be
+    // replaced (which allows writing it in place). Raises FileError ("Cannot create file ...").
+    explicit AtomicFile(std::string path, bool replaceConfirmed = false);
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
-    // Removes the temporary file unless Commit succeeded.
+    // Removes the temporary file unless Commit succeeded; an abandoned in-place write leaves the
+    // file as it was.
     ~AtomicFile();
 
     void Write(std::string_view data);
-    // Flushes, syncs and moves the temporary file over the target.
+    // Writes out the rest and makes the content the file's: syncs and moves the temporary file
+    // over the target, or rewrites the target in place, or (for a device) closes it.
     void Commit();
 
     const std::string &path() const noexcept { return m_path; }
+    Mode mode() const noexcept { return m_mode; }
 
 private:
     void Flush();
     void WriteAll(std::string_view data);
     [[noreturn]] void Fail(int errnoValue);
+    [[noreturn]] void CannotCreate(int errnoValue) const;
 
     std::string m_path;
     std::string m_target; // the file replaced: the path, or what an existing link leads to
     std::string m_tempPath;
+    Mode m_mode = Mode::Replace;
     int m_fd = -1;
     std::string m_buffer;
     bool m_committed = false;

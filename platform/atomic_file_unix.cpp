@@ -8,6 +8,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tresvane::platform {
@@ -15,23 +16,57 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
+int OpenForWriting(const std::string &path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Gives the new file the owner and group of the one it replaces, as far as the process may:
+// root may set both, another user only a group it belongs to.
+void KeepOwner(int fd, const struct stat &replaced)
+{
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) != 0 || (now.st_uid == replaced.st_uid && now.st_gid == replaced.st_gid))
+        return;
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0
+        && ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        return; // neither: the file stays the saver's
+    }
+}
+
 } // namespace
 
-AtomicFile::AtomicFile(std::string path)
+AtomicFile::AtomicFile(std::string path, bool replaceConfirmed)
     : m_path(std::move(path))
 {
-    if (m_path.empty() || m_path.back() == '/') {
-        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(EISDIR));
-    }
+    if (m_path.empty() || m_path.back() == '/')
+        CannotCreate(EISDIR);
     struct stat target
     {
     };
     const bool exists = ::stat(m_path.c_str(), &target) == 0;
+    if (exists && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
+        // A device or a FIFO is not replaced by a file: its reader gets the lines.
+        m_fd = OpenForWriting(m_path);
+        if (m_fd < 0)
+            CannotCreate(errno);
+        m_mode = Mode::Direct;
+        m_buffer.reserve(kBufferSize);
+        return;
+    }
     if (exists && S_ISDIR(target.st_mode))
-        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(EISDIR));
+        CannotCreate(EISDIR);
+    if (exists && !S_ISREG(target.st_mode))
+        CannotCreate(ENOTSUP);
     // A file the user may not write is not replaced, although the folder would allow it.
     if (exists && ::faccessat(AT_FDCWD, m_path.c_str(), W_OK, AT_EACCESS) != 0)
-        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errno));
+        CannotCreate(errno);
     // A link to an existing file is written through: its target is replaced, the link stays.
     m_target = m_path;
     if (exists) {
@@ -45,19 +80,30 @@ AtomicFile::AtomicFile(std::string path)
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errno));
+    if (m_fd < 0) {
+        const int error = errno;
+        if (!(exists && replaceConfirmed && (error == EACCES || error == EPERM)))
+            CannotCreate(error);
+        // The folder takes no new file, but the file itself may be written: rewrite it in place
+        // on Commit, keeping everything until then.
+        m_fd = OpenForWriting(m_target);
+        if (m_fd < 0)
+            CannotCreate(errno);
+        m_mode = Mode::InPlace;
+        return;
+    }
     m_tempPath = name.data();
 
     mode_t mode;
     if (exists) {
+        KeepOwner(m_fd, target);
         mode = target.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(m_fd, mode);
+    ::fchmod(m_fd, mode); // after the owner: a change of owner clears the set-id bits
     m_buffer.reserve(kBufferSize);
 }
 
@@ -69,6 +115,11 @@ AtomicFile::~AtomicFile()
         ::unlink(m_tempPath.c_str());
 }
 
+void AtomicFile::CannotCreate(int errnoValue) const
+{
+    throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errnoValue));
+}
+
 void AtomicFile::Fail(int errnoValue)
 {
     throw FileError("Cannot write file \"" + m_path + "\". " + std::strerror(errnoValue));
@@ -76,6 +127,10 @@ void AtomicFile::Fail(int errnoValue)
 
 void AtomicFile::Write(std::string_view data)
 {
+    if (m_mode == Mode::InPlace) {
+        m_buffer.append(data); // the file is rewritten only on Commit
+        return;
+    }
     if (m_buffer.size() + data.size() > kBufferSize)
         Flush();
     // A block as large as the buffer goes straight to the file, without a copy.
@@ -111,16 +166,23 @@ void AtomicFile::WriteAll(std::string_view data)
 
 void AtomicFile::Commit()
 {
-    Flush();
-    if (::fdatasync(m_fd) != 0)
-        Fail(errno);
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
-        Fail(errno);
+    try {
+        if (m_mode == Mode::InPlace && ::ftruncate(m_fd, 0) != 0)
+            Fail(errno);
+        Flush();
+        if (m_mode != Mode::Direct && ::fdatasync(m_fd) != 0)
+            Fail(errno);
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            Fail(errno);
+        if (m_mode == Mode::Replace && ::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+            Fail(errno);
+    } catch (const FileError &) {
+        // A failed commit leaves no temporary file behind, also while this object lives on.
+        if (!m_tempPath.empty())
+            ::unlink(std::exchange(m_tempPath, std::string()).c_str());
+        throw;
     }
-    m_fd = -1;
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
-        Fail(errno);
     m_committed = true;
 }
 

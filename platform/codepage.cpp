@@ -3,12 +3,29 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace tresvane::platform {
 namespace {
+
+// Why opening a converter failed. The C library reports a conversion module that it could not
+// load as an unsupported conversion (EINVAL), also when the real cause is that the process is
+// out of descriptors; a descriptor opened for a try tells the two apart.
+std::string OpenFailureReason(int errnoValue)
+{
+    if (errnoValue == EINVAL) {
+        const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (probe < 0)
+            errnoValue = errno;
+        else
+            ::close(probe);
+    }
+    return std::strerror(errnoValue);
+}
 
 // An iconv conversion from one encoding to another.
 class Converter
@@ -19,7 +36,7 @@ public:
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("Code page conversion unavailable: ") + from
-                                     + " to " + to);
+                                     + " to " + to + ". " + OpenFailureReason(errno));
     }
     ~Converter() { iconv_close(m_cd); }
     Converter(const Converter &) = delete;
@@ -96,6 +113,15 @@ std::size_t Utf8SequenceLength(std::string_view s) noexcept
     return 0;
 }
 
+// The number of characters of valid UTF-8 text.
+std::size_t Utf8Characters(std::string_view s) noexcept
+{
+    std::size_t n = 0;
+    for (const char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 bool IsAscii(std::string_view s) noexcept
 {
     for (const char c : s)
@@ -115,6 +141,19 @@ bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept
     return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
+namespace {
+
+// The number of characters of narrow text as the converter writes it.
+std::size_t AnsiCharacters(std::string_view s) noexcept
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n)
+        i += IsDoubleByteAt(s, i) ? 2u : 1u;
+    return n;
+}
+
+} // namespace
+
 void AppendAnsi(std::string &out, std::string_view native)
 {
     if (IsAscii(native)) {
@@ -133,12 +172,20 @@ void AppendAnsi(std::string &out, std::string_view native)
                 break;
             end += n;
         }
+        // The converter drops some characters without a trace (glibc: the tag characters); a
+        // run that comes out with fewer characters than it had goes a character at a time too,
+        // and every character that yields nothing becomes "?" as well.
         const std::string_view run = native.substr(i, end - i);
-        if (!run.empty() && !conv.Append(out, run)) {
+        const std::size_t start = out.size();
+        if (!run.empty()
+            && (!conv.Append(out, run)
+                || AnsiCharacters(std::string_view(out).substr(start)) != Utf8Characters(run))) {
+            out.resize(start);
             std::size_t j = 0;
             while (j < run.size()) {
                 const std::size_t n = Utf8SequenceLength(run.substr(j));
-                if (!conv.Append(out, run.substr(j, n)))
+                const std::size_t before = out.size();
+                if (!conv.Append(out, run.substr(j, n)) || out.size() == before)
                     out.push_back('?');
                 j += n;
             }
@@ -160,6 +207,10 @@ std::string ToAnsi(std::string_view native)
 }
 
 namespace {
+
+// Code page 936's one single byte above ASCII: the euro sign, which the converter writes for
+// U+20AC but does not read back.
+constexpr unsigned char kEuroByte = 0x80;
 
 // The Unicode character of every double-byte code, taken from the converter once; 0 where the
 // code page has no character for the pair.
@@ -210,6 +261,9 @@ std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out)
         const auto b = static_cast<unsigned char>(ansi[i]);
         if (b < 0x80) {
             *out++ = b;
+            ++i;
+        } else if (b == kEuroByte) {
+            *out++ = u'\u20AC';
             ++i;
         } else if (IsDoubleByteAt(ansi, i)) {
             const char16_t c = table[b << 8 | static_cast<unsigned char>(ansi[i + 1])];

@@ -9,8 +9,10 @@ namespace tresvane::platform {
 inline constexpr const char *kAnsiCodePage = "GBK";
 
 // Appends the narrow form of native file-system text (normally UTF-8) to `out`. A character
-// the code page lacks becomes one "?", and so does every byte that is not part of valid UTF-8.
-// ASCII passes through unchanged without touching the converter.
+// the code page lacks, or that the converter would drop without output, becomes one "?", and so
+// does every byte that is not part of valid UTF-8. ASCII passes through unchanged without
+// touching the converter, which is opened on a thread's first other text; when it cannot be
+// opened, std::runtime_error says so with the system's reason.
 void AppendAnsi(std::string &out, std::string_view native);
 
 // The narrow form of native text, as AppendAnsi.
@@ -20,8 +22,8 @@ std::string ToAnsi(std::string_view native);
 // and carriage return (which a name may hold) shown as "?", so that one entry stays one line.
 std::string ToAnsiLine(std::string_view native);
 
-// Converts narrow text back to UTF-8. A byte sequence that is not valid in the code page becomes
-// one "?" per byte it spans.
+// Converts narrow text back to UTF-8 (the single byte 0x80 is the euro sign). A byte sequence
+// that is not valid in the code page becomes one "?" per byte it spans.
 std::string FromAnsi(std::string_view ansi);
 
 // Writes the UTF-16 form of narrow text to `out`, which must have room for `ansi.size()` units

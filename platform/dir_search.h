@@ -49,10 +49,12 @@ public:
     ~Directory();
 
     // Opens the directory at a native path (absolute or relative to the process's current
-    // directory), following symbolic links.
+    // directory), following symbolic links. Entering a directory needs both read and search
+    // permission: lacking either raises "File access denied".
     static Directory Open(const std::string &nativePath);
 
-    // Opens the child directory `nativeName` of this one, following symbolic links.
+    // Opens the child directory `nativeName` of this one, following symbolic links, with the
+    // permissions Open needs.
     Directory OpenChild(const std::string &nativeName) const;
 
     bool isOpen() const noexcept { return m_fd >= 0; }
@@ -62,10 +64,9 @@ public:
     ino_t inode() const noexcept { return m_ino; }
 
     // Reads every entry except "." and ".." in the order the file system gives, with its
-    // attributes. The type comes from the directory entry itself where the file system records
-    // it; only symbolic links and entries of unknown type are looked up. `withReadOnly` also
-    // asks the file system for the read-only bit (one access check per entry). A read error
-    // ends the list early, as the end of the entries would.
+    // attributes (see EntryAttributes). `withReadOnly` also asks the file system for the
+    // read-only bit (one access check per entry). A read that fails, also part-way through,
+    // raises IoError with its errno: it never passes for the end of the entries.
     std::vector<DirEntry> ReadEntries(bool withReadOnly = false) const;
 
 private:
@@ -77,10 +78,26 @@ private:
     ino_t m_ino = 0;
 };
 
+// The attributes of the entry `name` of the open directory `dir` whose directory record gives
+// the file type `type` (a DT_ value of <dirent.h>). Directories and regular files are taken from
+// the type; symbolic links, and entries whose type the file system does not record
+// (DT_UNKNOWN), are looked up and followed; a broken link is a plain file. The hidden bit comes
+// from the name.
+unsigned EntryAttributes(const Directory &dir, const char *name, unsigned char type);
+
+// Reads the next block of directory records of the descriptor `fd` as getdents64 does: the
+// number of bytes read, 0 at the end, -1 with errno set on a failure. Tests put their own
+// reader in place of the system's to see entries of unknown type or a read that fails.
+using DirBlockReader = long (*)(int fd, char *buffer, std::size_t size);
+// Sets the reader every directory read uses from now on and returns the one before.
+DirBlockReader SetDirBlockReader(DirBlockReader reader) noexcept;
+// The system's reader.
+long SystemDirBlockReader(int fd, char *buffer, std::size_t size);
+
 // A directory search: the entries of one directory whose narrow names match a wildcard mask
 // (see MatchesMask) and that the attribute mask lets through (see SearchReports). A search
-// that cannot be opened (the directory is gone or unreadable, the mask matches nothing)
-// simply yields no entries.
+// that cannot be opened or read (the directory is gone or unreadable, the mask matches
+// nothing) simply yields no entries.
 class DirSearch
 {
 public:

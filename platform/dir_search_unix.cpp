@@ -14,14 +14,25 @@
 namespace tresvane::platform {
 namespace {
 
+// Opens a directory for reading and checks that the user may also search it (with the effective
+// ids, as entering it would); raises IoError otherwise.
 int OpenDirectoryAt(int dirFd, const char *name)
 {
     int fd;
     do {
         fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw IoError::FromErrno(errno);
+    if (::faccessat(fd, ".", X_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw IoError::FromErrno(error);
+    }
     return fd;
 }
+
+DirBlockReader g_readDirBlock = &SystemDirBlockReader;
 
 // A record of the getdents64 system call.
 struct LinuxDirent
@@ -82,31 +93,41 @@ Directory::~Directory()
 
 Directory Directory::Open(const std::string &nativePath)
 {
-    const int fd = OpenDirectoryAt(AT_FDCWD, nativePath.c_str());
-    if (fd < 0)
-        throw IoError::FromErrno(errno);
-    return Directory(fd);
+    return Directory(OpenDirectoryAt(AT_FDCWD, nativePath.c_str()));
 }
 
 Directory Directory::OpenChild(const std::string &nativeName) const
 {
-    const int fd = OpenDirectoryAt(m_fd, nativeName.c_str());
-    if (fd < 0)
-        throw IoError::FromErrno(errno);
-    return Directory(fd);
+    return Directory(OpenDirectoryAt(m_fd, nativeName.c_str()));
+}
+
+long SystemDirBlockReader(int fd, char *buffer, std::size_t size)
+{
+    return ::syscall(SYS_getdents64, fd, buffer, size);
+}
+
+DirBlockReader SetDirBlockReader(DirBlockReader reader) noexcept
+{
+    return std::exchange(g_readDirBlock, reader);
 }
 
 std::vector<DirEntry> Directory::ReadEntries(bool withReadOnly) const
 {
     std::vector<DirEntry> entries;
-    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0)
+    if (m_fd < 0)
         return entries;
+    if (::lseek(m_fd, 0, SEEK_SET) < 0)
+        throw IoError::FromErrno(errno);
     // Read straight from the descriptor in large blocks; it stays usable for opening children.
     alignas(8) static thread_local char buffer[64 * 1024];
     for (;;) {
-        const long got = ::syscall(SYS_getdents64, m_fd, buffer, sizeof buffer);
-        if (got <= 0)
-            break; // the end of the entries, or a read error that ends them early
+        const long got = g_readDirBlock(m_fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw IoError::FromErrno(errno);
+        if (got == 0)
+            break;
         for (long at = 0; at < got;) {
             const auto *d = reinterpret_cast<const LinuxDirent *>(buffer + at);
             at += d->d_reclen;
@@ -124,6 +145,13 @@ void Directory::AddEntry(std::vector<DirEntry> &entries, const char *name, unsig
     DirEntry &entry = entries.emplace_back();
     entry.nativeName = name;
     entry.name = ToAnsiLine(entry.nativeName);
+    entry.attributes = EntryAttributes(*this, name, type);
+    if (withReadOnly && ::faccessat(m_fd, name, W_OK, AT_EACCESS) != 0)
+        entry.attributes |= attr::ReadOnly;
+}
+
+unsigned EntryAttributes(const Directory &dir, const char *name, unsigned char type)
+{
     unsigned attributes = 0;
     switch (type) {
     case DT_DIR:
@@ -137,20 +165,18 @@ void Directory::AddEntry(std::vector<DirEntry> &entries, const char *name, unsig
         struct stat st
         {
         };
-        if (::fstatat(m_fd, name, &st, 0) == 0)
+        if (::fstatat(dir.fd(), name, &st, 0) == 0)
             attributes = AttributesOfMode(st.st_mode);
-        else if (type == DT_UNKNOWN && ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        else if (type == DT_UNKNOWN && ::fstatat(dir.fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
             attributes = AttributesOfMode(st.st_mode);
         break; // a broken link is a plain file
     }
     default:
         break; // devices, pipes and sockets are plain files without the archive bit
     }
-    if (name[0] == '.')
+    if (name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0'))
         attributes |= attr::Hidden;
-    if (withReadOnly && ::faccessat(m_fd, name, W_OK, AT_EACCESS) != 0)
-        attributes |= attr::ReadOnly;
-    entry.attributes = attributes;
+    return attributes;
 }
 
 DirSearch::DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask)
@@ -171,7 +197,12 @@ DirSearch::DirSearch(const std::string &nativeDirPath, std::string_view mask,
 
 void DirSearch::Fill(const Directory &dir, std::string_view mask, unsigned attributeMask)
 {
-    m_entries = dir.ReadEntries((attributeMask & attr::ReadOnly) != 0);
+    try {
+        m_entries = dir.ReadEntries((attributeMask & attr::ReadOnly) != 0);
+    } catch (const IoError &) {
+        m_entries.clear(); // a directory that cannot be read yields no entries
+        return;
+    }
     std::erase_if(m_entries, [&](const DirEntry &e) {
         return !SearchReports(e.attributes, attributeMask) || !MatchesMask(mask, e.name);
     });

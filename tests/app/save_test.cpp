@@ -149,6 +149,24 @@ TEST_F(SaveTest, FolderThatCannotBeWrittenLeavesTheOldFileIntact)
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
 }
 
+TEST_F(SaveTest, WritableFileInAFolderThatCannotBeWrittenIsSavedInPlace)
+{
+    const std::string dir = tree.dir("readonly");
+    const std::string out = tree.file("readonly/list.txt", "old listing");
+    ASSERT_EQ(::chmod(out.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    Choose(dir);
+    Start()->click();
+    {
+        AsUnprivileged nobody;
+        SaveTo(out, {true});
+    }
+    EXPECT_TRUE(recorder.errors.empty()) << recorder.errors[0].toStdString();
+    EXPECT_EQ(ReadFile(out), platform::ToAnsi(dir) + "\r\n"
+                                     + platform::ToAnsi(FileLine(dir, "list.txt")) + "\r\n");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
+}
+
 TEST_F(SaveTest, FileTheUserMayNotWriteIsNotReplaced)
 {
     const std::string out = tree.file("list.txt", "someone else's listing");

@@ -2,6 +2,7 @@
 #include "listing/walk.h"
 #include "platform/io_error.h"
 #include "support/child_process.h"
+#include "support/dir_readers.h"
 #include "support/temp_tree.h"
 
 #include <algorithm>
@@ -428,33 +429,121 @@ TEST(WalkErrors, RefusedLineEndsTheWalkAndKeepsTheLinesBefore)
     EXPECT_EQ(host.lines.size(), 2u);
 }
 
+// A directory that cannot be entered (no read or no search permission) gets its line, then
+// ends the walk before any line of its own, unless the host skips it: then the walk goes on.
 // Run as an unprivileged user where the tests run as root, where permission bits stop nothing.
-TEST(WalkErrors, UnreadableDirectoryIsListedThenEndsTheWalk)
+TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
+{
+    const struct
+    {
+        const char *what;
+        mode_t mode;
+        bool skip;
+    } cases[] = {
+            {"unreadable", 0, false},
+            {"readable but not searchable", 0644, false},
+            {"skipped", 0, true},
+    };
+    for (const auto &c : cases) {
+        TempTree tree;
+        tree.file("locked/inside.txt");
+        tree.dir("locked/inner");
+        ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(tree.path("locked").c_str(), c.mode), 0);
+        const testing::ChildResult run = testing::RunInChild(
+                [&] {
+                    struct SkippingHost : RecordingHost
+                    {
+                        bool skip = false;
+                        std::string skipped;
+                        bool SkipDirectory(const std::string &path,
+                                           const platform::IoError &error) override
+                        {
+                            skipped += path + ": " + error.what() + "\n";
+                            return skip;
+                        }
+                    } host;
+                    host.skip = c.skip;
+                    std::string report;
+                    try {
+                        WalkDirectory(host, tree.root());
+                        report = "no error";
+                    } catch (const platform::IoError &e) {
+                        report = std::to_string(static_cast<int>(e.code())) + " " + e.what();
+                    }
+                    for (const auto &line : host.lines)
+                        report += "\n" + line;
+                    std::fputs((report + "\n" + host.skipped).c_str(), stdout);
+                    return 0;
+                },
+                {.asNobody = true});
+        ASSERT_EQ(run.status, 0) << "could not drop privileges";
+        const std::string locked = MakeLinePrefix(tree.root(), true, kMarks) + "locked";
+        const std::string asked = tree.path("locked") + ": File access denied\n";
+        EXPECT_EQ(run.out,
+                  (c.skip ? "no error" : "5 File access denied") + ("\n" + locked + "\n") + asked)
+                << c.what;
+    }
+}
+
+// The walk goes on past a skipped directory with the entries after it, at every level.
+TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
 {
     TempTree tree;
-    tree.dir("locked/inside");
+    for (const char *name : {"a", "m", "z"}) {
+        tree.file(std::string(name) + "/f.txt");
+        tree.file(std::string(name) + "/locked/hidden.txt");
+        tree.file(std::string(name) + "/sub/g.txt");
+    }
     ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(tree.path("locked").c_str(), 0), 0);
+    for (const char *name : {"a", "m", "z"})
+        ASSERT_EQ(::chmod((tree.path(name) + "/locked").c_str(), 0), 0);
     const testing::ChildResult run = testing::RunInChild(
             [&] {
-                RecordingHost host;
-                std::string report;
-                try {
-                    WalkDirectory(host, tree.root());
-                    report = "no error";
-                } catch (const platform::IoError &e) {
-                    report = std::to_string(static_cast<int>(e.code())) + " " + e.what();
-                }
-                for (const auto &line : host.lines)
-                    report += "\n" + line;
-                std::fputs(report.c_str(), stdout);
+                struct SkippingHost : RecordingHost
+                {
+                    bool SkipDirectory(const std::string &, const platform::IoError &) override
+                    {
+                        return true;
+                    }
+                } host;
+                WalkDirectory(host, tree.root());
+                std::fputs(Diffable(Canonical(host.lines, tree.root(), kMarks)).c_str(), stdout);
                 return 0;
             },
             {.asNobody = true});
-    ASSERT_EQ(run.status, 0) << "could not drop privileges";
-    const std::string &report = run.out;
-    EXPECT_EQ(report,
-              "5 File access denied\n" + MakeLinePrefix(tree.root(), true, kMarks) + "locked");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Node dir {{"f.txt"}, {{"locked", {}}, {"sub", Node {{"g.txt"}, {}}}}};
+    const Node root {{}, {{"a", dir}, {"m", dir}, {"z", dir}}};
+    std::vector<std::string> expected;
+    Render(root, tree.root(), kMarks, expected);
+    EXPECT_EQ(run.out, Diffable(expected));
+}
+
+// A directory read that fails part-way ends the walk with its I/O error.
+TEST(WalkErrors, ReadFailingPartWayEndsTheWalk)
+{
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.file("file" + std::to_string(i));
+    RecordingHost host;
+    const testing::DirReaderSwap failing(testing::FailingAfterFirstBlockReader);
+    try {
+        WalkDirectory(host, tree.root());
+        ADD_FAILURE() << "the walk ended quietly with " << host.lines.size() << " lines";
+    } catch (const platform::IoError &e) {
+        EXPECT_STREQ(e.what(), "I/O error 5");
+    }
+    EXPECT_TRUE(host.lines.empty());
+}
+
+// On file systems that do not report entry types, directories are still listed and entered.
+TEST_F(WalkTree, UnknownEntryTypesAreListedAndEntered)
+{
+    const testing::DirReaderSwap unknown(testing::UnknownTypeReader);
+    RecordingHost host;
+    const auto lines = Walk(host);
+    EXPECT_EQ(Diffable(Canonical(lines, tree.root(), kMarks)), Diffable(Expected(Full())));
 }
 
 // Removes a tree too deep for whole paths, one level at a time.

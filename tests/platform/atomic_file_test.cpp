@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tresvane::platform {
@@ -124,6 +128,212 @@ TEST(AtomicFile, WritesThroughALink)
     };
     ASSERT_EQ(::lstat(tree.path("link.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+}
+
+} // namespace
+} // namespace tresvane::platform
+
+namespace tresvane::platform {
+namespace {
+
+std::string FileType(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) != 0)
+        return "missing";
+    if (S_ISLNK(st.st_mode))
+        return "link";
+    if (S_ISCHR(st.st_mode))
+        return "character device";
+    if (S_ISFIFO(st.st_mode))
+        return "fifo";
+    if (S_ISSOCK(st.st_mode))
+        return "socket";
+    if (S_ISDIR(st.st_mode))
+        return "directory";
+    return "file";
+}
+
+// A FIFO, and a link to one, are written directly: the reader gets the text and the FIFO stays.
+TEST(AtomicFile, FifoIsWrittenDirectly)
+{
+    TempTree tree;
+    const std::string fifo = tree.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    tree.link("fifo", "link-to-fifo");
+    for (const std::string &target : {fifo, tree.path("link-to-fifo")}) {
+        std::string got;
+        std::thread reader([&] { got = ReadFile(fifo); });
+        {
+            AtomicFile file(target, true);
+            EXPECT_EQ(file.mode(), AtomicFile::Mode::Direct);
+            file.Write("through the pipe");
+            file.Commit();
+        }
+        reader.join();
+        EXPECT_EQ(got, "through the pipe") << target;
+        EXPECT_EQ(FileType(fifo), "fifo");
+        EXPECT_EQ(EntriesIn(tree.root()), 2u) << "no temporary file";
+    }
+}
+
+// A character device (a twin of /dev/null made here, so that nothing of the system is at stake)
+// is written directly and stays a device, also through a link.
+TEST(AtomicFile, CharacterDeviceIsWrittenDirectly)
+{
+    TempTree tree;
+    const std::string device = tree.path("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    tree.link("null", "link-to-null");
+    for (const std::string &target : {device, tree.path("link-to-null")}) {
+        AtomicFile file(target);
+        EXPECT_EQ(file.mode(), AtomicFile::Mode::Direct);
+        file.Write(std::string(3 << 20, 'x'));
+        file.Commit();
+        EXPECT_EQ(FileType(device), "character device") << target;
+        EXPECT_EQ(FileType(tree.path("link-to-null")), "link");
+        EXPECT_EQ(EntriesIn(tree.root()), 2u) << "no temporary file";
+    }
+}
+
+// Other targets that are not regular files are refused and left alone.
+TEST(AtomicFile, OtherKindsOfFileAreRefused)
+{
+    TempTree tree;
+    const std::string socketPath = tree.path("socket");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(sock);
+    tree.dir("adir/inside");
+    tree.link("socket", "link-to-socket");
+    const struct
+    {
+        std::string path, reason, type;
+    } cases[] = {
+            {socketPath, "Operation not supported", "socket"},
+            {tree.path("link-to-socket"), "Operation not supported", "link"},
+            {tree.path("adir"), "Is a directory", "directory"},
+    };
+    for (const auto &c : cases) {
+        try {
+            AtomicFile file(c.path, true);
+            ADD_FAILURE() << "opened " << c.path;
+        } catch (const FileError &e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + c.path + "\". " + c.reason);
+        }
+        EXPECT_EQ(FileType(c.path), c.type);
+    }
+    EXPECT_EQ(FileType(socketPath), "socket");
+    EXPECT_EQ(EntriesIn(tree.root()), 3u);
+}
+
+// A failed final rename is reported, and leaves neither a temporary file nor a changed target.
+TEST(AtomicFile, FailedRenameLeavesNoTrace)
+{
+    TempTree tree;
+    const std::string target = tree.path("out.txt");
+    AtomicFile file(target);
+    file.Write("never seen");
+    // The name is taken by a directory with something in it before the file is committed.
+    tree.file("out.txt/inside", "kept");
+    EXPECT_THROW(file.Commit(), FileError);
+    EXPECT_EQ(FileType(target), "directory");
+    EXPECT_EQ(ReadFile(tree.path("out.txt/inside")), "kept");
+    EXPECT_EQ(EntriesIn(tree.root()), 1u) << "no temporary file";
+}
+
+// A new file gets 0666 less the umask; a replaced one keeps its mode, owner and group, while
+// other hard links to it keep the old text.
+TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
+{
+    for (const mode_t mask : {mode_t {022}, mode_t {077}, mode_t {0}}) {
+        TempTree tree;
+        const auto run = testing::RunInChild([&] {
+            ::umask(mask);
+            AtomicFile file(tree.path("new.txt"));
+            file.Commit();
+            return 0;
+        });
+        ASSERT_EQ(run.status, 0);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(tree.path("new.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << mask;
+    }
+
+    TempTree tree;
+    const std::string target = tree.file("out.txt", "old");
+    ASSERT_EQ(::link(target.c_str(), tree.path("other-name").c_str()), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    }
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    AtomicFile file(target);
+    EXPECT_EQ(file.mode(), AtomicFile::Mode::Replace);
+    file.Write("new");
+    file.Commit();
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ReadFile(tree.path("other-name")), "old") << "a hard link keeps the old file";
+}
+
+// A writable file in a folder that takes no new file is written in place, once the replace was
+// confirmed: same file, same links, new text; an abandoned write leaves it whole.
+TEST(AtomicFile, WritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    TempTree tree;
+    const std::string dir = tree.dir("fixed");
+    const std::string target = tree.file("fixed/out.txt", "old text that is longer");
+    ASSERT_EQ(::link(target.c_str(), tree.path("fixed/other-name").c_str()), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    const auto run = testing::RunInChild(
+            [&] {
+                std::string report;
+                try {
+                    AtomicFile refused(target);
+                    report += "replaced without the user's word; ";
+                } catch (const FileError &e) {
+                    report += std::string(e.what()) + "; ";
+                }
+                {
+                    AtomicFile abandoned(target, true);
+                    abandoned.Write("partial");
+                }
+                report += ReadFile(target) + "; ";
+                AtomicFile file(target, true);
+                report += file.mode() == AtomicFile::Mode::InPlace ? "in place; " : "other; ";
+                file.Write("new");
+                file.Commit();
+                std::fputs(report.c_str(), stdout);
+                return 0;
+            },
+            {.asNobody = true});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Cannot create file \"" + target
+                               + "\". Permission denied; old text that is longer; in place; ");
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(ReadFile(tree.path("fixed/other-name")), "new");
+    EXPECT_EQ(EntriesIn(dir), 2u);
 }
 
 } // namespace

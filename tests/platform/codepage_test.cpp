@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <vector>
 
 namespace tresvane::platform {
 namespace {
@@ -32,6 +34,12 @@ TEST(CodePage, ToAnsiTable)
             {"overlong slash", "\xC0\xAF", "??"},
             {"surrogate", "\xED\xA0\x80", "???"},
             {"lacking char between good ones", "中\xF0\x9F\x98\x80文", "\xD6\xD0?\xCE\xC4"},
+            {"euro sign", "5€", "5\x80"},
+            // Tag characters, which the converter drops without output, stay visible.
+            {"tag characters alone", "\xF3\xA0\x81\x81\xF3\xA0\x81\x82", "??"},
+            {"tag character between good ones", "中\xF3\xA0\x80\x81文.txt",
+             "\xD6\xD0?\xCE\xC4.txt"},
+            {"tag character after ascii", "a\xF3\xA0\x81\xBF", "a?"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ToAnsi(c.native), c.ansi) << c.what;
@@ -51,6 +59,7 @@ TEST(CodePage, FromAnsiRoundTripsAndMarksInvalidBytes)
     EXPECT_EQ(FromAnsi("plain"), "plain");
     EXPECT_EQ(FromAnsi("a\x81"), "a?"); // a lead byte without its trail
     EXPECT_EQ(FromAnsi("\xD6\xD0\xFF"), "中?"); // 0xFF is no character
+    EXPECT_EQ(FromAnsi("5\x80"), "5€"); // the one single byte above ASCII
 }
 
 TEST(CodePage, DoubleByteDetection)
@@ -89,12 +98,63 @@ TEST(CodePage, EveryDoubleByteCodeRoundTrips)
     EXPECT_GT(characters, 20000); // GBK holds some 21,000 characters
 }
 
+std::string Utf8Of(char32_t c)
+{
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | c >> 6);
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | c >> 12);
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | c >> 18);
+        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// Every code the converter produces, for any character, decodes to a character (the view and
+// Save show what the lister writes) that encodes back to the same code; and no character comes
+// out as nothing.
+TEST(CodePage, EveryCodeTheConverterProducesRoundTrips)
+{
+    std::set<std::string> codes;
+    std::vector<std::string> empty;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const std::string ansi = ToAnsi(Utf8Of(c));
+        if (ansi.empty())
+            empty.push_back(Utf8Of(c));
+        else if (ansi != "?" || c == U'?')
+            codes.insert(ansi);
+    }
+    EXPECT_TRUE(empty.empty()) << empty.size() << " characters give no code";
+    std::vector<std::string> failures;
+    for (const std::string &code : codes) {
+        const std::string utf8 = FromAnsi(code);
+        if ((utf8.find('?') != std::string::npos && code != "?") || ToAnsi(utf8) != code)
+            failures.push_back(code);
+    }
+    EXPECT_GT(codes.size(), 20000u);
+    ASSERT_TRUE(failures.empty()) << failures.size() << " codes do not round-trip, the first "
+                                  << std::hex
+                                  << static_cast<unsigned>(
+                                             static_cast<unsigned char>(failures[0][0]));
+}
+
 TEST(CodePage, AnsiToUtf16)
 {
-    const std::string ansi = "a\xD6\xD0\xA9\xC0?\xFF";
+    const std::string ansi = "a\xD6\xD0\xA9\xC0?\xFF\x80";
     std::u16string out(ansi.size(), u'\0');
     out.resize(AnsiToUtf16(ansi, out.data()));
-    EXPECT_EQ(out, u"a中├??");
+    EXPECT_EQ(out, u"a中├??€");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
+#include "support/child_process.h"
+#include "support/dir_readers.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -48,22 +50,30 @@ protected:
     TempTree tree;
 };
 
+const std::map<std::string, unsigned> kTreeAttributes = {
+        {"plain.txt", attr::Archive},
+        {".hidden", attr::Archive | attr::Hidden},
+        {"sub", attr::Directory},
+        {".hiddendir", attr::Directory | attr::Hidden},
+        {"dirlink", attr::Directory},
+        {"filelink", attr::Archive},
+        {"broken", 0},
+        {"pipe", 0},
+        {"中文.TXT", attr::Archive},
+};
+
 TEST_F(DirSearchTest, AttributesFollowLinks)
 {
     const Directory dir = Directory::Open(tree.root());
-    const auto attrs = AttributesByName(dir);
-    const std::map<std::string, unsigned> expected = {
-            {"plain.txt", attr::Archive},
-            {".hidden", attr::Archive | attr::Hidden},
-            {"sub", attr::Directory},
-            {".hiddendir", attr::Directory | attr::Hidden},
-            {"dirlink", attr::Directory},
-            {"filelink", attr::Archive},
-            {"broken", 0},
-            {"pipe", 0},
-            {"中文.TXT", attr::Archive},
-    };
-    EXPECT_EQ(attrs, expected); // "." and ".." never come
+    EXPECT_EQ(AttributesByName(dir), kTreeAttributes); // "." and ".." never come
+}
+
+// Where the file system does not record the entry types, each entry is looked up.
+TEST_F(DirSearchTest, UnknownEntryTypesAreLookedUp)
+{
+    const testing::DirReaderSwap unknown(testing::UnknownTypeReader);
+    const Directory dir = Directory::Open(tree.root());
+    EXPECT_EQ(AttributesByName(dir), kTreeAttributes);
 }
 
 TEST_F(DirSearchTest, NarrowNamesBesideNativeOnes)
@@ -122,6 +132,62 @@ TEST(DirSearchErrors, MissingDirectoryYieldsNothingButOpenRaises)
         FAIL() << "opening a file as a directory succeeded";
     } catch (const IoError &e) {
         EXPECT_EQ(e.code(), IoCode::InvalidFilename);
+    }
+}
+
+// A read that fails after the first entries is an error, never the end of the directory.
+TEST(DirSearchErrors, ReadFailingPartWayRaises)
+{
+    TempTree tree;
+    for (int i = 0; i < 20; ++i)
+        tree.file("file" + std::to_string(i));
+    const Directory dir = Directory::Open(tree.root());
+    const testing::DirReaderSwap failing(testing::FailingAfterFirstBlockReader);
+    try {
+        const auto entries = dir.ReadEntries();
+        FAIL() << "the read ended quietly after " << entries.size() << " entries";
+    } catch (const IoError &e) {
+        EXPECT_STREQ(e.what(), "I/O error 5");
+    }
+    EXPECT_TRUE(Search(tree.root(), "*.*", attr::AnyFile).empty()) << "a search yields nothing";
+}
+
+// Entering a directory needs both read and search permission, checked as the user (root's
+// access is not stopped by permission bits).
+TEST(DirSearchErrors, OpeningNeedsReadAndSearchPermission)
+{
+    TempTree tree;
+    const struct
+    {
+        const char *name;
+        mode_t mode;
+        const char *result;
+    } cases[] = {
+            {"both", 0755, "opened"},
+            {"readonly", 0644, "File access denied"},
+            {"searchonly", 0311, "File access denied"},
+    };
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    for (const auto &c : cases) {
+        tree.dir(c.name);
+        ASSERT_EQ(::chmod(tree.path(c.name).c_str(), c.mode), 0);
+    }
+    for (const auto &c : cases) {
+        const auto run = testing::RunInChild(
+                [&] {
+                    try {
+                        const Directory dir = Directory::Open(tree.path(c.name));
+                        const Directory parent = Directory::Open(tree.root());
+                        const Directory child = parent.OpenChild(c.name);
+                        std::fputs("opened", stdout);
+                    } catch (const IoError &e) {
+                        std::fputs(e.what(), stdout);
+                    }
+                    return 0;
+                },
+                {.asNobody = true});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.result) << c.name;
     }
 }
 
