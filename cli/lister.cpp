@@ -28,6 +28,7 @@ public:
         , m_mask(platform::ToAnsi(options.mask))
         , m_space(options.space)
         , m_hideFiles(options.dirsOnly)
+        , m_keepGoing(options.keepGoing)
     { }
 
     void AppendLine(std::string_view line) override { m_output.Line(line); }
@@ -41,12 +42,27 @@ public:
     void PumpMessages() override { }
     bool StopRequested() override { return m_stopSignal != 0; }
 
+    // With --keep-going a directory that cannot be entered is reported and passed over.
+    bool SkipDirectory(const std::string &path, const platform::IoError &error) override
+    {
+        if (!m_keepGoing)
+            return false;
+        std::fprintf(stderr, "%s: %s\n", platform::FromAnsi(path).c_str(),
+                     platform::WithFullStop(error.what()).c_str());
+        ++m_skipped;
+        return true;
+    }
+
+    int skipped() const noexcept { return m_skipped; }
+
 private:
     ListingOutput &m_output;
     const volatile std::sig_atomic_t &m_stopSignal;
     std::string m_vertical, m_branch, m_horizontal, m_blank, m_mask;
     bool m_space;
     bool m_hideFiles;
+    bool m_keepGoing;
+    int m_skipped = 0;
 };
 
 void RaiseOpenFileLimit()
@@ -71,6 +87,7 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
     OutputFormat format;
     format.utf8 = options.utf8.value_or(terminal);
     format.crlf = options.crlf.value_or(!terminal);
+    format.hideControls = terminal;
     RaiseOpenFileLimit();
 
     std::unique_ptr<ListingOutput> output;
@@ -81,29 +98,48 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
         return ExitStatus::Failure;
     }
 
-    ExitStatus status = ExitStatus::Success;
+    bool failed = false; // an error ended the walk
+    bool outputFailed = false; // the output itself failed
+    int skipped = 0; // directories passed over with --keep-going
     try {
         const std::string directory
                 = platform::LogicalAbsolutePath(options.directory, platform::WorkingDirectory());
         output->Line(listing::NarrowPath(directory));
         ListerHost host(options, *output, stopSignal);
         listing::WalkDirectory(host, directory);
+        skipped = host.skipped();
     } catch (const platform::FileError &e) {
         ReportError(e.what());
-        return ExitStatus::Failure;
+        failed = outputFailed = true;
     } catch (const std::exception &e) {
         ReportError(e.what());
-        status = ExitStatus::Failure;
+        failed = true;
     }
-    try {
-        output->Commit();
-    } catch (const std::exception &e) {
-        ReportError(e.what());
-        return ExitStatus::Failure;
+    const int signal = stopSignal;
+
+    if (!failed && signal == 0) {
+        // The walk ended: only now does the listing become the output file.
+        try {
+            output->Commit();
+        } catch (const std::exception &e) {
+            ReportError(e.what());
+            return ExitStatus::Failure;
+        }
+        return skipped > 0 ? ExitStatus::Failure : ExitStatus::Success;
     }
-    if (status == ExitStatus::Success && stopSignal != 0)
-        return SignalledBy(stopSignal);
-    return status;
+
+    // After an error or a stop the lines so far still go to standard output or a device; a file
+    // is left as it was.
+    if (!outputFailed) {
+        try {
+            output->Abandon();
+        } catch (const std::exception &e) {
+            ReportError(e.what());
+        }
+    }
+    if (output->ReplacesFile())
+        ReportError("File \"" + *options.output + "\" was not written");
+    return failed ? ExitStatus::Failure : SignalledBy(signal);
 }
 
 } // namespace tresvane::cli

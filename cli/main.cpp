@@ -23,7 +23,8 @@ void CatchStopSignals()
     action.sa_handler = OnStopSignal;
     action.sa_flags = SA_RESTART; // a blocked write goes on; the walk sees the request next
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace

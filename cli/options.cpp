@@ -14,18 +14,25 @@ Writes the listing of the directory tree under DIR (default: the current directo
   -d, --dirs-only          hide files: write directory lines only
   -s, --space              space mode: draw directory lines with the blank mark,
                            file lines without a connector
+  -k, --keep-going         report a directory that cannot be entered and go on
+                           with the next entry (exit status 1 at the end)
       --vertical MARK      vertical mark (default "|")
       --branch MARK        branch mark (default "├")
       --horizontal MARK    horizontal mark (default "─")
       --blank MARK         blank mark (default " ")
   -o, --output FILE        write FILE, replacing it only when the listing is complete
+                           (a device or FIFO gets the lines as they come)
       --encoding ENC       gbk or utf-8 (default gbk; utf-8 on a terminal)
       --eol EOL            crlf or lf (default crlf; lf on a terminal)
   -h, --help               show this help
       --version            show the version
 
-Exit status: 0 when the walk ended, 1 when an error ended it, 2 for bad usage,
-130 when interrupted. The lines written before an error or an interrupt are kept.
+On a terminal, control characters in names are shown as "?".
+
+Exit status: 0 when the walk ended, 1 when an error ended it (or -k passed over
+a directory), 2 for bad usage, 128 + the signal number when stopped by INT,
+TERM or HUP (130 for Ctrl+C). Standard output keeps the lines written before an
+error or a stop; FILE is then left as it was.
 )";
 
 CommandLine UsageError(const std::string &what)
@@ -55,6 +62,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             {"mask", required_argument, nullptr, 'm'},
             {"dirs-only", no_argument, nullptr, 'd'},
             {"space", no_argument, nullptr, 's'},
+            {"keep-going", no_argument, nullptr, 'k'},
             {"vertical", required_argument, nullptr, Vertical},
             {"branch", required_argument, nullptr, Branch},
             {"horizontal", required_argument, nullptr, Horizontal},
@@ -79,7 +87,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
     opterr = 0;
     optind = 0; // start over, also when called a second time
     int c;
-    while ((c = getopt_long(argc, argv.data(), ":m:dso:h", longOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv.data(), ":m:dsko:h", longOptions, nullptr)) != -1) {
         switch (c) {
         case 'm':
             options.mask = optarg;
@@ -89,6 +97,9 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             break;
         case 's':
             options.space = true;
+            break;
+        case 'k':
+            options.keepGoing = true;
             break;
         case Vertical:
             options.vertical = optarg;

@@ -15,6 +15,28 @@ namespace {
                               + std::strerror(errnoValue));
 }
 
+// Writes every control character of `text` from `from` on as "?": C0 and DEL, and in UTF-8 the
+// C1 characters (U+0080 to U+009F). None of them is part of a multi-byte character here: GBK
+// trail bytes start at 0x40 and skip 0x7F, and C1 is looked for only in UTF-8.
+void HideControls(std::string &text, std::size_t from, bool utf8)
+{
+    std::size_t out = from;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) {
+            text[out++] = '?';
+        } else if (utf8 && b == 0xC2 && i + 1 < text.size()
+                   && static_cast<unsigned char>(text[i + 1]) >= 0x80
+                   && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            text[out++] = '?';
+            ++i;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    text.resize(out);
+}
+
 } // namespace
 
 ListingOutput::ListingOutput(const std::optional<std::string> &file, OutputFormat format)
@@ -22,16 +44,19 @@ ListingOutput::ListingOutput(const std::optional<std::string> &file, OutputForma
     , m_eol(format.crlf ? "\r\n" : "\n")
 {
     if (file)
-        m_file = std::make_unique<platform::AtomicFile>(*file);
+        m_file = std::make_unique<platform::AtomicFile>(*file, true); // -o asks to replace it
     m_buffer.reserve(kBufferSize);
 }
 
 void ListingOutput::Line(std::string_view narrow)
 {
+    const std::size_t start = m_buffer.size();
     if (m_format.utf8)
         m_buffer.append(platform::FromAnsi(narrow));
     else
         m_buffer.append(narrow);
+    if (m_format.hideControls)
+        HideControls(m_buffer, start, m_format.utf8);
     m_buffer.append(m_eol);
     if (m_buffer.size() >= kBufferSize) {
         if (m_file) {
@@ -54,6 +79,19 @@ void ListingOutput::Flush()
     m_buffer.clear();
     if (std::fflush(stdout) != 0)
         StandardOutputFailed(errno);
+}
+
+bool ListingOutput::ReplacesFile() const noexcept
+{
+    return m_file && m_file->mode() != platform::AtomicFile::Mode::Direct;
+}
+
+void ListingOutput::Abandon()
+{
+    if (!m_file)
+        Flush();
+    else if (!ReplacesFile())
+        Commit();
 }
 
 void ListingOutput::Commit()

@@ -14,10 +14,14 @@ struct OutputFormat
 {
     bool utf8 = false; // UTF-8 instead of the narrow code page
     bool crlf = true; // CR LF after every line instead of LF
+    // Control characters (C0, DEL and, in UTF-8, C1) as "?", so that a name cannot steer the
+    // terminal that shows it.
+    bool hideControls = false;
 };
 
-// Where the lines go: standard output as they come, or a file that is replaced only when
-// Commit is called (abandoning the output leaves the file as it was).
+// Where the lines go: standard output as they come, or the output file (see
+// platform::AtomicFile: a regular file is replaced only on Commit, a device or FIFO gets the
+// lines as they come).
 class ListingOutput
 {
 public:
@@ -31,11 +35,16 @@ public:
     // Raises platform::FileError.
     void Commit();
 
-    // Writes out to standard output what is buffered; a file is not touched. Raises
-    // platform::FileError.
-    void Flush();
+    // Ends the output without a Commit: the lines so far still go out to standard output or a
+    // device, while a file to be replaced is left as it was. Raises platform::FileError.
+    void Abandon();
+
+    // True when the output is a file that only Commit changes.
+    bool ReplacesFile() const noexcept;
 
 private:
+    void Flush();
+
     static constexpr std::size_t kBufferSize = 1 << 20;
 
     OutputFormat m_format;

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +44,24 @@ ChildResult RunLister(const std::vector<std::string> &args, const std::string &c
                 return 98;
             },
             options);
+}
+
+std::vector<std::string> FilesIn(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
 }
 
 // The blank and vertical units under a path: "|" for every "/", " " for every other byte.
@@ -188,10 +210,114 @@ TEST_F(ListerTree, ErrorKeepsTheLinesSoFar)
     EXPECT_EQ(run.out, gone + "\r\n");
     EXPECT_EQ(run.err, "File not found.\n");
 
-    const std::string target = tree.file("kept.txt", "old");
+    // The output file is replaced only by a complete listing.
+    const std::string target = tree.file("out/kept.txt", "old");
     const ChildResult toFile = RunLister({"-o", target, gone}, "/");
     EXPECT_EQ(toFile.status, 1);
-    EXPECT_EQ(ReadFile(target), gone + "\r\n") << "the lines so far are written";
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, "File not found.\nFile \"" + target + "\" was not written.\n");
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(FilesIn(tree.path("out")), std::vector<std::string> {"kept.txt"});
+}
+
+// A FIFO named by -o (or a link to one) gets the listing; it is not replaced by a file.
+TEST_F(ListerTree, OutputToAFifoIsWrittenDirectly)
+{
+    TempTree outDir;
+    const std::string fifo = outDir.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = ReadFile(fifo); });
+    const ChildResult run = RunLister({"-o", fifo, "-d", root}, "/");
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(got,
+              root + "\r\n" + Units(root) + "|" + kChinese + "\r\n" + Units(sub) + "|Deep\r\n");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// With -k a directory that cannot be entered is reported, its line stays and the walk goes on;
+// the status is 1. Without it the first such directory ends the walk. Run as an unprivileged
+// user (root enters any directory).
+TEST(ListerKeepGoing, ReportsTheDirectoryAndGoesOn)
+{
+    TempTree tree;
+    tree.file("a/locked/inside.txt");
+    tree.file("a/open/f.txt");
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.path("a/locked").c_str(), 0), 0);
+    const std::string a = tree.path("a");
+    const std::string locked = Units(a) + "|locked";
+    const std::string open = Units(a) + "|open";
+    const std::string inOpen
+            = Units(a + "/open") + " " + kBranch + Repeat(kHorizontal, 5) + "f.txt";
+    const ChildResult keepGoing
+            = RunLister({"-k", "--eol", "lf", a}, "/", std::nullopt, {.asNobody = true});
+    EXPECT_EQ(keepGoing.status, 1);
+    EXPECT_EQ(keepGoing.err, a + "/locked: File access denied.\n");
+    std::vector<std::string> lines = SplitLines(keepGoing.out);
+    std::sort(lines.begin() + 1, lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string> {a, inOpen, locked, open}));
+
+    const ChildResult stops = RunLister({"--eol", "lf", a}, "/", std::nullopt, {.asNobody = true});
+    EXPECT_EQ(stops.status, 1);
+    EXPECT_EQ(stops.err, "File access denied.\n");
+    EXPECT_EQ(SplitLines(stops.out).back(), locked);
+}
+
+// Out of descriptors when the converter is first needed: the message gives the system's reason.
+TEST_F(ListerTree, ConverterUnavailableSaysWhy)
+{
+    const std::string target = tree.path("out.txt");
+    const ChildResult run = RunInChild([&] {
+        // Only descriptors 0 to 3 may be open: the loader gets by with one free, the output's
+        // temporary file then takes it, and the converter finds none.
+        ::close_range(3, ~0u, 0);
+        const rlimit limit {4, 4};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), sub.c_str(),
+                static_cast<char *>(nullptr));
+        return 98;
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Code page conversion unavailable: UTF-8 to GBK. Too many open files.\nFile \""
+                      + target + "\" was not written.\n");
+}
+
+// On a terminal the lister writes UTF-8 with LF and shows control characters as "?"; the same
+// names go to a pipe and to an -o file byte for byte.
+TEST(ListerTerminal, DefaultsApplyOnlyToATerminal)
+{
+    TempTree tree;
+    tree.file("a\x1B[31mred\x7F\t中.txt");
+    const std::string root = tree.root();
+    const std::string fileLine = Units(root) + " ├" + Repeat("─", root.size() - root.rfind('/'));
+    const ChildResult terminal = RunLister({root}, "/", std::nullopt, {.terminal = true});
+    EXPECT_EQ(terminal.status, 0) << terminal.err;
+    EXPECT_EQ(terminal.out, root + "\n" + fileLine + "a?[31mred??中.txt\n");
+
+    const std::string target = tree.path("out.txt");
+    const ChildResult toFile
+            = RunLister({"-o", target, "-m", "a*", root}, "/", std::nullopt, {.terminal = true});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadFile(target), root + "\r\n" + Units(root) + " " + kBranch
+                                        + Repeat(kHorizontal, root.size() - root.rfind('/'))
+                                        + "a\x1B[31mred\x7F\t" + "\xD6\xD0.txt\r\n");
+
+    const ChildResult pipe
+            = RunLister({"--encoding", "utf-8", "--eol", "lf", "-m", "a*", root}, "/");
+    EXPECT_EQ(pipe.out, root + "\n" + fileLine + "a\x1B[31mred\x7F\t中.txt\n");
+
+    // Asked for GBK on a terminal: the control characters are still hidden.
+    const ChildResult gbk
+            = RunLister({"--encoding", "gbk", root}, "/", std::nullopt, {.terminal = true});
+    EXPECT_NE(gbk.out.find("a?[31mred??\xD6\xD0.txt\n"), std::string::npos) << gbk.out;
 }
 
 TEST(ListerUsage, BadUsageExitsWithTwo)
@@ -215,17 +341,31 @@ TEST(ListerUsage, BadUsageExitsWithTwo)
     EXPECT_EQ(version.out.rfind("tresvane-list ", 0), 0u);
 }
 
-// An interrupt ends the walk: the lines so far are written whole and the status is 130.
-TEST(ListerInterrupt, StopsAndKeepsWholeLines)
+// A tree large enough that a walk is still running when a signal comes.
+class BigTree : public ::testing::Test
 {
-    TempTree tree;
-    const std::string filler(100, 'f');
-    for (int d = 0; d < 30; ++d)
-        for (int f = 0; f < 600; ++f)
-            tree.file("d" + std::to_string(d) + "/" + std::to_string(f) + filler);
+protected:
+    static void SetUpTestSuite()
+    {
+        tree = new TempTree;
+        const std::string filler(100, 'f');
+        for (int d = 0; d < 30; ++d)
+            for (int f = 0; f < 600; ++f)
+                tree->file("d" + std::to_string(d) + "/" + std::to_string(f) + filler);
+    }
+    static void TearDownTestSuite()
+    {
+        delete tree;
+        tree = nullptr;
+    }
+    static inline TempTree *tree = nullptr;
+};
 
+// An interrupt ends the walk: the lines so far are written whole and the status is 130.
+TEST_F(BigTree, InterruptStopsAndKeepsWholeLines)
+{
     Child lister([&] {
-        ::execl(TRESVANE_LIST, TRESVANE_LIST, tree.root().c_str(), static_cast<char *>(nullptr));
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, tree->root().c_str(), static_cast<char *>(nullptr));
         return 98;
     });
     // The lister fills the pipe and waits for it to drain: it is in the middle of the walk.
@@ -241,6 +381,41 @@ TEST(ListerInterrupt, StopsAndKeepsWholeLines)
     EXPECT_LT(lines, 1 + 30 + 30 * 600) << "the walk stopped early";
     EXPECT_GT(lines, 1);
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << "the last line is whole";
+}
+
+// INT, TERM and HUP during -o stop the walk and leave the old file and no temporary file; the
+// status is 128 + the signal.
+TEST_F(BigTree, StopSignalDuringOutputLeavesTheFileAsItWas)
+{
+    TempTree outDir;
+    const std::string target = outDir.file("list.txt", "old");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        bool stoppedInTheWalk = false;
+        // The signal is sent as soon as the temporary file is there (the handlers are in place
+        // by then); a walk that was already over is tried again.
+        for (int attempt = 0; attempt < 5 && !stoppedInTheWalk; ++attempt) {
+            Child lister([&] {
+                ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), tree->root().c_str(),
+                        static_cast<char *>(nullptr));
+                return 98;
+            });
+            for (int wait = 0; wait < 20000 && FilesIn(outDir.root()).size() < 2; ++wait)
+                ::usleep(200);
+            ::kill(lister.pid(), signal);
+            const ChildResult run = lister.Wait();
+            ASSERT_EQ(run.signal, 0) << "the lister ends by itself";
+            if (run.status == 0) {
+                outDir.file("list.txt", "old");
+                continue;
+            }
+            stoppedInTheWalk = true;
+            EXPECT_EQ(run.status, 128 + signal);
+            EXPECT_EQ(run.err, "File \"" + target + "\" was not written.\n");
+            EXPECT_EQ(ReadFile(target), "old");
+            EXPECT_EQ(FilesIn(outDir.root()), std::vector<std::string> {"list.txt"});
+        }
+        EXPECT_TRUE(stoppedInTheWalk) << "signal " << signal << " never came during the walk";
+    }
 }
 
 } // namespace

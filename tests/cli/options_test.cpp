@@ -26,6 +26,9 @@ TEST(ParseCommandLine, OptionsTable)
              [](const Options &o) { return o.dirsOnly && o.directory == "dir"; },
              "an option after the directory"},
             {{"-ds"}, [](const Options &o) { return o.dirsOnly && o.space; }, "grouped"},
+            {{"-k"}, [](const Options &o) { return o.keepGoing; }, "keep going"},
+            {{"--keep-going"}, [](const Options &o) { return o.keepGoing; }, "keep going, long"},
+            {{}, [](const Options &o) { return !o.keepGoing; }, "the first error ends the walk"},
             {{"--vertical", "!", "--branch=+", "--horizontal", "=", "--blank", ""},
              [](const Options &o) {
                  return o.vertical == "!" && o.branch == "+" && o.horizontal == "="
