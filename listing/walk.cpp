@@ -6,8 +6,7 @@
 #include "platform/path.h"
 #include "platform/wildcard.h"
 
-#include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,10 +16,6 @@ namespace {
 using platform::Directory;
 using platform::DirEntry;
 namespace attr = platform::attr;
-
-// The longest native path the walk enters; a deeper directory ends the walk with an I/O error,
-// as it would on a system that cannot make such a path current.
-constexpr std::size_t kMaxNativePath = PATH_MAX - 1;
 
 // The prefix of the last line, kept with everything it was made from, so that the lines of one
 // directory reuse it while the marks stay the same.
@@ -74,7 +69,7 @@ private:
     char m_separator;
     PrefixCache m_prefixes;
     std::string m_line;
-    std::vector<std::pair<dev_t, ino_t>> m_chain; // the directories from the start down to here
+    std::vector<platform::DirectoryId> m_chain; // the directories from the start down to here
 };
 
 const std::string &Walker::Prefix(const std::string &path, bool bare)
@@ -99,10 +94,7 @@ void Walker::AppendLine(const std::string &prefix, std::string_view name)
 
 bool Walker::OnChain(const Directory &dir) const
 {
-    for (const auto &[dev, ino] : m_chain)
-        if (dev == dir.device() && ino == dir.inode())
-            return true;
-    return false;
+    return std::find(m_chain.begin(), m_chain.end(), dir.id()) != m_chain.end();
 }
 
 void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &path)
@@ -125,10 +117,10 @@ void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &
 void Walker::WalkDirectory(const Directory &dir, const std::vector<DirEntry> &entries,
                            const std::string &path, std::size_t nativeLength)
 {
-    m_chain.emplace_back(dir.device(), dir.inode());
+    m_chain.push_back(dir.id());
     struct ChainGuard
     {
-        std::vector<std::pair<dev_t, ino_t>> &chain;
+        std::vector<platform::DirectoryId> &chain;
         ~ChainGuard() { chain.pop_back(); }
     } guard {m_chain};
 
@@ -151,8 +143,8 @@ void Walker::WalkDirectory(const Directory &dir, const std::vector<DirEntry> &en
         std::vector<DirEntry> childEntries;
         bool enter = false;
         try {
-            if (childLength > kMaxNativePath)
-                throw platform::IoError::FromErrno(ENAMETOOLONG);
+            if (childLength > platform::MaxNativePathLength())
+                throw platform::PathTooLongError();
             child = dir.OpenChild(entry.nativeName);
             enter = !OnChain(child);
             if (enter)
@@ -170,12 +162,12 @@ void Walker::WalkDirectory(const Directory &dir, const std::vector<DirEntry> &en
 
 } // namespace
 
-std::string NarrowPath(const std::string &nativePath)
+std::string NarrowPath(const platform::NativeString &nativePath)
 {
     return platform::ToAnsiLine(nativePath);
 }
 
-void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator)
+void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath, char separator)
 {
     const Directory start = Directory::Open(nativePath);
     const std::vector<DirEntry> entries = start.ReadEntries();

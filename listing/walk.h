@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing/line_prefix.h"
+#include "platform/codepage.h"
 #include "platform/io_error.h"
 
 #include <string>
@@ -55,10 +56,11 @@ public:
 // part-way, or a path grows past the system's maximum length) unless the host skips it, and
 // passes on whatever AppendLine throws; the lines appended before stay, and every directory the
 // walk holds open is closed.
-void WalkDirectory(WalkHost &host, const std::string &nativePath, char separator = kPathSeparator);
+void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
+                   char separator = kPathSeparator);
 
 // The narrow path the walk writes for the directory `nativePath`, as the first line of a listing
 // shows it.
-std::string NarrowPath(const std::string &nativePath);
+std::string NarrowPath(const platform::NativeString &nativePath);
 
 } // namespace tresvane::listing

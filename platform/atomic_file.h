@@ -57,14 +57,26 @@ public:
 private:
     void Flush();
     void WriteAll(std::string_view data);
+#ifdef _WIN32
+    [[noreturn]] void Fail(unsigned long error);
+    void MoveIntoPlace();
+
+    std::string m_path;
+    std::wstring m_target; // the file replaced: the path, or what an existing link leads to
+    std::wstring m_tempPath; // empty unless the mode is Replace
+    bool m_targetExists = false;
+    unsigned long m_targetAttributes = 0;
+    void *m_handle = nullptr;
+#else
     [[noreturn]] void Fail(int errnoValue);
     [[noreturn]] void CannotCreate(int errnoValue) const;
 
     std::string m_path;
     std::string m_target; // the file replaced: the path, or what an existing link leads to
     std::string m_tempPath;
-    Mode m_mode = Mode::Replace;
     int m_fd = -1;
+#endif
+    Mode m_mode = Mode::Replace;
     std::string m_buffer;
     bool m_committed = false;
 };

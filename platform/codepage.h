@@ -7,6 +7,33 @@ namespace tresvane::platform {
 
 // The narrow ("ANSI") code page of every listing line, mark and path: Windows code page 936.
 inline constexpr const char *kAnsiCodePage = "GBK";
+inline constexpr unsigned kAnsiCodePageNumber = 936;
+
+// Text as the file system holds it: UTF-16 on Windows, bytes (normally UTF-8) elsewhere.
+#ifdef _WIN32
+using NativeString = std::wstring;
+using NativeStringView = std::wstring_view;
+#else
+using NativeString = std::string;
+using NativeStringView = std::string_view;
+#endif
+
+// The native form of UTF-8 text, and the UTF-8 form of native text: the same bytes on POSIX
+// systems. On Windows a byte that is not part of valid UTF-8, and a lone surrogate, become
+// U+FFFD.
+#ifdef _WIN32
+NativeString NativeFromUtf8(std::string_view utf8);
+std::string Utf8FromNative(NativeStringView native);
+#else
+inline NativeString NativeFromUtf8(std::string_view utf8)
+{
+    return NativeString(utf8);
+}
+inline std::string Utf8FromNative(NativeStringView native)
+{
+    return std::string(native);
+}
+#endif
 
 // Appends the narrow form of native file-system text (normally UTF-8) to `out`. A character
 // the code page lacks, or that the converter would drop without output, becomes one "?", and so
@@ -21,6 +48,14 @@ std::string ToAnsi(std::string_view native);
 // The narrow form of a file name or path for a listing line, as ToAnsi, with every line feed
 // and carriage return (which a name may hold) shown as "?", so that one entry stays one line.
 std::string ToAnsiLine(std::string_view native);
+
+#ifdef _WIN32
+// The same for UTF-16 text, the native form on Windows: a character the code page lacks (also a
+// lone surrogate) becomes one "?".
+void AppendAnsi(std::string &out, std::wstring_view native);
+std::string ToAnsi(std::wstring_view native);
+std::string ToAnsiLine(std::wstring_view native);
+#endif
 
 // Converts narrow text back to UTF-8 (the single byte 0x80 is the euro sign). A byte sequence
 // that is not valid in the code page becomes one "?" per byte it spans.

@@ -1,21 +1,25 @@
 #pragma once
 
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace tresvane::platform {
 
-// Attribute bits of a directory entry.
+// Attribute bits of a directory entry. On Windows they are the entry's own attribute bits; on
+// POSIX systems they are derived as noted.
 namespace attr {
-inline constexpr unsigned ReadOnly = 0x01; // the user may not write it
-inline constexpr unsigned Hidden = 0x02; // the name begins with "." (not "." or "..")
-inline constexpr unsigned System = 0x04; // never set here
-inline constexpr unsigned VolumeId = 0x08; // never set here
+inline constexpr unsigned ReadOnly = 0x01; // POSIX: the user may not write it
+inline constexpr unsigned Hidden = 0x02; // POSIX: the name begins with "." (not "." or "..")
+inline constexpr unsigned System = 0x04; // POSIX: never set
+inline constexpr unsigned VolumeId = 0x08; // never set
 inline constexpr unsigned Directory = 0x10; // a directory, following symbolic links
-inline constexpr unsigned Archive = 0x20; // a regular file, following symbolic links
+inline constexpr unsigned Archive = 0x20; // POSIX: a regular file, following symbolic links
 // Every entry but directories: read-only, hidden, system, volume label, archive.
 inline constexpr unsigned AnyFile = 0x2F;
 } // namespace attr
@@ -31,13 +35,32 @@ constexpr bool SearchReports(unsigned entryAttributes, unsigned searchMask) noex
 
 struct DirEntry
 {
-    std::string nativeName; // the name as the file system holds it
+    NativeString nativeName; // the name as the file system holds it
     std::string name; // its narrow form
     unsigned attributes = 0;
 };
 
-// An open directory, held by a descriptor. Moving it moves the ownership; it is closed when
-// destroyed. Opening failures raise IoError with the errno of the failed call.
+// The identity of a directory: its volume (device) and its file index (inode) on that volume.
+// Two opened directories with the same identity are the same directory, whatever the paths
+// that led to them.
+struct DirectoryId
+{
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const DirectoryId &, const DirectoryId &) = default;
+};
+
+// The longest native path of a directory the walk enters, in native units (bytes on POSIX
+// systems, UTF-16 units on Windows).
+std::size_t MaxNativePathLength() noexcept;
+
+// The I/O error of a directory whose path would be longer than MaxNativePathLength.
+IoError PathTooLongError();
+
+// An open directory, held by a descriptor (a handle on Windows). Moving it moves the ownership;
+// it is closed when destroyed. Opening failures raise IoError with the system's code of the
+// failed call; on Windows a path that names something other than a directory is refused with
+// code 267.
 class Directory
 {
 public:
@@ -51,32 +74,43 @@ public:
     // Opens the directory at a native path (absolute or relative to the process's current
     // directory), following symbolic links. Entering a directory needs both read and search
     // permission: lacking either raises "File access denied".
-    static Directory Open(const std::string &nativePath);
+    static Directory Open(const NativeString &nativePath);
 
     // Opens the child directory `nativeName` of this one, following symbolic links, with the
     // permissions Open needs.
-    Directory OpenChild(const std::string &nativeName) const;
+    Directory OpenChild(const NativeString &nativeName) const;
 
-    bool isOpen() const noexcept { return m_fd >= 0; }
-    int fd() const noexcept { return m_fd; }
-    // Device and inode, read when the directory was opened: the identity of the directory.
-    dev_t device() const noexcept { return m_dev; }
-    ino_t inode() const noexcept { return m_ino; }
+    // The identity of the directory, read when it was opened.
+    DirectoryId id() const noexcept { return m_id; }
+#ifndef _WIN32
+    int fd() const noexcept
+    {
+        return m_fd;
+    }
+#endif
 
     // Reads every entry except "." and ".." in the order the file system gives, with its
     // attributes (see EntryAttributes). `withReadOnly` also asks the file system for the
-    // read-only bit (one access check per entry). A read that fails, also part-way through,
-    // raises IoError with its errno: it never passes for the end of the entries.
+    // read-only bit (one access check per entry; on Windows the bit always comes with the
+    // entry). A read that fails, also part-way through, raises IoError with the system's code:
+    // it never passes for the end of the entries.
     std::vector<DirEntry> ReadEntries(bool withReadOnly = false) const;
 
 private:
+#ifdef _WIN32
+    Directory(void *handle, NativeString path);
+    void *m_handle = nullptr;
+    NativeString m_path; // the full path the directory was opened by, for opening its children
+#else
     explicit Directory(int fd);
     void AddEntry(std::vector<DirEntry> &entries, const char *name, unsigned char type,
                   bool withReadOnly) const;
     int m_fd = -1;
-    dev_t m_dev = 0;
-    ino_t m_ino = 0;
+#endif
+    DirectoryId m_id;
 };
+
+#ifndef _WIN32
 
 // The attributes of the entry `name` of the open directory `dir` whose directory record gives
 // the file type `type` (a DT_ value of <dirent.h>). Directories and regular files are taken from
@@ -93,6 +127,7 @@ using DirBlockReader = long (*)(int fd, char *buffer, std::size_t size);
 DirBlockReader SetDirBlockReader(DirBlockReader reader) noexcept;
 // The system's reader.
 long SystemDirBlockReader(int fd, char *buffer, std::size_t size);
+#endif
 
 // A directory search: the entries of one directory whose narrow names match a wildcard mask
 // (see MatchesMask) and that the attribute mask lets through (see SearchReports). A search
@@ -103,7 +138,7 @@ class DirSearch
 public:
     DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask);
     // Opens the directory at `nativeDirPath` for the search; failing that, yields nothing.
-    DirSearch(const std::string &nativeDirPath, std::string_view mask, unsigned attributeMask);
+    DirSearch(const NativeString &nativeDirPath, std::string_view mask, unsigned attributeMask);
 
     // Sets `entry` to the next reported entry; false at the end of the entries.
     bool Next(DirEntry &entry);

@@ -1,9 +1,9 @@
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
-#include "platform/wildcard.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +55,16 @@ unsigned AttributesOfMode(mode_t mode) noexcept
 
 } // namespace
 
+std::size_t MaxNativePathLength() noexcept
+{
+    return PATH_MAX - 1;
+}
+
+IoError PathTooLongError()
+{
+    return IoError::FromErrno(ENAMETOOLONG);
+}
+
 Directory::Directory(int fd)
     : m_fd(fd)
 {
@@ -62,15 +72,14 @@ Directory::Directory(int fd)
     {
     };
     if (::fstat(fd, &st) == 0) {
-        m_dev = st.st_dev;
-        m_ino = st.st_ino;
+        m_id.volume = st.st_dev;
+        m_id.index = st.st_ino;
     }
 }
 
 Directory::Directory(Directory &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
-    , m_dev(other.m_dev)
-    , m_ino(other.m_ino)
+    , m_id(other.m_id)
 { }
 
 Directory &Directory::operator=(Directory &&other) noexcept
@@ -79,8 +88,7 @@ Directory &Directory::operator=(Directory &&other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
-        m_dev = other.m_dev;
-        m_ino = other.m_ino;
+        m_id = other.m_id;
     }
     return *this;
 }
@@ -177,43 +185,6 @@ unsigned EntryAttributes(const Directory &dir, const char *name, unsigned char t
     if (name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0'))
         attributes |= attr::Hidden;
     return attributes;
-}
-
-DirSearch::DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask)
-{
-    Fill(dir, mask, attributeMask);
-}
-
-DirSearch::DirSearch(const std::string &nativeDirPath, std::string_view mask,
-                     unsigned attributeMask)
-{
-    try {
-        const Directory dir = Directory::Open(nativeDirPath);
-        Fill(dir, mask, attributeMask);
-    } catch (const IoError &) {
-        // a search that cannot be opened yields no entries
-    }
-}
-
-void DirSearch::Fill(const Directory &dir, std::string_view mask, unsigned attributeMask)
-{
-    try {
-        m_entries = dir.ReadEntries((attributeMask & attr::ReadOnly) != 0);
-    } catch (const IoError &) {
-        m_entries.clear(); // a directory that cannot be read yields no entries
-        return;
-    }
-    std::erase_if(m_entries, [&](const DirEntry &e) {
-        return !SearchReports(e.attributes, attributeMask) || !MatchesMask(mask, e.name);
-    });
-}
-
-bool DirSearch::Next(DirEntry &entry)
-{
-    if (m_next >= m_entries.size())
-        return false;
-    entry = std::move(m_entries[m_next++]);
-    return true;
 }
 
 } // namespace tresvane::platform

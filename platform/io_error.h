@@ -30,10 +30,20 @@ public:
     // "File access denied", ENOSPC 101 "Disk full"; any other value v is "I/O error v".
     static IoError FromErrno(int errnoValue);
 
+#ifdef _WIN32
+    // The error for a failed Windows call whose GetLastError() was `error`: the same table, by
+    // Windows' own codes (2, 3, 4 and 5 are the codes of the table; a full disk is 101), any
+    // other code c is "I/O error c".
+    static IoError FromLastError(unsigned long error);
+#endif
+
     // The error of a drive (mounted file system) that cannot be read: "I/O error 21".
     static IoError DriveNotReady();
 
-    IoCode code() const noexcept { return m_code; }
+    IoCode code() const noexcept
+    {
+        return m_code;
+    }
 
 private:
     IoCode m_code;

@@ -1,20 +1,30 @@
 #include "platform/path.h"
 
-#include "platform/io_error.h"
+#include "platform/codepage.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace tresvane::platform {
+
+bool EndsWithSeparator(std::string_view path, char separator) noexcept
+{
+    bool separatorLast = false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        separatorLast = false;
+        if (IsDoubleByteAt(path, i))
+            ++i;
+        else
+            separatorLast = path[i] == separator;
+    }
+    return separatorLast;
+}
 
 std::string JoinPath(std::string_view dir, std::string_view name, char separator)
 {
     std::string joined;
     joined.reserve(dir.size() + 1 + name.size());
     joined.append(dir);
-    if (joined.empty() || joined.back() != separator)
+    if (!EndsWithSeparator(dir, separator))
         joined.push_back(separator);
     joined.append(name);
     return joined;
@@ -68,32 +78,6 @@ std::string LogicalAbsolutePath(std::string_view path, std::string_view base)
         result += part;
     }
     return result.empty() ? std::string(1, kNativeSeparator) : result;
-}
-
-std::string CurrentDirectory()
-{
-    std::string buffer(4096, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            throw IoError::FromErrno(errno);
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(buffer.find('\0'));
-    return buffer;
-}
-
-std::string WorkingDirectory()
-{
-    const char *pwd = std::getenv("PWD");
-    struct stat logical
-    {
-    }, current {};
-    if (pwd && pwd[0] == kNativeSeparator && ::stat(pwd, &logical) == 0
-        && ::stat(".", &current) == 0 && logical.st_dev == current.st_dev
-        && logical.st_ino == current.st_ino) {
-        return pwd;
-    }
-    return CurrentDirectory();
 }
 
 } // namespace tresvane::platform

@@ -9,8 +9,12 @@ namespace tresvane::platform {
 // The separator of native paths.
 inline constexpr char kNativeSeparator = '/';
 
+// True when the last character of `path` is the separator. A path may be narrow: the trail byte
+// of a double-byte character is never a separator, even when it has the separator's value.
+bool EndsWithSeparator(std::string_view path, char separator = kNativeSeparator) noexcept;
+
 // `dir` and `name` joined by one separator; none is added when `dir` already ends with one (a
-// root such as "/"). An empty `dir` gives the separator and the name.
+// root such as "/"; see EndsWithSeparator). An empty `dir` gives the separator and the name.
 std::string JoinPath(std::string_view dir, std::string_view name,
                      char separator = kNativeSeparator);
 

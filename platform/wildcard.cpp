@@ -53,6 +53,23 @@ bool Glob(const std::vector<std::uint16_t> &mask, const std::vector<std::uint16_
     return m == mask.size();
 }
 
+// True when the mask holds a path separator ("/", and "\" on Windows, where the trail byte of a
+// double-byte character is no separator): such a mask names no entry of one directory.
+bool HoldsSeparator(std::string_view mask) noexcept
+{
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (IsDoubleByteAt(mask, i))
+            ++i;
+        else if (mask[i] == '/')
+            return true;
+#ifdef _WIN32
+        else if (mask[i] == '\\')
+            return true;
+#endif
+    }
+    return false;
+}
+
 bool HasDot(std::string_view name) noexcept
 {
     return name.find('.') != std::string_view::npos;
@@ -62,7 +79,7 @@ bool HasDot(std::string_view name) noexcept
 
 bool MatchesMask(std::string_view mask, std::string_view name) noexcept
 {
-    if (mask.empty() || mask.find('/') != std::string_view::npos || name.empty())
+    if (mask.empty() || HoldsSeparator(mask) || name.empty())
         return false;
     if (mask == "*" || mask == "*.*")
         return true;

@@ -8,7 +8,7 @@ namespace tresvane::platform {
 // (also none), "?" exactly one character (a double-byte character counts as one), ASCII letters
 // match regardless of case, a mask ending in ".*" also matches names without a dot (so "*.*"
 // matches every name), and a mask ending in "." (other than "." itself) matches only names
-// without a dot. An empty mask, or one holding "/", matches nothing.
+// without a dot. An empty mask, or one holding "/" (or "\" on Windows), matches nothing.
 bool MatchesMask(std::string_view mask, std::string_view name) noexcept;
 
 } // namespace tresvane::platform

@@ -79,6 +79,23 @@ TEST(LinePrefix, TrailByteEqualToTheSeparatorIsNoSeparator)
     EXPECT_EQ(MakeLinePrefix(path, true, kVisible, '\\'), "..+....+");
 }
 
+// Names whose last double-byte character ends in 0x5C (乗 81 5C, 嘰 87 5C, 塡 89 5C), where the
+// path ends with that byte or a separator follows it.
+TEST(LinePrefix, NamesEndingInTheSeparatorByte)
+{
+    const PrefixCase cases[] = {
+            {"C:\\\x81\x5C", '\\', false, "..+...>---"},
+            {"C:\\\x81\x5C", '\\', true, "..+..+"},
+            {"C:\\\x87\x5C\\x", '\\', false, "..+..+..>--"},
+            {"C:\\\x89\x5C\x89\x5C", '\\', true, "..+....+"},
+            {"\x81\x5C", '\\', false, "...>---"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MakeLinePrefix(c.path, c.bare, kVisible, c.separator), c.prefix)
+                << c.path << (c.bare ? " bare" : " connector");
+    }
+}
+
 TEST(LinePrefix, AppendsToWhatIsThere)
 {
     std::string out = "x";

@@ -1,5 +1,6 @@
 #include "listing/line_prefix.h"
 #include "listing/walk.h"
+#include "platform/dir_search.h"
 #include "platform/io_error.h"
 #include "support/child_process.h"
 #include "support/dir_readers.h"
@@ -582,7 +583,8 @@ TEST(WalkErrors, PathPastTheSystemLimitEndsTheWalk)
     } catch (const platform::IoError &e) {
         EXPECT_STREQ(e.what(), "I/O error 36");
     }
-    const std::size_t deepest = (PATH_MAX - 1 - tree.root().size()) / (name.size() + 1);
+    const std::size_t deepest
+            = (platform::MaxNativePathLength() - tree.root().size()) / (name.size() + 1);
     EXPECT_EQ(host.lines.size(), deepest + 1) << "each level's line, then the one too deep";
     RemoveDeep(rootFd, name);
     ::close(rootFd);

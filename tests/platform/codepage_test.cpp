@@ -58,7 +58,7 @@ TEST(CodePage, FromAnsiRoundTripsAndMarksInvalidBytes)
     EXPECT_EQ(FromAnsi("\xD6\xD0\xCE\xC4 \xA9\xC0\xA9\xA4"), "中文 ├─");
     EXPECT_EQ(FromAnsi("plain"), "plain");
     EXPECT_EQ(FromAnsi("a\x81"), "a?"); // a lead byte without its trail
-    EXPECT_EQ(FromAnsi("\xD6\xD0\xFF"), "中?"); // 0xFF is no character
+    EXPECT_EQ(FromAnsi("\xD6\xD0\x7F\x81"), "中\x7F?"); // a lead byte cut off at the end
     EXPECT_EQ(FromAnsi("5\x80"), "5€"); // the one single byte above ASCII
 }
 
@@ -151,10 +151,10 @@ TEST(CodePage, EveryCodeTheConverterProducesRoundTrips)
 
 TEST(CodePage, AnsiToUtf16)
 {
-    const std::string ansi = "a\xD6\xD0\xA9\xC0?\xFF\x80";
+    const std::string ansi = "a\xD6\xD0\xA9\xC0\x80?\x81";
     std::u16string out(ansi.size(), u'\0');
     out.resize(AnsiToUtf16(ansi, out.data()));
-    EXPECT_EQ(out, u"a中├??€");
+    EXPECT_EQ(out, u"a中├€??");
 }
 
 } // namespace

@@ -203,7 +203,7 @@ TEST(DirSearchErrors, ChildrenOpenRelativeToTheirParent)
     const auto entries = b.ReadEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "inside");
-    EXPECT_NE(b.inode(), a.inode());
+    EXPECT_NE(b.id(), a.id());
 }
 
 } // namespace

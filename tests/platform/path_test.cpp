@@ -23,6 +23,9 @@ TEST(Path, JoinSplitAndParts)
             {"C:\\", "Windows", '\\', "C:\\Windows"},
             {"C:\\Data", "Sub", '\\', "C:\\Data\\Sub"},
             {"/data", "a", '\\', "/data\\a"},
+            // 乗 (81 5C) ends in the separator's byte but is no separator.
+            {"C:\\\x81\x5C", "a", '\\', "C:\\\x81\x5C\\a"},
+            {"C:\\\x81\x5C\\", "a", '\\', "C:\\\x81\x5C\\a"},
     };
     for (const auto &j : joins)
         EXPECT_EQ(JoinPath(j.dir, j.name, j.separator), j.joined) << j.dir << " + " << j.name;

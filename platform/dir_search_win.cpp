@@ -1,0 +1,148 @@
+// Directories on Windows: opened by handle, read with GetFileInformationByHandleEx, identified by
+// volume serial number and file index.
+
+#include "platform/dir_search.h"
+#include "platform/win_util.h"
+
+#include <utility>
+#include <windows.h>
+
+namespace tresvane::platform {
+namespace {
+
+// The extended-length paths the directories are opened by have room for 32,767 UTF-16 units,
+// of which the "\\?\UNC\" prefix takes up to eight and the terminating null one.
+constexpr std::size_t kMaxPath = 32767 - 8 - 1;
+
+HANDLE OpenDirectoryHandle(const std::wstring &fullPath, DirectoryId &id)
+{
+    if (fullPath.size() > kMaxPath)
+        throw PathTooLongError();
+    // Listing needs read permission, entering the directory's children search permission.
+    const HANDLE h = ::CreateFileW(win::ExtendedPath(fullPath).c_str(),
+                                   FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES
+                                           | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw IoError::FromLastError(::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!::GetFileInformationByHandle(h, &info)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(h);
+        throw IoError::FromLastError(error);
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::CloseHandle(h);
+        throw IoError::FromLastError(ERROR_DIRECTORY);
+    }
+    id.volume = info.dwVolumeSerialNumber;
+    id.index = std::uint64_t {info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    return h;
+}
+
+bool IsDotOrDotDot(const wchar_t *name, std::size_t length) noexcept
+{
+    return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
+}
+
+} // namespace
+
+std::size_t MaxNativePathLength() noexcept
+{
+    return kMaxPath;
+}
+
+IoError PathTooLongError()
+{
+    return IoError::FromLastError(ERROR_FILENAME_EXCED_RANGE);
+}
+
+Directory::Directory(void *handle, NativeString path)
+    : m_handle(handle)
+    , m_path(std::move(path))
+{ }
+
+Directory::Directory(Directory &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr))
+    , m_path(std::move(other.m_path))
+    , m_id(other.m_id)
+{ }
+
+Directory &Directory::operator=(Directory &&other) noexcept
+{
+    if (this != &other) {
+        if (m_handle)
+            ::CloseHandle(m_handle);
+        m_handle = std::exchange(other.m_handle, nullptr);
+        m_path = std::move(other.m_path);
+        m_id = other.m_id;
+    }
+    return *this;
+}
+
+Directory::~Directory()
+{
+    if (m_handle)
+        ::CloseHandle(m_handle);
+}
+
+Directory Directory::Open(const NativeString &nativePath)
+{
+    std::wstring full = win::FullPath(nativePath);
+    DirectoryId id;
+    const HANDLE h = OpenDirectoryHandle(full, id);
+    Directory dir(h, std::move(full));
+    dir.m_id = id;
+    return dir;
+}
+
+Directory Directory::OpenChild(const NativeString &nativeName) const
+{
+    std::wstring path = m_path;
+    if (!path.ends_with(L'\\'))
+        path.push_back(L'\\');
+    path.append(nativeName);
+    DirectoryId id;
+    const HANDLE h = OpenDirectoryHandle(path, id);
+    Directory dir(h, std::move(path));
+    dir.m_id = id;
+    return dir;
+}
+
+std::vector<DirEntry> Directory::ReadEntries(bool) const
+{
+    std::vector<DirEntry> entries;
+    if (!m_handle)
+        return entries;
+    alignas(8) static thread_local unsigned char buffer[64 * 1024];
+    // The first query starts over at the first entry, so the entries can be read again.
+    FILE_INFO_BY_HANDLE_CLASS query = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!::GetFileInformationByHandleEx(m_handle, query, buffer, sizeof buffer)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_NO_MORE_FILES)
+                break;
+            throw IoError::FromLastError(error);
+        }
+        query = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto *info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO *>(buffer + at);
+            const std::size_t length = info->FileNameLength / sizeof(wchar_t);
+            if (!IsDotOrDotDot(info->FileName, length)) {
+                DirEntry &entry = entries.emplace_back();
+                entry.nativeName.assign(info->FileName, length);
+                entry.name = ToAnsiLine(entry.nativeName);
+                entry.attributes = info->FileAttributes
+                                   & (attr::ReadOnly | attr::Hidden | attr::System | attr::VolumeId
+                                      | attr::Directory | attr::Archive);
+            }
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
+    }
+    return entries;
+}
+
+} // namespace tresvane::platform

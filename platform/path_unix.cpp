@@ -1,0 +1,37 @@
+#include "platform/io_error.h"
+#include "platform/path.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tresvane::platform {
+
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            throw IoError::FromErrno(errno);
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+std::string WorkingDirectory()
+{
+    const char *pwd = std::getenv("PWD");
+    struct stat logical
+    {
+    }, current {};
+    if (pwd && pwd[0] == kNativeSeparator && ::stat(pwd, &logical) == 0
+        && ::stat(".", &current) == 0 && logical.st_dev == current.st_dev
+        && logical.st_ino == current.st_ino) {
+        return pwd;
+    }
+    return CurrentDirectory();
+}
+
+} // namespace tresvane::platform
