@@ -8,8 +8,12 @@
 
 #include <cstdio>
 #include <memory>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace tresvane::cli {
 namespace {
@@ -65,6 +69,19 @@ private:
     int m_skipped = 0;
 };
 
+#ifdef _WIN32
+bool StandardOutputIsTerminal()
+{
+    return ::_isatty(::_fileno(stdout)) != 0;
+}
+
+void RaiseOpenFileLimit() { }
+#else
+bool StandardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) != 0;
+}
+
 void RaiseOpenFileLimit()
 {
     rlimit limit {};
@@ -73,6 +90,7 @@ void RaiseOpenFileLimit()
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
+#endif
 
 void ReportError(const std::string &message)
 {
@@ -83,7 +101,7 @@ void ReportError(const std::string &message)
 
 ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &stopSignal)
 {
-    const bool terminal = !options.output && ::isatty(STDOUT_FILENO);
+    const bool terminal = !options.output && StandardOutputIsTerminal();
     OutputFormat format;
     format.utf8 = options.utf8.value_or(terminal);
     format.crlf = options.crlf.value_or(!terminal);
@@ -102,8 +120,7 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
     bool outputFailed = false; // the output itself failed
     int skipped = 0; // directories passed over with --keep-going
     try {
-        const std::string directory
-                = platform::LogicalAbsolutePath(options.directory, platform::WorkingDirectory());
+        const platform::NativeString directory = platform::AbsoluteDirectory(options.directory);
         output->Line(listing::NarrowPath(directory));
         ListerHost host(options, *output, stopSignal);
         listing::WalkDirectory(host, directory);

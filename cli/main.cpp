@@ -5,6 +5,18 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
+#ifdef _WIN32
+#include "platform/codepage.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// clang-format off: needs windows.h first
+#include <shellapi.h>
+// clang-format on
+#endif
 
 namespace {
 
@@ -15,6 +27,41 @@ void OnStopSignal(int signal)
     g_stopSignal = signal;
 }
 
+#ifdef _WIN32
+// Ctrl+C and Ctrl+Break in a console come as SIGINT and SIGBREAK; a plain TerminateProcess
+// cannot be caught.
+void CatchStopSignals()
+{
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGBREAK, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
+// The arguments as UTF-8. The narrow argv would hold them in the code page, where a mark such as
+// "├" or a name the code page lacks would turn into "?".
+std::vector<std::string> Arguments(int, char **)
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!wide)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(tresvane::platform::Utf8FromNative(wide[i]));
+    ::LocalFree(wide);
+    return arguments;
+}
+
+// Standard output and error take the bytes as they are: in text mode every LF would gain a CR
+// (CR LF lines would end in CR CR LF). A console shows UTF-8, the lister's terminal encoding.
+void PrepareStandardStreams()
+{
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    if (::_isatty(::_fileno(stdout)) || ::_isatty(::_fileno(stderr)))
+        ::SetConsoleOutputCP(CP_UTF8);
+}
+#else
 void CatchStopSignals()
 {
     struct sigaction action
@@ -27,12 +74,21 @@ void CatchStopSignals()
         ::sigaction(signal, &action, nullptr);
 }
 
+std::vector<std::string> Arguments(int argc, char **argv)
+{
+    return {argv + 1, argv + argc};
+}
+
+void PrepareStandardStreams() { }
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     using namespace tresvane::cli;
-    const CommandLine commandLine = ParseCommandLine({argv + 1, argv + argc});
+    PrepareStandardStreams();
+    const CommandLine commandLine = ParseCommandLine(Arguments(argc, argv));
     switch (commandLine.action) {
     case CommandLine::Action::PrintHelp:
         std::fputs(commandLine.text.c_str(), stdout);

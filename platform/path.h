@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codepage.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +41,11 @@ std::string CurrentDirectory();
 // The current directory as the user sees it: the shell's logical working directory ($PWD)
 // when that still names the current directory, else CurrentDirectory().
 std::string WorkingDirectory();
+
+// The directory `path` (UTF-8, as the user gave it) as the absolute native path a listing starts
+// from. POSIX systems: LogicalAbsolutePath against WorkingDirectory(). Windows: the system's
+// full path (GetFullPathNameW), without a trailing "\" except for a root ("C:\",
+// "\\server\share\"). Raises IoError when the system refuses the path.
+NativeString AbsoluteDirectory(const std::string &path);
 
 } // namespace tresvane::platform

@@ -34,4 +34,9 @@ std::string WorkingDirectory()
     return CurrentDirectory();
 }
 
+NativeString AbsoluteDirectory(const std::string &path)
+{
+    return LogicalAbsolutePath(path, WorkingDirectory());
+}
+
 } // namespace tresvane::platform

@@ -1,0 +1,28 @@
+#include "platform/path.h"
+#include "platform/win_util.h"
+
+namespace tresvane::platform {
+namespace {
+
+// "C:\" or "\\server\share\": a path that ends with its separator.
+bool IsRoot(const std::wstring &path)
+{
+    if (path.size() == 3 && path[1] == L':' && path[2] == L'\\')
+        return true;
+    if (!path.starts_with(LR"(\\)") || path.back() != L'\\')
+        return false;
+    const auto server = path.find(L'\\', 2);
+    return server != std::wstring::npos && path.find(L'\\', server + 1) == path.size() - 1;
+}
+
+} // namespace
+
+NativeString AbsoluteDirectory(const std::string &path)
+{
+    std::wstring full = win::FullPath(NativeFromUtf8(path));
+    while (full.size() > 1 && full.back() == L'\\' && !IsRoot(full))
+        full.pop_back();
+    return full;
+}
+
+} // namespace tresvane::platform
