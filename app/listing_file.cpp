@@ -1,5 +1,6 @@
 #include "app/listing_file.h"
 
+#include "app/line_store.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
 
@@ -28,6 +29,28 @@ void SaveListing(const QTextDocument &document, const std::string &path)
             }
             if (block.next().isValid())
                 chunk.append("\r\n");
+            if (chunk.size() >= kChunk) {
+                file.Write(chunk);
+                chunk.clear();
+            }
+        }
+        file.Write(chunk);
+        file.Commit();
+    } catch (const platform::FileError &) {
+        throw std::runtime_error("Failed to Save Stream");
+    }
+}
+
+void SaveListing(const LineStore &store, const std::string &path)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    platform::AtomicFile file(path);
+    try {
+        std::string chunk;
+        chunk.reserve(kChunk + 4096);
+        for (std::size_t i = 0; i < store.LineCount(); ++i) {
+            chunk.append(store.Line(i));
+            chunk.append("\r\n");
             if (chunk.size() >= kChunk) {
                 file.Write(chunk);
                 chunk.clear();

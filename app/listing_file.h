@@ -6,6 +6,8 @@ class QTextDocument;
 
 namespace tresvane::app {
 
+class LineStore;
+
 // Writes the lines of `document` to the file at the native path `path` in the narrow code page,
 // each line followed by CR LF except the last one (the empty line after a final line break gives
 // nothing), so an empty document gives an empty file. The file is written as platform::AtomicFile
@@ -15,5 +17,8 @@ namespace tresvane::app {
 // std::runtime_error "Failed to Save Stream" when writing or replacing it fails; an existing file
 // is then left as it was.
 void SaveListing(const QTextDocument &document, const std::string &path);
+
+// Writes the lines of `store` as they are, each followed by CR LF; errors as above.
+void SaveListing(const LineStore &store, const std::string &path);
 
 } // namespace tresvane::app

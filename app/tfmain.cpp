@@ -1,7 +1,10 @@
 #include "app/tfmain.h"
 
+#include "app/busy_cursor.h"
+#include "app/edit_switch.h"
 #include "app/error_report.h"
 #include "app/listing_file.h"
+#include "app/output_view.h"
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
@@ -11,7 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,29 +49,6 @@ QFont WindowFont()
     return font;
 }
 
-// A fixed-pitch font in which a Chinese character and a box-drawing mark take two Latin columns,
-// chosen by family; one that covers simplified Chinese is taken first.
-QFont ViewFont()
-{
-    const QStringList preferred {
-            QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-            QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
-    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    QStringList families;
-    for (const QString &family : preferred) {
-        if (chinese.contains(family, Qt::CaseInsensitive))
-            families.append(family);
-    }
-    for (const QString &family : preferred) {
-        if (!families.contains(family))
-            families.append(family);
-    }
-    QFont font(families);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    return font;
-}
-
 // The program's icon: the 16-pixel image of the form, and the same design drawn at the theme's
 // larger sizes for scaled screens.
 QIcon ProgramIcon()
@@ -94,6 +74,15 @@ void KeepNarrow(QLineEdit *edit, std::string &narrow)
     });
 }
 
+// `count` with a comma between each group of three digits.
+QString GroupDigits(std::uint64_t count)
+{
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
 } // namespace
 
 QUrl TFMain::DefaultMakerPage()
@@ -112,10 +101,12 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     ui->editSpace->setText(QString::fromUtf8(kDefaultBlankMark));
     setGeometry(150, 105, 928, 612);
     setFont(WindowFont());
-    ui->RichEdit1->setFont(ViewFont());
-    setWindowTitle(QStringLiteral("Tresvane %1 %2")
-                           .arg(QString::fromUtf8(maker::kCaptionAddress),
-                                QString::fromUtf8(maker::kCaptionName)));
+    ui->RichEdit1->setFont(OutputView::DefaultFont());
+    ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
+    m_caption = QStringLiteral("Tresvane %1 %2")
+                        .arg(QString::fromUtf8(maker::kCaptionAddress),
+                             QString::fromUtf8(maker::kCaptionName));
+    setWindowTitle(m_caption);
     setWindowIcon(ProgramIcon());
 
     ui->Splitter1->SetControlled(ui->Panel2);
@@ -153,6 +144,11 @@ TFMain::~TFMain() = default;
 QWidget *TFMain::MakerPanel() const
 {
     return ui->Panel4;
+}
+
+OutputView *TFMain::View() const
+{
+    return ui->RichEdit1;
 }
 
 void TFMain::ConnectHandlers()
@@ -220,12 +216,19 @@ void TFMain::Button2Click()
     FStopRequested = false;
     cbSpaceClick();
     ui->Button2->setEnabled(false);
-    ui->RichEdit1->clear();
-    ui->RichEdit1->setUndoRedoEnabled(false);
+    // The listing goes back to the store, also after the user edited the last one.
+    if (m_editor) {
+        SwitchToView(*ui->RichEdit1, m_editor);
+        m_editor = nullptr;
+    }
+    ui->RichEdit1->Clear();
     m_pending.clear();
     m_viewLength = 0;
     m_lastPump = {};
+    m_listed = 0;
+    m_lastCaption = std::chrono::steady_clock::now();
     m_walking = true;
+    ui->RichEdit1->SetBusy(true);
 
     // However the walk ends, the lines so far reach the view and Start is enabled before an error
     // goes on to the error report.
@@ -235,7 +238,10 @@ void TFMain::Button2Click()
         ~Finish()
         {
             window.FlushLines();
-            window.ui->RichEdit1->setUndoRedoEnabled(true);
+            if (window.m_editor)
+                window.m_editor->setUndoRedoEnabled(true);
+            window.ui->RichEdit1->SetBusy(false);
+            window.setWindowTitle(window.m_caption);
             window.m_walking = false;
             window.ui->Button2->setEnabled(true);
             if (window.m_closeAfterWalk) {
@@ -266,7 +272,24 @@ void TFMain::Button1Click()
     if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
         return;
     m_lastSavePath = path;
-    SaveListing(*ui->RichEdit1->document(), path.toStdString());
+    BusyCursor busy;
+    if (m_editor)
+        SaveListing(*m_editor->document(), path.toStdString());
+    else
+        SaveListing(ui->RichEdit1->Store(), path.toStdString());
+}
+
+void TFMain::EditView(QEvent &change)
+{
+    if (m_editor) { // the view was already replaced
+        ReplayChange(*m_editor, change);
+        return;
+    }
+    m_editor = SwitchToEditor(*ui->RichEdit1);
+    // During a walk the lines it adds are not undone; undo starts when the walk ends.
+    m_editor->setUndoRedoEnabled(!m_walking);
+    m_viewLength = m_editor->document()->characterCount() - 1;
+    ReplayChange(*m_editor, change);
 }
 
 bool TFMain::SpaceMode()
@@ -281,6 +304,17 @@ bool TFMain::HideFiles()
 
 void TFMain::AppendLine(std::string_view line)
 {
+    ++m_listed;
+    if (!m_editor) {
+        LineStore &store = ui->RichEdit1->Store();
+        const std::uint64_t used = store.ByteCount() + store.LineCount();
+        if (used + line.size() + 1 > static_cast<std::uint64_t>(m_viewCapacity)) {
+            FlushLines();
+            throw std::runtime_error("RichEdit line insertion error");
+        }
+        store.Append(line);
+        return;
+    }
     const auto pending = static_cast<qsizetype>(m_pending.size() + line.size() + 1);
     if (m_viewLength + pending > m_viewCapacity) {
         FlushLines();
@@ -292,11 +326,15 @@ void TFMain::AppendLine(std::string_view line)
 
 void TFMain::FlushLines()
 {
+    if (!m_editor) {
+        ui->RichEdit1->LinesAppended();
+        return;
+    }
     if (m_pending.empty())
         return;
-    QScrollBar *bar = ui->RichEdit1->verticalScrollBar();
+    QScrollBar *bar = m_editor->verticalScrollBar();
     const bool followEnd = bar->value() == bar->maximum();
-    QTextDocument *document = ui->RichEdit1->document();
+    QTextDocument *document = m_editor->document();
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
 
@@ -322,8 +360,18 @@ void TFMain::PumpMessages()
     if (std::chrono::steady_clock::now() - m_lastPump < kPumpSlice)
         return;
     FlushLines();
+    ShowProgress();
     QCoreApplication::processEvents();
     m_lastPump = std::chrono::steady_clock::now();
+}
+
+void TFMain::ShowProgress()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastCaption < kCaptionInterval)
+        return;
+    m_lastCaption = now;
+    setWindowTitle(QStringLiteral("%1 - 已列出 %2 行").arg(m_caption, GroupDigits(m_listed)));
 }
 
 void TFMain::PlacePanel4()

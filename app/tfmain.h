@@ -5,10 +5,12 @@
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 class QFileDialog;
+class QPlainTextEdit;
 
 namespace Ui {
 class TFMain;
@@ -20,6 +22,8 @@ class MakerPageView;
 
 namespace tresvane::app {
 
+class OutputView;
+
 // The main window: the listing settings in its controls, the drive and directory choosers, the
 // output view, and the Start, Stop and Save commands. It is the host of the directory walk: the
 // walk reads its settings from the controls at their point of use and appends to the output view.
@@ -28,9 +32,12 @@ class TFMain : public QWidget, public listing::WalkHost
     Q_OBJECT
 
 public:
-    // The most text the output view takes, in characters; a line past it ends the walk with
-    // "RichEdit line insertion error".
+    // The most text the output view takes, counting one for each line break: narrow bytes while
+    // it shows the listing as the walk made it, characters once the user edited it. A line past
+    // it ends the walk with "RichEdit line insertion error".
     static constexpr qsizetype kViewCapacity = qsizetype {512} * 1024 * 1024;
+    // The caption is updated at most this often during a walk.
+    static constexpr std::chrono::milliseconds kCaptionInterval {100};
     // A message pump returns at once when the last one ran less than this long ago.
     static constexpr std::chrono::milliseconds kPumpSlice {8};
 
@@ -58,6 +65,12 @@ public:
 
     // True while Start runs a walk.
     bool Walking() const { return m_walking; }
+    // The output view as the walk writes it; the editor that took its place once the user
+    // changed its text (null before).
+    OutputView *View() const;
+    QPlainTextEdit *Editor() const { return m_editor; }
+    // The window's caption outside a walk.
+    QString Caption() const { return m_caption; }
     // Changes the view's capacity (tests use a small one).
     void SetViewCapacity(qsizetype characters) { m_viewCapacity = characters; }
 
@@ -80,6 +93,8 @@ protected:
 private:
     void ConnectHandlers();
     void FlushLines();
+    void EditView(QEvent &change);
+    void ShowProgress();
     void PlacePanel4();
 
     std::unique_ptr<Ui::TFMain> ui; // the controls of the form
@@ -89,9 +104,15 @@ private:
     // Narrow forms of the mark edits and the file mask, kept in step with their texts.
     std::string m_verticalMark, m_blankMark, m_branchMark, m_horizontalMark, m_fileMask;
 
+    QPlainTextEdit *m_editor = nullptr; // in the view's place once the user edited the text
+    QString m_caption;
+    std::uint64_t m_listed = 0; // lines listed by the running walk
+    std::chrono::steady_clock::time_point m_lastCaption;
+
+    // Lines on their way into the editor (once the user edited the view during a walk).
     std::string m_pending; // narrow lines not yet in the view, each ended by '\n'
     QString m_flushText; // the lines of a flush on their way into the view
-    qsizetype m_viewLength = 0; // characters in the view at the last flush
+    qsizetype m_viewLength = 0; // characters in the editor at the last flush
     qsizetype m_viewCapacity = kViewCapacity;
     std::chrono::steady_clock::time_point m_lastPump;
     bool m_walking = false;

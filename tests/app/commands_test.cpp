@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "window_fixture.h"
 
+#include <QTest>
 #include <algorithm>
 
 namespace tresvane::testing {
@@ -117,19 +118,38 @@ TEST_F(StartTest, FullViewEndsTheWalkKeepingTheLinesBefore)
     for (int i = 0; i < 50; ++i)
         tree.file("file" + std::to_string(i));
     Choose(tree.root());
-    const qsizetype oneLine = QString::fromStdString(FileLine(tree.root(), "file00")).size() + 1;
+    // The view counts narrow bytes until the user edits it, characters after; a line break
+    // counts one in both.
+    const qsizetype oneLine
+            = static_cast<qsizetype>(platform::ToAnsi(FileLine(tree.root(), "file00")).size()) + 1;
     // Room for the first line and about ten file lines.
     const qsizetype capacity = static_cast<qsizetype>(tree.root().size()) + 1 + 10 * oneLine;
     window->SetViewCapacity(capacity);
-
-    Start()->click();
-    EXPECT_EQ(recorder.errors,
-              std::vector<QString> {QStringLiteral("RichEdit line insertion error.")});
-    const Listing lines = Lines();
-    EXPECT_GE(lines.size(), 5u);
-    EXPECT_LE(View()->document()->characterCount() - 1, capacity);
-    EXPECT_EQ(lines.front(), tree.root());
-    EXPECT_TRUE(Start()->isEnabled());
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited during the walk" : "as listed");
+        recorder.errors.clear();
+        if (edited)
+            AtFirstPump([this] { QTest::keyClick(View(), Qt::Key_X); });
+        Start()->click();
+        EXPECT_EQ(recorder.errors,
+                  std::vector<QString> {QStringLiteral("RichEdit line insertion error.")});
+        const Listing lines = Lines();
+        EXPECT_GE(lines.size(), 5u);
+        qsizetype used = 0;
+        if (edited) {
+            ASSERT_NE(Editor(), nullptr);
+            used = Editor()->document()->characterCount() - 1;
+            EXPECT_EQ(lines.front(), "x" + tree.root());
+        } else {
+            ASSERT_NE(StoreView(), nullptr);
+            const app::LineStore &store = StoreView()->Store();
+            used = static_cast<qsizetype>(store.ByteCount() + store.LineCount());
+            EXPECT_EQ(lines.front(), tree.root());
+        }
+        EXPECT_LE(used, capacity);
+        EXPECT_GT(used, capacity / 2);
+        EXPECT_TRUE(Start()->isEnabled());
+    }
 }
 
 TEST_F(StartTest, SpaceModeSwitchedDuringTheWalkTakesEffectFromTheNextLine)

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "window_fixture.h"
 
+#include <QTest>
 #include <QTextCursor>
 #include <csignal>
 #include <filesystem>
@@ -80,8 +81,11 @@ TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
     tree.file("a");
     Choose(tree.root());
     Start()->click();
-    QTextCursor cursor(View()->document());
-    cursor.insertText(QStringLiteral("no"));
+    // Typing at the start of the view; the rest of the change is made in the editor.
+    QWidget *view = View();
+    QTest::keyClicks(view, QStringLiteral("no"));
+    ASSERT_NE(Editor(), nullptr);
+    QTextCursor cursor = Editor()->textCursor();
     cursor.insertText(QString(QChar::LineSeparator)); // Shift+Enter: a break inside the block
     cursor.insertText(QStringLiteral("te\n"));
     cursor.movePosition(QTextCursor::End);

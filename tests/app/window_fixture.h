@@ -5,7 +5,9 @@
 
 #include "app/directory_list_box.h"
 #include "app/error_report.h"
+#include "app/output_view.h"
 #include "app/tfmain.h"
+#include "platform/codepage.h"
 #include "support/temp_tree.h"
 
 #include <QApplication>
@@ -151,7 +153,11 @@ protected:
     QPushButton *Start() const { return Get<QPushButton>("Button2"); }
     QPushButton *Stop() const { return Get<QPushButton>("stop"); }
     QPushButton *Save() const { return Get<QPushButton>("Button1"); }
-    QPlainTextEdit *View() const { return Get<QPlainTextEdit>("RichEdit1"); }
+    // The output view: the listing's own view, or the editor that took its place once the
+    // text was edited.
+    QWidget *View() const { return Get<QWidget>("RichEdit1"); }
+    app::OutputView *StoreView() const { return qobject_cast<app::OutputView *>(View()); }
+    QPlainTextEdit *Editor() const { return qobject_cast<QPlainTextEdit *>(View()); }
 
     // Opens `path` in the directory chooser.
     void Choose(const std::string &path)
@@ -163,7 +169,12 @@ protected:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        const QStringList all = View()->document()->toRawText().split(QChar::ParagraphSeparator);
+        if (app::OutputView *view = StoreView()) {
+            for (std::size_t i = 0; i < view->Store().LineCount(); ++i)
+                lines.push_back(platform::FromAnsi(view->Store().Line(i)));
+            return lines;
+        }
+        const QStringList all = Editor()->document()->toRawText().split(QChar::ParagraphSeparator);
         for (const QString &line : all)
             lines.push_back(line.toStdString());
         if (!lines.empty() && lines.back().empty())

@@ -52,7 +52,7 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
             {"Panel2", "QFrame", "Panel3", {1, 1, 185, 529}, {}},
             {"DirectoryListBox1", "QListWidget", "Panel2", {1, 1, 183, 527}, {}},
             {"Splitter1", "QWidget", "Panel3", {186, 1, 3, 529}, {}},
-            {"RichEdit1", "QPlainTextEdit", "Panel3", {189, 1, 738, 529}, QString()},
+            {"RichEdit1", "tresvane::app::OutputView", "Panel3", {189, 1, 738, 529}, {}},
     };
     EXPECT_EQ(window->objectName(), QStringLiteral("FMain"));
     EXPECT_EQ(window->geometry(), QRect(150, 105, 928, 612));
@@ -72,10 +72,9 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
             text = edit->text();
         else if (auto *label = qobject_cast<QLabel *>(control))
             text = label->text();
-        else if (auto *view = qobject_cast<QPlainTextEdit *>(control))
-            text = view->toPlainText();
         EXPECT_EQ(text, *row.text);
     }
+    EXPECT_TRUE(StoreView()->Store().Empty());
     EXPECT_FALSE(Get<QCheckBox>("cbPath")->isChecked());
     EXPECT_FALSE(Get<QCheckBox>("cbSpace")->isChecked());
     EXPECT_TRUE(Start()->isEnabled());
@@ -124,7 +123,15 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
     }
     EXPECT_EQ(order, expected);
     EXPECT_EQ(widget, Start());
-    EXPECT_TRUE(View()->tabChangesFocus());
+
+    // Tab in the view moves on to another control instead of typing.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    View()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(View()->hasFocus());
+    QTest::keyClick(View(), Qt::Key_Tab);
+    EXPECT_FALSE(View()->hasFocus());
+    EXPECT_NE(StoreView(), nullptr);
 }
 
 TEST_F(WindowTest, CaptionFontsAndIcon)
@@ -138,8 +145,7 @@ TEST_F(WindowTest, CaptionFontsAndIcon)
 
     // In the view a Chinese character and a box-drawing mark take two Latin columns.
     EXPECT_EQ(View()->font().pixelSize(), 12);
-    EXPECT_EQ(View()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_FALSE(View()->isReadOnly());
+    EXPECT_TRUE(StoreView()->LineWrap());
     const QFontMetrics metrics(View()->font());
     const int column = metrics.horizontalAdvance(QLatin1Char('a'));
     EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('|')), column);

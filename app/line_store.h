@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tresvane::app {
+
+// The lines of a listing as the walk made them: narrow (GBK) bytes without line breaks, kept in
+// blocks of about a mebibyte so that the text grows without ever being copied. A line never
+// spans two blocks.
+class LineStore
+{
+public:
+    LineStore() = default;
+    LineStore(const LineStore &) = delete;
+    LineStore &operator=(const LineStore &) = delete;
+
+    // Appends one line (no line break in it).
+    void Append(std::string_view line);
+    // Removes every line and gives their memory back.
+    void Clear() noexcept;
+
+    std::size_t LineCount() const noexcept { return m_lines.size(); }
+    bool Empty() const noexcept { return m_lines.empty(); }
+    // Line `index` (< LineCount()); valid until the store is cleared.
+    std::string_view Line(std::size_t index) const noexcept;
+    // The bytes of all lines, without line breaks.
+    std::uint64_t ByteCount() const noexcept { return m_byteCount; }
+
+    static constexpr std::size_t kBlockSize = std::size_t {1} << 20;
+
+private:
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+    struct LineStart
+    {
+        std::uint32_t block;
+        std::uint32_t offset;
+    };
+
+    std::vector<Block> m_blocks;
+    std::vector<LineStart> m_lines;
+    std::uint64_t m_byteCount = 0;
+};
+
+} // namespace tresvane::app

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/line_store.h"
+#include "app/row_map.h"
+#include "app/selection.h"
+#include "app/width_table.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <functional>
+
+class QMenu;
+
+namespace tresvane::app {
+
+// The output view: shows the lines of its store, decoding only the lines on screen, wrapped to
+// the view's width when word wrap is on. The user can scroll, select and copy; the first change
+// the user makes (typing, paste, cut, delete, Enter, an input method, a drop) is handed to the
+// edit handler, which takes the text elsewhere to edit it (see edit_switch.h). Without an edit
+// handler the view is read-only.
+class OutputView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit OutputView(QWidget *parent = nullptr);
+    ~OutputView() override;
+
+    // The view's font: fixed pitch, in which a Chinese character and a box-drawing mark take two
+    // Latin columns, 12 pixels high.
+    static QFont DefaultFont();
+    // The space between the view's edges and its text.
+    static constexpr int kMargin = 4;
+
+    // The lines shown. Append to the store, then call LinesAppended.
+    LineStore &Store() noexcept { return m_store; }
+    const LineStore &Store() const noexcept { return m_store; }
+    // Shows the lines appended to the store since the last call: the scroll range grows, the view
+    // keeps the last line in sight while it is scrolled to the end, and repaints only when a new
+    // line shows.
+    void LinesAppended();
+    // Removes every line and the selection.
+    void Clear();
+
+    // Word wrap: wrapped at the view's width when on (the default), one row per line when off.
+    bool LineWrap() const noexcept { return m_wrap; }
+    void SetLineWrap(bool wrap);
+
+    const app::Selection &GetSelection() const noexcept { return m_selection; }
+    void SetSelection(const app::Selection &selection);
+    QString SelectedText() const { return m_selection.Text(m_store); }
+    void SelectAll();
+    // Puts the selected text on the clipboard as Unicode text.
+    void Copy() const;
+
+    // The place in the text nearest to a point of the viewport.
+    TextPosition PositionAt(QPointF point) const;
+    // The caret's rectangle in viewport coordinates.
+    QRect CursorRect() const;
+    // The row of the text at the top of the viewport: its line and the row within that line.
+    std::pair<std::size_t, std::size_t> TopRow() const;
+    // Scrolls so that `line` (its row `row`) is the top row.
+    void ScrollToRow(std::size_t line, std::size_t row = 0);
+    // Scrolls as little as needed to show the caret.
+    void EnsureCursorVisible();
+    // The height of a row in pixels.
+    int RowHeight() const noexcept { return m_rowHeight; }
+    // Shows a busy mouse cursor over the text while on.
+    void SetBusy(bool busy);
+
+    // Called with the first change the user makes to the text (a key press, an input method
+    // event, a drop whose text goes in at the caret, or a paste), before anything changed.
+    using EditHandler = std::function<void(QEvent &change)>;
+    void SetEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    // The context menu: copy and select all, then what `extender` adds.
+    QMenu *CreateContextMenu(QWidget *parent);
+    void SetContextMenuExtender(std::function<void(QMenu &)> extender)
+    {
+        m_menuExtender = std::move(extender);
+    }
+
+signals:
+    void selectionChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    struct RowSpan
+    {
+        std::size_t line;
+        std::size_t row; // within the line
+        std::size_t first, last; // its bytes
+    };
+
+    void FontChanged();
+    double WrapWidth() const;
+    void UpdateWrap();
+    void UpdateScrollBars();
+    std::uint64_t RowOf(TextPosition position) const;
+    RowSpan SpanOfRow(std::uint64_t row) const;
+    double XOf(std::string_view line, std::size_t first, std::size_t offset) const;
+    std::size_t OffsetAtX(std::string_view line, std::size_t first, std::size_t last,
+                          double x) const;
+    void MoveCursor(TextPosition to, bool keepAnchor);
+    TextPosition Vertical(TextPosition from, std::int64_t rows) const;
+    bool Edit(QEvent &change);
+    bool WouldChange(QKeyEvent *event) const;
+    void DragTo(QPointF point);
+
+    LineStore m_store;
+    mutable WidthTable m_widths;
+    RowMap m_rows;
+    app::Selection m_selection;
+    bool m_wrap = true;
+    int m_rowHeight = 1;
+    int m_ascent = 0;
+    double m_goalX = -1; // the caret's x kept through up and down moves
+    bool m_selecting = false;
+    bool m_wordSelecting = false;
+    app::Selection m_wordAnchor;
+    QPointF m_lastMouse;
+    QBasicTimer m_autoScroll;
+    EditHandler m_editHandler;
+    std::function<void(QMenu &)> m_menuExtender;
+};
+
+} // namespace tresvane::app

@@ -1,0 +1,240 @@
+// The pieces under the output view, without a window: the line store, character widths and wrap
+// positions, the row map and the selection.
+
+#include "app/line_store.h"
+#include "app/output_view.h"
+#include "app/row_map.h"
+#include "app/selection.h"
+#include "app/width_table.h"
+#include "platform/codepage.h"
+
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tresvane::testing {
+namespace {
+
+using app::LineStore;
+using app::RowMap;
+using app::Selection;
+using app::TextPosition;
+using app::WidthTable;
+
+// A font of 6-pixel Latin columns in which every other character is 12 pixels wide.
+WidthTable TwoColumnTable()
+{
+    return WidthTable([](std::u16string_view text) {
+        double width = 0;
+        for (const char16_t c : text)
+            width += c < 0x80 ? 6 : 12;
+        return width;
+    });
+}
+
+std::string Gbk(const char *utf8)
+{
+    return platform::ToAnsi(utf8);
+}
+
+TEST(LineStoreTest, KeepsEveryLineAcrossBlocksAndGivesItsMemoryBack)
+{
+    LineStore store;
+    std::vector<std::string> lines {"",
+                                    "first",
+                                    std::string(LineStore::kBlockSize - 7, 'a'),
+                                    "crosses into the next block",
+                                    "",
+                                    std::string(LineStore::kBlockSize + 5, 'b'),
+                                    Gbk("目录├─文件")};
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back(std::to_string(i) + std::string(static_cast<std::size_t>(i % 300), 'x'));
+    std::uint64_t bytes = 0;
+    for (const std::string &line : lines) {
+        store.Append(line);
+        bytes += line.size();
+    }
+    ASSERT_EQ(store.LineCount(), lines.size());
+    EXPECT_EQ(store.ByteCount(), bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(store.Line(i), lines[i]) << "line " << i;
+
+    store.Clear();
+    EXPECT_TRUE(store.Empty());
+    EXPECT_EQ(store.ByteCount(), 0u);
+    store.Append("again");
+    EXPECT_EQ(store.Line(0), "again");
+}
+
+TEST(WrapTest, BreaksAfterABlankElseAtTheLastCharacterThatFits)
+{
+    struct Case
+    {
+        std::string line;
+        double width;
+        std::vector<std::size_t> breaks;
+    };
+    const Case cases[] = {
+            {"", 30, {}},
+            {"abc def ghi", 42, {8}}, // "abc def" fills the row exactly
+            {"abcdefghij", 24, {4, 8}}, // no blank: at the last character that fits
+            {"ab cdefghijkl", 30, {3, 8}}, // after the blank, then inside the long word
+            {"abcd    ", 24, {}}, // blanks at the end of a row may pass the width
+            {Gbk("文件目录树"), 30, {4, 8}}, // two double-byte characters a row
+            {Gbk("├──a"), 24, {4}},
+            {Gbk("a文b"), 12, {1, 3}},
+            {Gbk("文"), 5, {}}, // a row holds at least one character
+            {Gbk("文文"), 5, {2}},
+            {Gbk("| 文件 目录"), 40, {7}},
+    };
+    WidthTable widths = TwoColumnTable();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(platform::FromAnsi(c.line) + " at " + std::to_string(c.width));
+        EXPECT_EQ(app::WrapLine(c.line, widths, c.width), c.breaks);
+    }
+}
+
+TEST(WrapTest, AdvancesAreMeasuredNotAssumed)
+{
+    // A font whose Chinese characters are three Latin columns wide.
+    WidthTable widths([](std::u16string_view text) { return text[0] < 0x80 ? 6.0 : 18.0; });
+    const std::string line = Gbk("文件ab");
+    EXPECT_EQ(widths.Width(line), 48);
+    EXPECT_EQ(app::WrapLine(line, widths, 36), (std::vector<std::size_t> {4}));
+    // A byte that is not a character of the code page is shown, and measured, as "?".
+    EXPECT_EQ(widths.Width("\xFF"), 6);
+}
+
+TEST(WrapTest, WidthsAndWrapPositionsFollowTheViewFont)
+{
+    const QFont font = app::OutputView::DefaultFont();
+    const QFontMetricsF metrics(font);
+    WidthTable widths(WidthTable::MeasureFont(font));
+    const auto advance
+            = [&](const char *utf8) { return metrics.horizontalAdvance(QString::fromUtf8(utf8)); };
+    for (const char *text : {"Latin text", "文件目录", "├─│", "a├─文件 b"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NEAR(widths.Width(Gbk(text)), advance(text), 0.01);
+    }
+    // Wrapped just past the width of "├──文件 ", the rest goes to the next row, whatever the
+    // characters' advances are.
+    const std::string line = Gbk("├──文件 listing 目录");
+    const double width = advance("├──文件 ") + advance("l") / 2;
+    EXPECT_EQ(app::WrapLine(line, widths, width),
+              (std::vector<std::size_t> {Gbk("├──文件 ").size(), Gbk("├──文件 listing ").size()}));
+}
+
+// Lines of words, blanks, marks and Chinese of random lengths.
+std::vector<std::string> RandomLines(std::size_t count)
+{
+    std::mt19937 random(7);
+    const std::vector<std::string> pieces {"a",       "word", " ",     "  ",     Gbk("文件"),
+                                           Gbk("├─"), "|",    "x.txt", Gbk("目")};
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        const auto parts = random() % 40;
+        for (std::size_t p = 0; p < parts; ++p)
+            line += pieces[random() % pieces.size()];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
+{
+    const std::vector<std::string> lines = RandomLines(500);
+    LineStore store;
+    WidthTable widths = TwoColumnTable();
+    RowMap rows;
+    // Appended in two batches, as the walk's flushes do.
+    for (std::size_t i = 0; i < 200; ++i)
+        store.Append(lines[i]);
+    rows.Catch(store, widths);
+    for (std::size_t i = 200; i < lines.size(); ++i)
+        store.Append(lines[i]);
+    rows.Catch(store, widths);
+    ASSERT_EQ(rows.LineCount(), lines.size());
+
+    for (const double width : {1000.0, 90.0, 37.0, 5.0}) {
+        for (const bool wrap : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + (wrap ? " wrapped" : " unwrapped"));
+            rows.SetWrap(store, widths, wrap, width);
+            std::uint64_t row = 0;
+            double widest = 0;
+            for (std::size_t line = 0; line < lines.size(); ++line) {
+                const std::size_t count
+                        = wrap ? app::WrapLine(lines[line], widths, width).size() + 1 : 1;
+                widest = std::max(widest, widths.Width(lines[line]));
+                ASSERT_EQ(rows.FirstRow(line), row) << "line " << line;
+                ASSERT_EQ(rows.Rows(line), count) << "line " << line;
+                for (std::size_t k = 0; k < count; ++k)
+                    ASSERT_EQ(rows.LineAtRow(row + k), line) << "row " << row + k;
+                row += count;
+            }
+            EXPECT_EQ(rows.RowCount(), row);
+            EXPECT_EQ(rows.FirstRow(lines.size()), row);
+            EXPECT_NEAR(rows.MaxWidth(), widest, 0.01);
+        }
+    }
+    rows.Clear();
+    EXPECT_EQ(rows.RowCount(), 0u);
+}
+
+TEST(SelectionTest, SelectedTextIsUnicodeWithLineBreaksBetweenLines)
+{
+    LineStore store;
+    for (const char *line : {"root", "├─文件.txt", "", "|目录"})
+        store.Append(Gbk(line));
+    struct Case
+    {
+        TextPosition anchor, cursor;
+        QString text;
+    };
+    const std::size_t afterMarks = Gbk("├─").size();
+    const Case cases[] = {
+            {{0, 1}, {0, 3}, QStringLiteral("oo")},
+            {{1, afterMarks}, {1, afterMarks + 4}, QStringLiteral("文件")},
+            // Backwards, across an empty line, up to the end of the last line.
+            {{3, Gbk("|目录").size()}, {0, 2}, QStringLiteral("ot\n├─文件.txt\n\n|目录")},
+            {{1, 0}, {2, 0}, QStringLiteral("├─文件.txt\n")},
+            {{2, 0}, {2, 0}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const Selection selection {c.anchor, c.cursor};
+        EXPECT_EQ(selection.Text(store), c.text);
+    }
+    bool lineBreak = false;
+    const Selection across {{0, 2}, {1, 2}};
+    EXPECT_EQ(across.InLine(0, 4, &lineBreak), (std::pair<std::size_t, std::size_t> {2, 4}));
+    EXPECT_TRUE(lineBreak);
+    EXPECT_EQ(across.InLine(1, 12, &lineBreak), (std::pair<std::size_t, std::size_t> {0, 2}));
+    EXPECT_FALSE(lineBreak);
+}
+
+TEST(SelectionTest, CharacterBoundariesAndWords)
+{
+    // "啊" is B0 A1: its trail byte is a lead byte too, so boundaries are counted from the start.
+    const std::string line = Gbk("啊啊 ab_c, 目录");
+    EXPECT_EQ(app::BoundaryAtOrBefore(line, 1), 0u);
+    EXPECT_EQ(app::BoundaryAtOrBefore(line, 3), 2u);
+    EXPECT_EQ(app::NextBoundary(line, 0), 2u);
+    EXPECT_EQ(app::PreviousBoundary(line, 4), 2u);
+    EXPECT_EQ(app::PreviousBoundary(line, 5), 4u);
+    EXPECT_EQ(app::Utf16Offset(line, 4), 2u);
+    EXPECT_EQ(app::Utf16Offset(line, 6), 4u);
+
+    using Range = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(app::WordAt(line, 3), (Range {0, 4}));
+    EXPECT_EQ(app::WordAt(line, 6), (Range {5, 9})); // "ab_c"
+    EXPECT_EQ(app::WordAt(line, 9), (Range {9, 10})); // ","
+    EXPECT_EQ(app::WordAt(line, 12), (Range {11, 15})); // "目录"
+    EXPECT_EQ(app::WordAt(line, 99), (Range {11, 15}));
+    EXPECT_EQ(app::WordAt("", 0), (Range {0, 0}));
+}
+
+} // namespace
+} // namespace tresvane::testing
