@@ -7,6 +7,7 @@
 
 #include "app/directory_list_box.h"
 #include "app/error_report.h"
+#include "app/output_view.h"
 #include "app/tfmain.h"
 #include "maker_page/maker_page.h"
 #include "maker_page/maker_page_view.h"
@@ -113,13 +114,13 @@ int Bench(const std::string &dir, int tries)
     Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1")->SetDirectory(dir);
     auto *start = Control<QPushButton>(window, "Button2");
     auto *stop = Control<QPushButton>(window, "stop");
-    auto *view = Control<QPlainTextEdit>(window, "RichEdit1");
+    auto *view = window.View();
     const long rssBefore = PeakRssMiB(); // the window with its browser pane, before any listing
 
     auto begin = Clock::now();
     start->click();
     const double walkWall = Seconds(Clock::now() - begin);
-    const int lines = view->document()->blockCount() - 1;
+    const auto lines = static_cast<int>(view->Store().LineCount());
 
     begin = Clock::now();
     Control<QPushButton>(window, "Button1")->click();
