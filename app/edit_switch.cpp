@@ -78,12 +78,17 @@ QPlainTextEdit *SwitchToEditor(OutputView &view)
         units[length++] = u'\n';
     }
     text.resize(static_cast<qsizetype>(length));
-    // The store's memory goes back before the editor's document takes its own.
-    view.Clear();
 
     TakePlace(view, *editor);
-    editor->setPlainText(text);
+    try {
+        editor->setPlainText(text);
+    } catch (...) {
+        // The view keeps its lines.
+        SwitchToView(view, editor);
+        throw;
+    }
     text = QString();
+    view.Clear();
 
     QTextCursor caret(editor->document());
     caret.setPosition(static_cast<int>(anchor));

@@ -10,7 +10,8 @@ class OutputView;
 // Moves the text of `view` into a new QPlainTextEdit that takes the view's place: its parent and
 // place in the layout, object name, tab order and focus, font, word wrap, scroll position, caret
 // and selection. The view is hidden and its store emptied. Returns the editor, owned by the
-// view's parent. Shows the busy cursor meanwhile.
+// view's parent. Shows the busy cursor meanwhile. When the editor cannot take the text, the view
+// stays as it was.
 QPlainTextEdit *SwitchToEditor(OutputView &view);
 
 // Applies to `editor` the change the user made in the view (see OutputView::EditHandler).

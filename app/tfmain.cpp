@@ -368,10 +368,15 @@ void TFMain::PumpMessages()
 void TFMain::ShowProgress()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastCaption < kCaptionInterval)
+    if (now - m_lastCaption < m_captionInterval)
         return;
     m_lastCaption = now;
-    setWindowTitle(QStringLiteral("%1 - 已列出 %2 行").arg(m_caption, GroupDigits(m_listed)));
+    setWindowTitle(ProgressCaption(m_caption, m_listed));
+}
+
+QString TFMain::ProgressCaption(const QString &caption, std::uint64_t lines)
+{
+    return QStringLiteral("%1 - 已列出 %2 行").arg(caption, GroupDigits(lines));
 }
 
 void TFMain::PlacePanel4()

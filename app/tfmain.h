@@ -73,6 +73,10 @@ public:
     QString Caption() const { return m_caption; }
     // Changes the view's capacity (tests use a small one).
     void SetViewCapacity(qsizetype characters) { m_viewCapacity = characters; }
+    // Changes how often the caption shows the progress of a walk.
+    void SetCaptionInterval(std::chrono::milliseconds interval) { m_captionInterval = interval; }
+    // The caption during a walk that has listed `lines` lines so far.
+    static QString ProgressCaption(const QString &caption, std::uint64_t lines);
 
     // listing::WalkHost
     void AppendLine(std::string_view line) override;
@@ -108,6 +112,7 @@ private:
     QString m_caption;
     std::uint64_t m_listed = 0; // lines listed by the running walk
     std::chrono::steady_clock::time_point m_lastCaption;
+    std::chrono::milliseconds m_captionInterval = kCaptionInterval;
 
     // Lines on their way into the editor (once the user edited the view during a walk).
     std::string m_pending; // narrow lines not yet in the view, each ended by '\n'

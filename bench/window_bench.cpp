@@ -1,6 +1,8 @@
 // Lists a large tree through the real main window on the offscreen display and prints the
-// figures: the walk's wall time against tree(1), the Save time, peak memory, and the latency of
-// Stop clicks posted at random moments of a walk.
+// figures, each beside its peer measured in the same run: tree(1) and tresvane-list against the
+// window's Start, Save, peak memory, the first resize after two copies of the tree (twice the
+// lines), a scroll step, the switch to the editor on the first change, and the latency of Stop
+// clicks posted at random moments of a walk.
 //
 //   tresvane_window_bench TREE [TRIES]                 the figures
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
@@ -15,12 +17,14 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -38,22 +42,38 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Wall time of tree(1) listing `dir` into /dev/null.
-double TimeTree(const std::string &dir)
+double Milliseconds(Clock::duration d)
 {
+    return Seconds(d) * 1000.0;
+}
+
+// Wall time of a program run with its standard output on /dev/null.
+double TimeRun(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &arg : command)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
-        ::execlp("tree", "tree", "-a", "-U", "--noreport", "-n", dir.c_str(),
-                 static_cast<char *>(nullptr));
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "tree failed\n");
+        std::fprintf(stderr, "%s failed\n", command[0].c_str());
     return Seconds(Clock::now() - start);
+}
+
+double BestOf(int runs, const std::vector<std::string> &command)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, TimeRun(command));
+    return best;
 }
 
 long PeakRssMiB()
@@ -61,6 +81,19 @@ long PeakRssMiB()
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+struct Spread
+{
+    double median = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
 }
 
 template<typename T> T *Control(TFMain &window, const char *name)
@@ -98,35 +131,79 @@ int Screenshot(const QString &png, const std::string &dir)
     return window.grab().save(png) ? 0 : 1;
 }
 
+// Times `steps` scroll steps of the view from the middle of the listing, each painted.
+Spread TimeScroll(tresvane::app::OutputView &view, QAbstractSlider::SliderAction action, int steps)
+{
+    view.ScrollToRow(view.Store().LineCount() / 2);
+    view.viewport()->repaint();
+    std::vector<double> times;
+    for (int i = 0; i < steps; ++i) {
+        const auto begin = Clock::now();
+        view.verticalScrollBar()->triggerAction(action);
+        view.viewport()->repaint();
+        times.push_back(Milliseconds(Clock::now() - begin));
+    }
+    return SpreadOf(times);
+}
+
+// Times a resize of the window by `dx` pixels, until the view has painted.
+double TimeResize(TFMain &window, int dx)
+{
+    const auto begin = Clock::now();
+    window.resize(window.width() + dx, window.height());
+    QApplication::processEvents();
+    window.View()->viewport()->repaint();
+    return Milliseconds(Clock::now() - begin);
+}
+
 int Bench(const std::string &dir, int tries)
 {
-    const QString savePath = QStringLiteral("/tmp/tresvane-window-bench-%1.txt").arg(::getpid());
+    const std::string tmp = std::filesystem::temp_directory_path().string();
+    const QString savePath
+            = QString::fromStdString(tmp + "/tresvane-window-bench-" + std::to_string(::getpid()));
+    const std::string listPath = savePath.toStdString() + ".list";
     UseBenchDialogs(savePath);
 
-    TimeTree(dir); // warms the page cache for both
-    double treeWall = 1e9;
-    for (int i = 0; i < 3; ++i)
-        treeWall = std::min(treeWall, TimeTree(dir));
+    // Peers: tree(1) and the lister writing its file, on the same cached tree.
+    const std::vector<std::string> tree {"tree", "-a", "-U", "--noreport", "-n", dir};
+    const std::vector<std::string> lister {TRESVANE_LIST, dir, "-o", listPath};
+    TimeRun(tree); // warms the page cache for all
+    const double treeWall = BestOf(3, tree);
+    const double listWall = BestOf(3, lister);
+    std::remove(listPath.c_str());
 
     TFMain window(nullptr, QUrl(QStringLiteral("about:blank")));
     window.show();
     QApplication::processEvents();
-    Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1")->SetDirectory(dir);
+    auto *chooser = Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1");
+    chooser->SetDirectory(dir);
     auto *start = Control<QPushButton>(window, "Button2");
     auto *stop = Control<QPushButton>(window, "stop");
-    auto *view = window.View();
+    tresvane::app::OutputView *view = window.View();
     const long rssBefore = PeakRssMiB(); // the window with its browser pane, before any listing
 
     auto begin = Clock::now();
     start->click();
     const double walkWall = Seconds(Clock::now() - begin);
-    const auto lines = static_cast<int>(view->Store().LineCount());
+    const auto lines = static_cast<unsigned long>(view->Store().LineCount());
 
     begin = Clock::now();
     Control<QPushButton>(window, "Button1")->click();
     const double saveWall = Seconds(Clock::now() - begin);
     const long rss = PeakRssMiB();
     std::remove(savePath.toLocal8Bit().constData());
+
+    const Spread rowStep = TimeScroll(*view, QAbstractSlider::SliderSingleStepAdd, 50);
+    const Spread pageStep = TimeScroll(*view, QAbstractSlider::SliderPageStepAdd, 50);
+
+    // The first change the user makes: a key typed into the view at its caret.
+    view->setFocus();
+    begin = Clock::now();
+    QTest::keyClick(view, Qt::Key_X);
+    QApplication::processEvents();
+    const double switchWall = Seconds(Clock::now() - begin);
+    const bool switched = window.Editor() != nullptr;
+    const long rssEdited = PeakRssMiB();
 
     // Each Stop click is posted at a random moment of a walk: the timer is started in the walk's
     // first message pump, and the latency runs from the moment it is due to the walk's end.
@@ -157,20 +234,48 @@ int Bench(const std::string &dir, int tries)
         arm.stop();
         click.stop();
         if (clicked)
-            latencies.push_back(Seconds(walkEnd - due) * 1000.0);
+            latencies.push_back(Milliseconds(walkEnd - due));
         QApplication::processEvents();
     }
-    std::sort(latencies.begin(), latencies.end());
+    const Spread stopLatency = SpreadOf(latencies);
 
-    std::printf("tree -a -U --noreport -n   wall %.3f s (best of 3)\n", treeWall);
-    std::printf("window Start               wall %.3f s, %d lines, ratio to tree %.2f\n", walkWall,
-                lines, walkWall / treeWall);
-    std::printf("window Save                wall %.3f s\n", saveWall);
-    std::printf("peak RSS after walk + save %ld MiB (before Start %ld MiB)\n", rss, rssBefore);
-    if (!latencies.empty()) {
-        std::printf("Stop latency over %zu tries  median %.1f ms, max %.1f ms\n", latencies.size(),
-                    latencies[latencies.size() / 2], latencies.back());
-    }
+    // Twice the lines: a folder with two links to the tree, both walked.
+    const std::string twice = tmp + "/tresvane-window-bench-twice-" + std::to_string(::getpid());
+    std::filesystem::create_directory(twice);
+    std::filesystem::create_directory_symlink(dir, twice + "/a");
+    std::filesystem::create_directory_symlink(dir, twice + "/b");
+    chooser->SetDirectory(twice);
+    begin = Clock::now();
+    start->click();
+    const double twiceWall = Seconds(Clock::now() - begin);
+    const auto twiceLines = static_cast<unsigned long>(view->Store().LineCount());
+    std::filesystem::remove_all(twice);
+    const double firstResize = TimeResize(window, -37);
+    std::vector<double> resizes;
+    for (int i = 0; i < 10; ++i)
+        resizes.push_back(TimeResize(window, i % 2 ? 53 : -53));
+    const Spread laterResize = SpreadOf(resizes);
+
+    std::printf("tree -a -U --noreport -n        wall %.3f s (best of 3)\n", treeWall);
+    std::printf("tresvane-list -o                wall %.3f s (best of 3), %.2fx tree\n", listWall,
+                listWall / treeWall);
+    std::printf("window Start                    wall %.3f s, %lu lines, %.2fx tree, %.2fx "
+                "tresvane-list\n",
+                walkWall, lines, walkWall / treeWall, walkWall / listWall);
+    std::printf("window Save                     wall %.3f s\n", saveWall);
+    std::printf("peak RSS after walk + save      %ld MiB (before Start %ld MiB)\n", rss, rssBefore);
+    std::printf("scroll step, one row            median %.2f ms, max %.2f ms (50 steps)\n",
+                rowStep.median, rowStep.max);
+    std::printf("scroll step, one page           median %.2f ms, max %.2f ms (50 steps)\n",
+                pageStep.median, pageStep.max);
+    std::printf("edit switch at %lu lines     %.3f s%s, peak RSS after it %ld MiB\n", lines,
+                switchWall, switched ? "" : " (NO SWITCH)", rssEdited);
+    std::printf("Stop latency over %zu tries      median %.1f ms, max %.1f ms\n", latencies.size(),
+                stopLatency.median, stopLatency.max);
+    std::printf("window Start, two links         wall %.3f s, %lu lines\n", twiceWall, twiceLines);
+    std::printf("first resize after %lu lines %.1f ms; later resizes median %.1f ms, max %.1f "
+                "ms\n",
+                twiceLines, firstResize, laterResize.median, laterResize.max);
     return 0;
 }
 

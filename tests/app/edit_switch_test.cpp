@@ -1,0 +1,240 @@
+// The output view in the window: the switch to an editor on the first change, Save of the
+// listing as the lister writes it, and the caption during a walk.
+
+#include "platform/codepage.h"
+#include "window_fixture.h"
+
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <sys/wait.h>
+
+namespace tresvane::testing {
+namespace {
+
+using Listing = std::vector<std::string>;
+
+class ViewInWindowTest : public WindowTest
+{
+protected:
+    void SaveTo(const std::string &path)
+    {
+        recorder.saveAnswers.push_back(QString::fromStdString(path));
+        recorder.replaceAnswers.push_back(true);
+        Save()->click();
+    }
+
+    // A directory of `count` files.
+    std::string ManyFiles(const std::string &name, int count)
+    {
+        const std::string dir = tree.dir(name);
+        for (int i = 0; i < count; ++i)
+            tree.file(name + "/file" + std::to_string(i));
+        return dir;
+    }
+
+    // The first line the editor shows at its top.
+    static int TopBlock(QPlainTextEdit *editor)
+    {
+        return editor->cursorForPosition(QPoint(2, 2)).blockNumber();
+    }
+};
+
+TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectionAndScroll)
+{
+    const std::string dir = ManyFiles("many", 300);
+    Choose(dir);
+    Start()->click();
+    const Listing listed = Lines();
+    ASSERT_EQ(listed.size(), 301u);
+    app::OutputView *view = StoreView();
+    ASSERT_NE(view, nullptr);
+    const QFont font = view->font();
+    view->ScrollToRow(100);
+    // "file" of line 120 selected, the caret after it.
+    view->SetSelection({{120, 0}, {120, platform::ToAnsi(listed[120]).size() - 3}});
+    view->setFocus();
+
+    QTest::keyClick(view, Qt::Key_Z);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(editor->parentWidget()->objectName(), QStringLiteral("Panel3"));
+    EXPECT_EQ(editor->geometry(), QRect(189, 1, 738, 529));
+    EXPECT_EQ(editor->font(), font);
+    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_TRUE(editor->tabChangesFocus());
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(TopBlock(editor), 100);
+
+    Listing expected = listed;
+    expected[120] = "z" + listed[120].substr(listed[120].size() - 3);
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(editor->textCursor().blockNumber(), 120);
+    EXPECT_EQ(editor->textCursor().positionInBlock(), 1);
+
+    // Further typing goes on in the editor; the typed text is saved.
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("字"));
+    QApplication::sendEvent(editor, &typed);
+    expected[120].insert(1, "字");
+    EXPECT_EQ(Lines(), expected);
+    const std::string out = tree.path("edited.txt");
+    SaveTo(out);
+    std::string file;
+    for (const std::string &line : expected)
+        file += platform::ToAnsi(line) + "\r\n";
+    EXPECT_EQ(ReadFile(out), file);
+}
+
+TEST_F(ViewInWindowTest, BackwardSelectionAndScrollOfAWrappedViewAreKept)
+{
+    const std::string dir = tree.dir(std::string(60, 'd') + "/" + std::string(60, 'e'));
+    for (int i = 0; i < 100; ++i)
+        tree.file(std::string(60, 'd') + "/" + std::string(60, 'e') + "/" + std::to_string(i));
+    Choose(dir);
+    Start()->click();
+    app::OutputView *view = StoreView();
+    view->ScrollToRow(40);
+    view->SetSelection({{45, 10}, {44, 5}});
+    QTest::keyClick(view, Qt::Key_Delete);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(TopBlock(editor), 40);
+    const QTextCursor caret = editor->textCursor();
+    EXPECT_EQ(caret.blockNumber(), 44);
+    EXPECT_EQ(caret.positionInBlock(), 5);
+    EXPECT_EQ(Lines().size(), 100u); // lines 44 and 45 joined
+}
+
+TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
+{
+    tree.file("a");
+    tree.dir("sub");
+    Choose(tree.root());
+    Start()->click();
+    const Listing listed = Lines();
+    QTest::keyClick(View(), Qt::Key_Return);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Lines().size(), listed.size() + 1);
+
+    Start()->click();
+    ASSERT_NE(StoreView(), nullptr);
+    EXPECT_TRUE(StoreView()->isVisible());
+    EXPECT_EQ(window->findChildren<QPlainTextEdit *>().size(), 0);
+    EXPECT_EQ(Lines(), listed);
+    // ... and the next change switches again.
+    QTest::keyClick(View(), Qt::Key_Q);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Lines().front(), "q" + listed.front());
+}
+
+TEST_F(ViewInWindowTest, LinesTheWalkAddsAfterAnEditNeverJoinTheTypedLine)
+{
+    ManyFiles("sub", 3);
+    Choose(tree.root());
+    AtFirstPump([this] {
+        QTest::keyClick(View(), Qt::Key_X);
+        QPlainTextEdit *editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText(QStringLiteral("typed"));
+    });
+    Start()->click();
+    const Listing lines = Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "x" + tree.root());
+    // The walk had written the subdirectory's line before the first pump.
+    EXPECT_EQ(lines[1], DirLine(tree.root(), "sub"));
+    EXPECT_EQ(lines[2], "typed");
+    EXPECT_EQ(lines[3].rfind(FileLine(tree.root() + "/sub", "file"), 0), 0u) << lines[3];
+}
+
+TEST_F(ViewInWindowTest, SaveOfTheListingEqualsTheListersOutput)
+{
+    tree.file("a.txt");
+    tree.file("目录/文件.txt");
+    tree.file("目录/深/x");
+    tree.dir("empty");
+    tree.file(std::string(200, 'n'));
+    Choose(tree.root());
+    Start()->click();
+    ASSERT_NE(StoreView(), nullptr);
+    const std::string saved
+            = tree.path("../" + std::string("window-") + std::to_string(::getpid()));
+    SaveTo(saved);
+
+    const std::string listed = saved + ".list";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, tree.root().c_str(), "-o", listed.c_str(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string windowFile = ReadFile(saved);
+    const std::string listerFile = ReadFile(listed);
+    ::unlink(saved.c_str());
+    ::unlink(listed.c_str());
+    EXPECT_EQ(windowFile, listerFile);
+    EXPECT_NE(windowFile.find(platform::ToAnsi("文件.txt\r\n")), std::string::npos);
+    EXPECT_EQ(std::count(windowFile.begin(), windowFile.end(), '\n'), 8);
+}
+
+TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
+{
+    EXPECT_EQ(app::TFMain::ProgressCaption(QStringLiteral("T"), 7),
+              QStringLiteral("T - 已列出 7 行"));
+    EXPECT_EQ(app::TFMain::ProgressCaption(QStringLiteral("T"), 999),
+              QStringLiteral("T - 已列出 999 行"));
+    EXPECT_EQ(app::TFMain::ProgressCaption(QStringLiteral("T"), 1000),
+              QStringLiteral("T - 已列出 1,000 行"));
+    EXPECT_EQ(app::TFMain::ProgressCaption(QStringLiteral("T"), 1234567),
+              QStringLiteral("T - 已列出 1,234,567 行"));
+
+    const QString caption = window->Caption();
+    const QRegularExpression progress(QRegularExpression::escape(caption)
+                                      + QStringLiteral(" - 已列出 [1-9][0-9,]* 行"));
+    window->SetCaptionInterval(std::chrono::milliseconds(0));
+    const std::string locked = tree.dir("locked");
+    tree.file("locked/inside");
+    ManyFiles("files", 20);
+    tree.file("top"); // a file line comes first, with a message pump before it
+    for (const char *ending : {"end", "stop", "error"}) {
+        SCOPED_TRACE(ending);
+        const std::string how = ending;
+        ::chmod(locked.c_str(), how == "error" ? 0 : 0755);
+        QStringList titles;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        const auto connection = QObject::connect(window.get(), &QWidget::windowTitleChanged,
+                                                 [&](const QString &title) { titles << title; });
+        AtFirstPump([&] {
+            cursor = View()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))
+                             ->cursor()
+                             .shape();
+            if (how == "stop")
+                Stop()->click();
+        });
+        Choose(how == "end" ? tree.path("files") : tree.root());
+        {
+            AsUnprivileged nobody;
+            Start()->click();
+        }
+        QObject::disconnect(connection);
+        ASSERT_GE(titles.size(), 2);
+        EXPECT_TRUE(progress.match(titles.front()).hasMatch()) << titles.front().toStdString();
+        EXPECT_EQ(titles.back(), caption);
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_EQ(cursor, Qt::BusyCursor);
+        EXPECT_EQ(View()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))
+                          ->cursor()
+                          .shape(),
+                  Qt::IBeamCursor);
+    }
+    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("File access denied.")});
+}
+
+} // namespace
+} // namespace tresvane::testing

@@ -1,0 +1,279 @@
+// The output view on its own, on the offscreen display: following the end, wrapping, scrolling,
+// selection by mouse and keyboard, the copied text, the context menu and which keys are changes.
+
+#include "app/output_view.h"
+#include "platform/codepage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tresvane::testing {
+namespace {
+
+using app::OutputView;
+using app::TextPosition;
+
+class OutputViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.setFont(OutputView::DefaultFont());
+        view.resize(300, 200);
+        view.show();
+        QApplication::processEvents();
+    }
+
+    void Append(const std::vector<std::string> &lines)
+    {
+        for (const std::string &line : lines)
+            view.Store().Append(platform::ToAnsi(line));
+        view.LinesAppended();
+    }
+
+    static std::vector<std::string> Numbered(int from, int to)
+    {
+        std::vector<std::string> lines;
+        for (int i = from; i < to; ++i)
+            lines.push_back("line " + std::to_string(i));
+        return lines;
+    }
+
+    // The middle of the viewport's row `row`, `x` pixels into the text.
+    QPoint At(int row, double x) const
+    {
+        return {OutputView::kMargin + static_cast<int>(x),
+                OutputView::kMargin + row * view.RowHeight() + view.RowHeight() / 2};
+    }
+
+    double Advance(const char *utf8) const
+    {
+        return QFontMetricsF(view.font()).horizontalAdvance(QString::fromUtf8(utf8));
+    }
+
+    QScrollBar *Vertical() const { return view.verticalScrollBar(); }
+
+    OutputView view;
+};
+
+TEST_F(OutputViewTest, FollowsTheEndOnlyWhileScrolledToTheBottom)
+{
+    Append(Numbered(0, 200));
+    ASSERT_GT(Vertical()->maximum(), 0);
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    const int bottomRow = (view.viewport()->height() - OutputView::kMargin) / view.RowHeight() - 1;
+    EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 199u);
+
+    Append(Numbered(200, 300));
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 299u);
+
+    // Scrolled up, the view stays where the user put it.
+    Vertical()->setValue(Vertical()->maximum() / 2);
+    const int kept = Vertical()->value();
+    const auto top = view.TopRow();
+    Append(Numbered(300, 400));
+    EXPECT_EQ(Vertical()->value(), kept);
+    EXPECT_EQ(view.TopRow(), top);
+
+    // Back at the bottom it follows again.
+    Vertical()->setValue(Vertical()->maximum());
+    Append(Numbered(400, 401));
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 400u);
+}
+
+TEST_F(OutputViewTest, WrapsToTheViewWidthAndKeepsTheTopLineWhenResized)
+{
+    std::string wide;
+    for (int i = 0; i < 40; ++i)
+        wide += "word ";
+    std::vector<std::string> lines = Numbered(0, 100);
+    lines[60] = wide;
+    Append(lines);
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    const int wrappedRange = Vertical()->maximum();
+    // 200 characters of six pixels on about 290 pixels: four or five rows.
+    EXPECT_GE(wrappedRange, (100 + 3) * view.RowHeight() - view.viewport()->height());
+
+    view.ScrollToRow(50);
+    view.resize(150, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(view.TopRow().first, 50u);
+    EXPECT_GT(Vertical()->maximum(), wrappedRange);
+    // The long line's rows, read back by position, hold it all, in order.
+    std::size_t offset = 0;
+    view.ScrollToRow(60);
+    for (int row = 0; view.PositionAt(At(row, 0)).line == 60; ++row) {
+        const TextPosition start = view.PositionAt(At(row, 0));
+        EXPECT_EQ(start.offset, offset) << "row " << row;
+        offset = view.PositionAt(At(row, 1000)).offset + 1;
+    }
+    EXPECT_GE(offset, wide.size() - 1);
+
+    view.SetLineWrap(false);
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Vertical()->maximum(),
+              100 * view.RowHeight() + 2 * OutputView::kMargin - view.viewport()->height());
+}
+
+TEST_F(OutputViewTest, ScrollsByWheelAndKeys)
+{
+    Append(Numbered(0, 500));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Vertical()->value(), 0);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_GT(Vertical()->value(), view.viewport()->height() / 2);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    EXPECT_EQ(view.GetSelection().cursor, (TextPosition {499, 8}));
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    const QPointF inside(50, 50);
+    QWheelEvent wheel(inside, view.viewport()->mapToGlobal(inside), {}, {0, -120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_EQ(Vertical()->value(), QApplication::wheelScrollLines() * view.RowHeight());
+}
+
+TEST_F(OutputViewTest, MouseAndKeyboardSelectTextThatIsCopiedAsUnicode)
+{
+    Append({"root", "├─文件.txt", "|目录 name"});
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const auto copied = [&](QKeySequence::StandardKey key) {
+        clipboard->clear();
+        if (key == QKeySequence::UnknownKey)
+            QTest::keyClick(&view, Qt::Key_Insert, Qt::ControlModifier);
+        else
+            QTest::keySequence(&view, key);
+        return clipboard->text();
+    };
+
+    // A drag from the start of the first line to just after "├─文".
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, At(0, 0));
+    QTest::mouseMove(view.viewport(), At(1, Advance("├─文") + 1));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, At(1, Advance("├─文") + 1));
+    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("root\n├─文"));
+
+    // Shift+click extends it to the end of the last line.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, At(2, 500));
+    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("root\n├─文件.txt\n|目录 name"));
+
+    // Shift+arrows from the start; down keeps the caret's column.
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("ro"));
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(copied(QKeySequence::UnknownKey), QStringLiteral("root\n├"));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(copied(QKeySequence::UnknownKey), QStringLiteral("root\n├─文件.txt"));
+
+    // A double click takes the word under the mouse.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, At(2, Advance("|目") + 1));
+    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("目录"));
+
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("root\n├─文件.txt\n|目录 name"));
+}
+
+TEST_F(OutputViewTest, PaintsTheSelectionInTheHighlightColour)
+{
+    Append({"          ", "text"});
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    const QColor base = view.palette().color(QPalette::Base);
+    const QPoint blank = At(0, Advance("  "));
+    EXPECT_EQ(view.viewport()->grab().toImage().pixelColor(blank), base);
+    view.SetSelection({{0, 0}, {1, 0}});
+    const QImage image = view.viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(blank), highlight);
+    // The unselected line shows its text.
+    bool inked = false;
+    for (int x = 0; x < Advance("text"); ++x)
+        for (int y = -view.RowHeight() / 2; y < view.RowHeight() / 2; ++y)
+            inked = inked || image.pixelColor(At(1, x) + QPoint(0, y)) != base;
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(OutputViewTest, ContextMenuCopiesAndSelectsAllAndCanBeExtended)
+{
+    Append({"one", "二"});
+    view.SetContextMenuExtender([](QMenu &menu) { menu.addAction(QStringLiteral("extra")); });
+    std::unique_ptr<QMenu> menu(view.CreateContextMenu(nullptr));
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("复制")));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("全选")));
+    EXPECT_EQ(texts[2], QStringLiteral("extra"));
+    QAction *copy = menu->findChild<QAction *>(QStringLiteral("copy"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+
+    menu->findChild<QAction *>(QStringLiteral("selectAll"))->trigger();
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("one\n二"));
+    menu.reset(view.CreateContextMenu(nullptr));
+    copy = menu->findChild<QAction *>(QStringLiteral("copy"));
+    ASSERT_TRUE(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\n二"));
+}
+
+TEST_F(OutputViewTest, OnlyChangesGoToTheEditHandler)
+{
+    Append({"one", "two"});
+    std::vector<QEvent::Type> changes;
+    view.SetEditHandler([&](QEvent &change) { changes.push_back(change.type()); });
+    view.setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool change;
+    };
+    const Key keys[] = {
+            {Qt::Key_Home, Qt::ControlModifier, false}, // the caret at the very start
+            {Qt::Key_Backspace, {}, false}, // nothing before the caret
+            {Qt::Key_X, Qt::ControlModifier, false}, // cut with nothing selected
+            {Qt::Key_Right, Qt::ShiftModifier, false},
+            {Qt::Key_C, Qt::ControlModifier, false},
+            {Qt::Key_Insert, Qt::ControlModifier, false},
+            {Qt::Key_PageDown, {}, false},
+            {Qt::Key_A, Qt::ControlModifier, false},
+            {Qt::Key_Escape, {}, false},
+            {Qt::Key_F5, {}, false},
+            {Qt::Key_A, {}, true},
+            {Qt::Key_Return, {}, true},
+            {Qt::Key_Delete, {}, true}, // the whole text is selected
+            {Qt::Key_Backspace, {}, true},
+            {Qt::Key_V, Qt::ControlModifier, true},
+            {Qt::Key_Insert, Qt::ShiftModifier, true},
+            {Qt::Key_X, Qt::ControlModifier, true}, // cut of the selection
+    };
+    for (const Key &key : keys) {
+        SCOPED_TRACE(QKeySequence(key.key | key.modifiers).toString().toStdString());
+        changes.clear();
+        QTest::keyClick(&view, key.key, key.modifiers);
+        EXPECT_EQ(changes.size(), key.change ? 1u : 0u);
+    }
+    changes.clear();
+    QInputMethodEvent compose(QString(), {});
+    compose.setCommitString(QStringLiteral("输入"));
+    QApplication::sendEvent(&view, &compose);
+    EXPECT_EQ(changes, std::vector<QEvent::Type> {QEvent::InputMethod});
+}
+
+} // namespace
+} // namespace tresvane::testing
