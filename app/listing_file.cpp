@@ -44,7 +44,7 @@ void SaveListing(const QTextDocument &document, const std::string &path)
 void SaveListing(const LineStore &store, const std::string &path)
 {
     constexpr std::size_t kChunk = 1 << 20;
-    platform::AtomicFile file(path);
+    platform::AtomicFile file(path, true); // in place where needed, as above
     try {
         std::string chunk;
         chunk.reserve(kChunk + 4096);

@@ -110,7 +110,7 @@ void OutputView::FontChanged()
     m_widths.Reset(WidthTable::MeasureFont(font()));
     // Every width is measured anew, then wrapped anew.
     m_rows.Clear();
-    m_rows.SetWrap(m_store, m_widths, false, 0);
+    m_rows.SetWrap(false, 0);
     m_rows.Catch(m_store, m_widths);
     UpdateWrap();
     UpdateScrollBars();
@@ -131,7 +131,51 @@ double OutputView::WrapWidth() const
 
 void OutputView::UpdateWrap()
 {
-    m_rows.SetWrap(m_store, m_widths, m_wrap, WrapWidth());
+    m_rows.SetWrap(m_wrap, WrapWidth());
+    ScheduleSettle();
+}
+
+void OutputView::ScheduleSettle() const
+{
+    if (!m_settleTimer.isActive())
+        m_settleTimer.start(0, const_cast<OutputView *>(this));
+}
+
+void OutputView::SettleLines(std::size_t first, std::size_t last) const
+{
+    if (m_rows.Settle(m_store, m_widths, first, last))
+        ScheduleSettle();
+}
+
+void OutputView::SettleSome()
+{
+    // The top line stays where it is on screen, or the end in sight while the view follows it.
+    QScrollBar *bar = verticalScrollBar();
+    const bool followEnd = bar->value() >= bar->maximum() && bar->maximum() > 0;
+    const auto [line, row] = TopRow();
+    const double offset = m_rows.LineCount() == 0
+                                  ? 0.0
+                                  : bar->value()
+                                            - (kMargin
+                                               + static_cast<double>(m_rows.FirstRow(line) + row)
+                                                         * m_rowHeight);
+    bool settled = m_rows.Settled();
+    if (!m_busy && !settled) {
+        settled = m_rows.SettleUntil(
+                m_store, m_widths, std::chrono::steady_clock::now() + std::chrono::milliseconds(4));
+    }
+    UpdateScrollBars();
+    if (followEnd) {
+        bar->setValue(bar->maximum());
+    } else if (bar->value() > 0 && line < m_rows.LineCount()) {
+        const double top = kMargin
+                           + static_cast<double>(m_rows.FirstRow(line)
+                                                 + std::min(row, m_rows.Rows(line) - 1))
+                                     * m_rowHeight;
+        bar->setValue(ClampToInt(top + std::max(0.0, offset)));
+    }
+    if (settled || m_busy)
+        m_settleTimer.stop();
 }
 
 void OutputView::UpdateScrollBars()
@@ -167,6 +211,8 @@ void OutputView::LinesAppended()
     const bool followEnd = bar->value() >= bar->maximum();
     const std::uint64_t before = m_rows.RowCount();
     m_rows.Catch(m_store, m_widths);
+    if (!m_rows.Settled() && !m_busy)
+        ScheduleSettle();
     if (m_rows.RowCount() == before)
         return;
     UpdateScrollBars();
@@ -196,6 +242,10 @@ void OutputView::Clear()
 
 void OutputView::SetBusy(bool busy)
 {
+    // The rows of wrapped lines are settled once the walk is over, not in its message pumps.
+    m_busy = busy;
+    if (!busy && !m_rows.Settled())
+        ScheduleSettle();
     viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
 }
 
@@ -205,6 +255,7 @@ std::uint64_t OutputView::RowOf(TextPosition position) const
 {
     if (m_store.Empty())
         return 0;
+    SettleLines(position.line, position.line + 1);
     const std::uint64_t first = m_rows.FirstRow(position.line);
     if (m_rows.Rows(position.line) < 2)
         return first;
@@ -218,7 +269,9 @@ std::uint64_t OutputView::RowOf(TextPosition position) const
 OutputView::RowSpan OutputView::SpanOfRow(std::uint64_t row) const
 {
     const std::size_t line = m_rows.LineAtRow(row);
-    const auto k = static_cast<std::size_t>(row - m_rows.FirstRow(line));
+    SettleLines(line, line + 1);
+    const auto k = std::min(static_cast<std::size_t>(row - m_rows.FirstRow(line)),
+                            m_rows.Rows(line) - 1);
     const std::string_view text = m_store.Line(line);
     if (m_rows.Rows(line) < 2)
         return {line, 0, 0, text.size()};
@@ -370,6 +423,11 @@ TextPosition OutputView::Vertical(TextPosition from, std::int64_t rows) const
 
 void OutputView::paintEvent(QPaintEvent *event)
 {
+    // The lines on screen get their exact rows first; the rows above them do not move.
+    if (!m_rows.Settled() && m_rows.LineCount() > 0) {
+        const std::size_t top = TopRow().first;
+        SettleLines(top, top + static_cast<std::size_t>(viewport()->height() / m_rowHeight) + 2);
+    }
     QPainter painter(viewport());
     const QRect area = event->rect();
     const int top = verticalScrollBar()->value();
@@ -387,9 +445,13 @@ void OutputView::paintEvent(QPaintEvent *event)
         std::size_t line = m_rows.LineAtRow(row);
         auto k = static_cast<std::size_t>(row - m_rows.FirstRow(line));
         const double lineBreakWidth = m_widths.Width(" ");
-        for (; row <= lastRow; ++line, k = 0) {
+        // A line settled here may take fewer rows than its estimate said: the loop also ends
+        // with the lines.
+        for (; row <= lastRow && line < m_rows.LineCount(); ++line, k = 0) {
+            SettleLines(line, line + 1);
             const std::string_view text = m_store.Line(line);
             const std::size_t count = m_rows.Rows(line);
+            k = std::min(k, count - 1);
             std::vector<std::size_t> breaks;
             if (count > 1)
                 breaks = WrapLine(text, m_widths, m_rows.WrapWidth());
@@ -706,6 +768,10 @@ void OutputView::mouseReleaseEvent(QMouseEvent *event)
 
 void OutputView::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_settleTimer.timerId()) {
+        SettleSome();
+        return;
+    }
     if (event->timerId() != m_autoScroll.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

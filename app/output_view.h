@@ -117,6 +117,10 @@ private:
     void UpdateScrollBars();
     std::uint64_t RowOf(TextPosition position) const;
     RowSpan SpanOfRow(std::uint64_t row) const;
+    // Makes the row counts of lines [first, last) exact; the scroll range follows soon after.
+    void SettleLines(std::size_t first, std::size_t last) const;
+    void ScheduleSettle() const;
+    void SettleSome();
     double XOf(std::string_view line, std::size_t first, std::size_t offset) const;
     std::size_t OffsetAtX(std::string_view line, std::size_t first, std::size_t last,
                           double x) const;
@@ -128,7 +132,9 @@ private:
 
     LineStore m_store;
     mutable WidthTable m_widths;
-    RowMap m_rows;
+    mutable RowMap m_rows;
+    mutable QBasicTimer m_settleTimer; // settles estimated rows while the view is idle
+    bool m_busy = false;
     app::Selection m_selection;
     bool m_wrap = true;
     int m_rowHeight = 1;

@@ -4,12 +4,16 @@
 #include "app/width_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace tresvane::app {
+namespace {
 
-std::vector<std::size_t> WrapLine(std::string_view line, WidthTable &widths, double width)
+// Calls `onBreak(offset)` for every row after the first of `line` wrapped to `width`.
+template<typename OnBreak>
+void Wrap(std::string_view line, WidthTable &widths, double width, OnBreak onBreak)
 {
-    std::vector<std::size_t> breaks;
     std::size_t rowStart = 0;
     std::size_t lastBlank = 0; // the offset after the row's last blank, 0 when none
     double x = 0;
@@ -31,95 +35,159 @@ std::vector<std::size_t> WrapLine(std::string_view line, WidthTable &widths, dou
                 x = 0;
             }
             lastBlank = 0;
-            breaks.push_back(rowStart);
+            onBreak(rowStart);
         }
         x += advance;
     }
+}
+
+} // namespace
+
+std::vector<std::size_t> WrapLine(std::string_view line, WidthTable &widths, double width)
+{
+    std::vector<std::size_t> breaks;
+    Wrap(line, widths, width, [&](std::size_t offset) { breaks.push_back(offset); });
     return breaks;
 }
 
-void RowMap::Map(std::string_view text, std::size_t line, WidthTable &widths)
+std::size_t CountRows(std::string_view line, WidthTable &widths, double width)
+{
+    std::size_t rows = 1;
+    Wrap(line, widths, width, [&](std::size_t) { ++rows; });
+    return rows;
+}
+
+std::uint16_t RowMap::Estimate(std::size_t line, std::size_t bytes) const noexcept
 {
     const double width = m_widths[line];
     if (!m_wrap || width <= m_wrapWidth)
-        return;
-    const std::size_t rows = WrapLine(text, widths, m_wrapWidth).size() + 1;
-    if (rows < 2)
-        return;
-    const std::uint64_t extra
-            = m_wide.empty() ? 0 : m_wide.back().extraBefore + m_wide.back().rows - 1;
-    m_wide.push_back({line, rows, extra});
+        return 1;
+    // A row holds at least one character, so there are never more rows than bytes.
+    const double rows = std::min({std::ceil(width / m_wrapWidth), static_cast<double>(bytes),
+                                  static_cast<double>(kCount)});
+    return static_cast<std::uint16_t>(std::max(2.0, rows)) | kEstimated;
 }
 
 void RowMap::Catch(const LineStore &store, WidthTable &widths)
 {
-    const std::size_t from = m_widths.size();
-    const std::size_t to = store.LineCount();
-    for (std::size_t line = from; line < to; ++line) {
+    for (std::size_t line = m_widths.size(); line < store.LineCount(); ++line) {
         const std::string_view text = store.Line(line);
-        const double width = widths.Width(text);
-        m_widths.push_back(static_cast<float>(width));
+        m_widths.push_back(static_cast<float>(widths.Width(text)));
         m_maxWidth = std::max(m_maxWidth, static_cast<double>(m_widths.back()));
-        Map(text, line, widths);
+        const std::uint16_t rows = Estimate(line, text.size());
+        m_rows.push_back(rows);
+        if (rows & kEstimated)
+            ++m_estimated;
+        // The new node covers the lines (j - lowbit(j), j], the others of which come before.
+        if (m_tree.empty())
+            m_tree.push_back(0);
+        const std::size_t j = line + 1;
+        m_tree.push_back(static_cast<std::uint32_t>((rows & kCount) + FirstRow(line)
+                                                    - FirstRow(j - (j & (~j + 1)))));
     }
 }
 
-void RowMap::SetWrap(const LineStore &store, WidthTable &widths, bool wrap, double width)
+void RowMap::SetWrap(bool wrap, double width)
 {
     if (wrap == m_wrap && (!wrap || width == m_wrapWidth))
         return;
     m_wrap = wrap;
     m_wrapWidth = width;
-    m_wide.clear();
-    if (!wrap)
-        return;
+    m_estimated = 0;
+    m_settleFrom = 0;
     for (std::size_t line = 0; line < m_widths.size(); ++line) {
-        if (m_widths[line] > width)
-            Map(store.Line(line), line, widths);
+        // Estimates are bounded by the byte count only once the line is read.
+        m_rows[line] = Estimate(line, kCount);
+        if (m_rows[line] & kEstimated)
+            ++m_estimated;
+    }
+    Rebuild();
+}
+
+void RowMap::Rebuild()
+{
+    const std::size_t n = m_rows.size();
+    m_tree.assign(n + 1, 0);
+    for (std::size_t j = 1; j <= n; ++j) {
+        m_tree[j] += static_cast<std::uint32_t>(m_rows[j - 1] & kCount);
+        const std::size_t parent = j + (j & (~j + 1));
+        if (parent <= n)
+            m_tree[parent] += m_tree[j];
     }
 }
 
 void RowMap::Clear() noexcept
 {
-    m_widths = {};
-    m_wide = {};
+    std::vector<float>().swap(m_widths);
+    std::vector<std::uint16_t>().swap(m_rows);
+    std::vector<std::uint32_t>().swap(m_tree);
+    m_estimated = 0;
+    m_settleFrom = 0;
     m_maxWidth = 0;
 }
 
-std::uint64_t RowMap::RowCount() const noexcept
+void RowMap::Add(std::size_t line, std::int64_t delta) noexcept
 {
-    return FirstRow(m_widths.size());
+    for (std::size_t j = line + 1; j < m_tree.size(); j += j & (~j + 1))
+        m_tree[j] = static_cast<std::uint32_t>(static_cast<std::int64_t>(m_tree[j]) + delta);
 }
 
-std::size_t RowMap::Rows(std::size_t line) const noexcept
+bool RowMap::Settle(const LineStore &store, WidthTable &widths, std::size_t first, std::size_t last)
 {
-    const auto it = std::lower_bound(m_wide.begin(), m_wide.end(), line,
-                                     [](const WideLine &w, std::size_t l) { return w.line < l; });
-    return it != m_wide.end() && it->line == line ? it->rows : 1;
+    bool changed = false;
+    last = std::min(last, m_rows.size());
+    for (std::size_t line = first; line < last && m_estimated > 0; ++line) {
+        if (!(m_rows[line] & kEstimated))
+            continue;
+        const auto rows = static_cast<std::uint16_t>(
+                std::min<std::size_t>(CountRows(store.Line(line), widths, m_wrapWidth), kCount));
+        const std::int64_t delta = static_cast<std::int64_t>(rows)
+                                   - static_cast<std::int64_t>(m_rows[line] & kCount);
+        m_rows[line] = rows;
+        --m_estimated;
+        if (delta != 0) {
+            Add(line, delta);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool RowMap::SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline)
+{
+    constexpr std::size_t kSlice = 512;
+    while (m_estimated > 0 && m_settleFrom < m_rows.size()) {
+        const std::size_t to = std::min(m_rows.size(), m_settleFrom + kSlice);
+        Settle(store, widths, m_settleFrom, to);
+        m_settleFrom = to;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    return m_estimated == 0;
 }
 
 std::uint64_t RowMap::FirstRow(std::size_t line) const noexcept
 {
-    const auto it = std::lower_bound(m_wide.begin(), m_wide.end(), line,
-                                     [](const WideLine &w, std::size_t l) { return w.line < l; });
-    if (it == m_wide.begin())
-        return line;
-    const WideLine &before = *(it - 1);
-    return line + before.extraBefore + before.rows - 1;
+    std::uint64_t rows = 0;
+    for (std::size_t j = line; j > 0; j -= j & (~j + 1))
+        rows += m_tree[j];
+    return rows;
 }
 
 std::size_t RowMap::LineAtRow(std::uint64_t row) const noexcept
 {
-    // The last wide line that starts at or before the row.
-    const auto it
-            = std::upper_bound(m_wide.begin(), m_wide.end(), row,
-                               [](std::uint64_t r, const WideLine &w) { return r < w.FirstRow(); });
-    if (it == m_wide.begin())
-        return static_cast<std::size_t>(row);
-    const WideLine &wide = *(it - 1);
-    if (row < wide.FirstRow() + wide.rows)
-        return wide.line;
-    return static_cast<std::size_t>(row - wide.extraBefore - (wide.rows - 1));
+    const std::size_t n = m_rows.size();
+    if (n == 0)
+        return 0;
+    // The most lines whose rows together end at or before `row`.
+    std::size_t lines = 0;
+    for (std::size_t step = std::bit_floor(n); step > 0; step >>= 1) {
+        if (lines + step <= n && m_tree[lines + step] <= row) {
+            lines += step;
+            row -= m_tree[lines];
+        }
+    }
+    return std::min(lines, n - 1);
 }
 
 } // namespace tresvane::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,51 +16,63 @@ class WidthTable;
 // character that does not fit (a row always takes at least one character). Blanks at the end of
 // a row may pass the width. Empty when the line fits.
 std::vector<std::size_t> WrapLine(std::string_view line, WidthTable &widths, double width);
+// The number of rows WrapLine gives, without keeping the offsets.
+std::size_t CountRows(std::string_view line, WidthTable &widths, double width);
 
 // The display rows of the lines of a store: each line's width, kept from the moment it was
-// appended, and the rows each line takes at the current wrap width. Nearly every line of a
-// listing fits in one row, so only the wider ones are kept, in line order with the rows before
-// them: "first row of line L" and "line at row R" are binary searches over those, and a new wrap
-// width only compares the kept widths with it and wraps the lines that are wider.
+// appended, and the rows each line takes at the current wrap width, summed in a Fenwick tree that
+// answers "first row of line L" and "line at row R" in O(log n).
+//
+// A new wrap width only compares the kept widths with it: a line that fits takes one row, and a
+// wider one first gets an estimate (its width over the wrap width) that is made exact when the
+// line is settled, by Settle for the lines on screen and by SettleUntil in the background.
 class RowMap
 {
 public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     // Takes the lines of `store` that are not mapped yet.
     void Catch(const LineStore &store, WidthTable &widths);
     // Wraps every line to `width` pixels; no wrapping when `wrap` is false.
-    void SetWrap(const LineStore &store, WidthTable &widths, bool wrap, double width);
+    void SetWrap(bool wrap, double width);
     // Forgets every line (the wrap setting stays) and gives the memory back.
     void Clear() noexcept;
+    // Makes the row counts of the lines in [first, last) exact; true when one changed.
+    bool Settle(const LineStore &store, WidthTable &widths, std::size_t first, std::size_t last);
+    // Makes estimated row counts exact in line order until `deadline`; true when none is left.
+    bool SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline);
+    bool Settled() const noexcept { return m_estimated == 0; }
 
     bool Wrapping() const noexcept { return m_wrap; }
     double WrapWidth() const noexcept { return m_wrapWidth; }
 
     std::size_t LineCount() const noexcept { return m_widths.size(); }
-    std::uint64_t RowCount() const noexcept;
+    std::uint64_t RowCount() const noexcept { return FirstRow(m_widths.size()); }
     // The display width of line `line` in pixels, unwrapped.
     double Width(std::size_t line) const noexcept { return m_widths[line]; }
     // The widest line's width.
     double MaxWidth() const noexcept { return m_maxWidth; }
-    // The rows line `line` takes (at least one).
-    std::size_t Rows(std::size_t line) const noexcept;
+    // The rows line `line` takes (at least one), exact or estimated.
+    std::size_t Rows(std::size_t line) const noexcept { return m_rows[line] & kCount; }
+    bool Exact(std::size_t line) const noexcept { return !(m_rows[line] & kEstimated); }
     // The row at which line `line` (<= LineCount()) starts.
     std::uint64_t FirstRow(std::size_t line) const noexcept;
     // The line shown in row `row` (< RowCount()).
     std::size_t LineAtRow(std::uint64_t row) const noexcept;
 
 private:
-    struct WideLine
-    {
-        std::size_t line;
-        std::size_t rows; // two or more
-        std::uint64_t extraBefore; // rows past the first of the wide lines before this one
-        std::uint64_t FirstRow() const noexcept { return line + extraBefore; }
-    };
+    static constexpr std::uint16_t kEstimated = 0x8000;
+    static constexpr std::uint16_t kCount = 0x7FFF;
 
-    void Map(std::string_view text, std::size_t line, WidthTable &widths);
+    std::uint16_t Estimate(std::size_t line, std::size_t bytes) const noexcept;
+    void Add(std::size_t line, std::int64_t delta) noexcept;
+    void Rebuild();
 
     std::vector<float> m_widths;
-    std::vector<WideLine> m_wide;
+    std::vector<std::uint16_t> m_rows; // the row count, with kEstimated while it is an estimate
+    std::vector<std::uint32_t> m_tree; // Fenwick tree of the row counts, from index 1
+    std::size_t m_estimated = 0;
+    std::size_t m_settleFrom = 0; // no estimate before this line
     double m_maxWidth = 0;
     bool m_wrap = false;
     double m_wrapWidth = 0;

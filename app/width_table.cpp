@@ -48,7 +48,7 @@ double WidthTable::Measured(std::size_t slot, std::string_view character)
     return advance;
 }
 
-double WidthTable::Advance(std::string_view line, std::size_t i, std::size_t &length)
+double WidthTable::MeasureAt(std::string_view line, std::size_t i, std::size_t &length)
 {
     const auto lead = static_cast<unsigned char>(line[i]);
     if (lead >= 0x80 && platform::IsDoubleByteAt(line, i)) {

@@ -28,7 +28,15 @@ public:
     void Reset(Measure measure);
 
     // The advance of the character that starts at `line[i]`; `length` is set to its byte count.
-    double Advance(std::string_view line, std::size_t i, std::size_t &length);
+    double Advance(std::string_view line, std::size_t i, std::size_t &length)
+    {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80 && (*m_advances)[byte] >= 0.0F) {
+            length = 1;
+            return (*m_advances)[byte];
+        }
+        return MeasureAt(line, i, length);
+    }
     // The sum of the advances of the characters of `line`.
     double Width(std::string_view line);
 
@@ -37,6 +45,7 @@ public:
     static std::u16string Shown(std::string_view character);
 
 private:
+    double MeasureAt(std::string_view line, std::size_t i, std::size_t &length);
     double Measured(std::size_t slot, std::string_view character);
 
     Measure m_measure;

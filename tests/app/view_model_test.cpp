@@ -149,6 +149,7 @@ TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
     LineStore store;
     WidthTable widths = TwoColumnTable();
     RowMap rows;
+    rows.SetWrap(true, 60);
     // Appended in two batches, as the walk's flushes do.
     for (std::size_t i = 0; i < 200; ++i)
         store.Append(lines[i]);
@@ -161,12 +162,25 @@ TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
     for (const double width : {1000.0, 90.0, 37.0, 5.0}) {
         for (const bool wrap : {true, false}) {
             SCOPED_TRACE(std::to_string(width) + (wrap ? " wrapped" : " unwrapped"));
-            rows.SetWrap(store, widths, wrap, width);
+            rows.SetWrap(wrap, width);
+            // Before the rows are settled, estimates answer consistently.
+            for (std::uint64_t row = 0; row < rows.RowCount(); ++row) {
+                const std::size_t line = rows.LineAtRow(row);
+                ASSERT_LE(rows.FirstRow(line), row);
+                ASSERT_LT(row, rows.FirstRow(line) + rows.Rows(line));
+            }
+            // The lines on screen are settled first, then the rest.
+            rows.Settle(store, widths, 300, 310);
+            for (std::size_t line = 300; line < 310; ++line)
+                ASSERT_TRUE(rows.Exact(line));
+            EXPECT_TRUE(rows.SettleUntil(store, widths, RowMap::Deadline::max()));
+            EXPECT_TRUE(rows.Settled());
             std::uint64_t row = 0;
             double widest = 0;
             for (std::size_t line = 0; line < lines.size(); ++line) {
                 const std::size_t count
                         = wrap ? app::WrapLine(lines[line], widths, width).size() + 1 : 1;
+                EXPECT_EQ(app::CountRows(lines[line], widths, wrap ? width : 1e9), count);
                 widest = std::max(widest, widths.Width(lines[line]));
                 ASSERT_EQ(rows.FirstRow(line), row) << "line " << line;
                 ASSERT_EQ(rows.Rows(line), count) << "line " << line;
