@@ -123,7 +123,9 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
         const platform::NativeString directory = platform::AbsoluteDirectory(options.directory);
         output->Line(listing::NarrowPath(directory));
         ListerHost host(options, *output, stopSignal);
-        listing::WalkDirectory(host, directory);
+        listing::ReadAheadOptions readAhead;
+        readAhead.threads = options.jobs;
+        listing::WalkDirectory(host, directory, readAhead);
         skipped = host.skipped();
     } catch (const platform::FileError &e) {
         ReportError(e.what());

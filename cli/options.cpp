@@ -24,6 +24,8 @@ Writes the listing of the directory tree under DIR (default: the current directo
                            (a device or FIFO gets the lines as they come)
       --encoding ENC       gbk or utf-8 (default gbk; utf-8 on a terminal)
       --eol EOL            crlf or lf (default crlf; lf on a terminal)
+  -j, --jobs N             read directories with N threads, ahead of the listing
+                           (default 16; 1 reads one directory after another)
   -h, --help               show this help
       --version            show the version
 
@@ -70,6 +72,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             {"output", required_argument, nullptr, 'o'},
             {"encoding", required_argument, nullptr, Encoding},
             {"eol", required_argument, nullptr, Eol},
+            {"jobs", required_argument, nullptr, 'j'},
             {"help", no_argument, nullptr, 'h'},
             {"version", no_argument, nullptr, Version},
             {nullptr, 0, nullptr, 0},
@@ -87,7 +90,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
     opterr = 0;
     optind = 0; // start over, also when called a second time
     int c;
-    while ((c = getopt_long(argc, argv.data(), ":m:dsko:h", longOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv.data(), ":m:dsko:hj:", longOptions, nullptr)) != -1) {
         switch (c) {
         case 'm':
             options.mask = optarg;
@@ -134,6 +137,23 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
                 options.crlf = false;
             else
                 return UsageError("unknown line end '" + value + "' (use crlf or lf)");
+            break;
+        }
+        case 'j': {
+            const std::string value = optarg;
+            unsigned jobs = 0;
+            for (const char digit : value) {
+                if (digit < '0' || digit > '9' || jobs > kMaxJobs) {
+                    jobs = 0;
+                    break;
+                }
+                jobs = jobs * 10 + static_cast<unsigned>(digit - '0');
+            }
+            if (jobs < 1 || jobs > kMaxJobs) {
+                return UsageError("bad number of jobs '" + value + "' (use 1 to "
+                                  + std::to_string(kMaxJobs) + ")");
+            }
+            options.jobs = jobs;
             break;
         }
         case 'h':

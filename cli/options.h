@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/exit_status.h"
+#include "listing/read_ahead.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +24,11 @@ struct Options
     std::optional<std::string> output;
     std::optional<bool> utf8; // unset: by the kind of standard output
     std::optional<bool> crlf; // unset: by the kind of standard output
+    unsigned jobs = listing::kDefaultReadThreads; // threads that read directories
 };
+
+// The most threads -j may ask for.
+inline constexpr unsigned kMaxJobs = 256;
 
 // The outcome of reading the command line: either a run with its options, or a text to print
 // (help or version on standard output, a usage error on standard error) and the status to exit

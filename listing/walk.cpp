@@ -1,5 +1,6 @@
 #include "listing/walk.h"
 
+#include "listing/read_ahead.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
@@ -7,6 +8,7 @@
 #include "platform/wildcard.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,7 +58,7 @@ public:
         , m_separator(separator)
     { }
 
-    void WalkDirectory(const Directory &dir, const std::vector<DirEntry> &entries,
+    void WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
                        const std::string &path, std::size_t nativeLength);
 
 private:
@@ -114,10 +116,10 @@ void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &
     }
 }
 
-void Walker::WalkDirectory(const Directory &dir, const std::vector<DirEntry> &entries,
+void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
                            const std::string &path, std::size_t nativeLength)
 {
-    m_chain.push_back(dir.id());
+    m_chain.push_back(dir.directory().id());
     struct ChainGuard
     {
         std::vector<platform::DirectoryId> &chain;
@@ -127,35 +129,32 @@ void Walker::WalkDirectory(const Directory &dir, const std::vector<DirEntry> &en
     if (!m_host.HideFiles())
         ListFiles(entries, path);
 
-    for (const DirEntry &entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const DirEntry &entry = entries[i];
         if (m_host.StopRequested())
             break;
-        if (!platform::SearchReports(entry.attributes, attr::Directory)
-            || (entry.attributes & attr::Directory) == 0) {
+        if (!WalkEnters(entry))
             continue;
-        }
         AppendLine(Prefix(path, true), entry.name);
         if (m_host.StopRequested())
             break;
         const std::string childPath = platform::JoinPath(path, entry.name, m_separator);
         const std::size_t childLength = nativeLength + 1 + entry.nativeName.size();
-        Directory child;
-        std::vector<DirEntry> childEntries;
-        bool enter = false;
+        std::optional<ReadAhead::Visit> child;
+        const std::vector<DirEntry> *childEntries = nullptr;
         try {
             if (childLength > platform::MaxNativePathLength())
                 throw platform::PathTooLongError();
-            child = dir.OpenChild(entry.nativeName);
-            enter = !OnChain(child);
-            if (enter)
-                childEntries = child.ReadEntries();
+            child.emplace(dir.OpenChild(i, childLength));
+            if (!OnChain(child->directory()))
+                childEntries = &child->Entries();
         } catch (const platform::IoError &error) {
             if (!m_host.SkipDirectory(childPath, error))
                 throw;
-            enter = false;
+            childEntries = nullptr;
         }
-        if (enter)
-            WalkDirectory(child, childEntries, childPath, childLength);
+        if (childEntries)
+            WalkDirectory(*child, *childEntries, childPath, childLength);
         m_host.PumpMessages();
     }
 }
@@ -169,8 +168,17 @@ std::string NarrowPath(const platform::NativeString &nativePath)
 
 void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath, char separator)
 {
-    const Directory start = Directory::Open(nativePath);
-    const std::vector<DirEntry> entries = start.ReadEntries();
+    WalkDirectory(host, nativePath, ReadAheadOptions {}, separator);
+}
+
+void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
+                   const ReadAheadOptions &readAhead, char separator)
+{
+    // Declared first, so that the reader threads are joined only after every directory of the
+    // walk is given up, however the walk ends.
+    ReadAhead reader(readAhead, platform::MaxNativePathLength());
+    ReadAhead::Visit start = reader.Start(Directory::Open(nativePath), nativePath.size());
+    const std::vector<DirEntry> &entries = start.Entries();
     Walker walker(host, separator);
     walker.WalkDirectory(start, entries, NarrowPath(nativePath), nativePath.size());
 }

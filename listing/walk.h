@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing/line_prefix.h"
+#include "listing/read_ahead.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 
@@ -56,8 +57,15 @@ public:
 // part-way, or a path grows past the system's maximum length) unless the host skips it, and
 // passes on whatever AppendLine throws; the lines appended before stay, and every directory the
 // walk holds open is closed.
+//
+// Directories are read ahead of the walk by up to `readAhead.threads` threads (see
+// read_ahead.h); the lines, the points where settings are read, the pumps and the stop checks
+// are those of a walk that reads one directory after another. The reader threads are joined
+// before the walk returns or throws.
 void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
                    char separator = kPathSeparator);
+void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
+                   const ReadAheadOptions &readAhead, char separator = kPathSeparator);
 
 // The narrow path the walk writes for the directory `nativePath`, as the first line of a listing
 // shows it.

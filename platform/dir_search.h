@@ -61,6 +61,10 @@ IoError PathTooLongError();
 // it is closed when destroyed. Opening failures raise IoError with the system's code of the
 // failed call; on Windows a path that names something other than a directory is refused with
 // code 267.
+//
+// The walk's reader threads rely on this: OpenChild may be called from several threads at once
+// on the same directory, and ReadEntries from several threads at once on different directories
+// (the entries of one directory are read by one thread at a time).
 class Directory
 {
 public:
@@ -88,6 +92,9 @@ public:
         return m_fd;
     }
 #endif
+    // True for a directory of a file system that shows the process reading it (Linux's /proc):
+    // what it holds changes with the reader's own threads and open directories.
+    bool ShowsTheReader() const noexcept;
 
     // Reads every entry except "." and ".." in the order the file system gives, with its
     // attributes (see EntryAttributes). `withReadOnly` also asks the file system for the

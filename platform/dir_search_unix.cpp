@@ -99,6 +99,17 @@ Directory::~Directory()
         ::close(m_fd);
 }
 
+bool Directory::ShowsTheReader() const noexcept
+{
+    static const std::uint64_t proc = [] {
+        struct stat st
+        {
+        };
+        return ::stat("/proc/self", &st) == 0 ? std::uint64_t {st.st_dev} : ~std::uint64_t {0};
+    }();
+    return m_fd >= 0 && m_id.volume == proc;
+}
+
 Directory Directory::Open(const std::string &nativePath)
 {
     return Directory(OpenDirectoryAt(AT_FDCWD, nativePath.c_str()));

@@ -48,6 +48,11 @@ bool IsDotOrDotDot(const wchar_t *name, std::size_t length) noexcept
 
 } // namespace
 
+bool Directory::ShowsTheReader() const noexcept
+{
+    return false; // no file system here shows the process that reads it
+}
+
 std::size_t MaxNativePathLength() noexcept
 {
     return kMaxPath;

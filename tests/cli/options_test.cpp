@@ -45,6 +45,9 @@ TEST(ParseCommandLine, OptionsTable)
             {{},
              [](const Options &o) { return !o.utf8 && !o.crlf && !o.output; },
              "the kind of output decides"},
+            {{}, [](const Options &o) { return o.jobs == 16; }, "sixteen reading threads"},
+            {{"-j", "1"}, [](const Options &o) { return o.jobs == 1; }, "one after another"},
+            {{"--jobs=256"}, [](const Options &o) { return o.jobs == 256; }, "the most jobs"},
             {{"--", "-d"},
              [](const Options &o) { return o.directory == "-d" && !o.dirsOnly; },
              "a directory named like an option"},
@@ -78,6 +81,12 @@ TEST(ParseCommandLine, HelpVersionAndUsageErrorsAreReturnedNotPrinted)
             {{"-m"}, "option '-m' needs a value"},
             {{"a", "b"}, "more than one directory"},
             {{""}, "the directory is empty"},
+            {{"-j", "0"}, "bad number of jobs '0'"},
+            {{"-j", "257"}, "bad number of jobs '257'"},
+            {{"--jobs", "99999999999999999999"}, "bad number of jobs"},
+            {{"-j", "-3"}, "bad number of jobs '-3'"},
+            {{"-j", "4x"}, "bad number of jobs '4x'"},
+            {{"-j", ""}, "bad number of jobs ''"},
     };
     for (const auto &e : errors) {
         const CommandLine line = ParseCommandLine(e.args);

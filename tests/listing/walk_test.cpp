@@ -409,7 +409,10 @@ TEST(WalkErrors, DirectoryRemovedBeforeItIsEnteredEndsTheWalk)
         std::filesystem::remove_all(tree.path("d2"));
     };
     const std::size_t before = OpenDescriptors();
-    EXPECT_THROW(WalkDirectory(host, tree.root()), platform::IoError);
+    // Read ahead, the removed directories may have been read before the pump: one after another.
+    ReadAheadOptions oneByOne;
+    oneByOne.threads = 1;
+    EXPECT_THROW(WalkDirectory(host, tree.root(), oneByOne), platform::IoError);
     EXPECT_EQ(OpenDescriptors(), before) << "every directory is closed again";
     ASSERT_EQ(host.lines.size(), 2u);
     EXPECT_EQ(host.lines[0], MakeLinePrefix(tree.root(), false, kMarks) + "f.txt");

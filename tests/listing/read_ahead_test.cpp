@@ -1,0 +1,584 @@
+// The walk with directories read ahead by other threads gives exactly the lines, the errors and
+// the stop points of the walk that reads one directory after another, whatever order the reads
+// finish in, and leaves no thread or descriptor behind.
+
+#include "listing/line_prefix.h"
+#include "listing/read_ahead.h"
+#include "listing/walk.h"
+#include "platform/io_error.h"
+#include "support/child_process.h"
+#include "support/temp_tree.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tresvane::listing {
+namespace {
+
+using testing::ChildResult;
+using testing::RunInChild;
+using testing::TempTree;
+
+// A host whose settings are plain fields; the pump runs a test's hook.
+class ScriptedHost : public WalkHost
+{
+public:
+    std::vector<std::string> lines;
+    std::string lineMark = "+", blank = ".", branch = ">", horizontal = "-", mask = "*.*";
+    bool space = false, hideFiles = false, stop = false, skip = false;
+    std::vector<std::string> skipped; // the directories skipped, with the error's code
+    int pumps = 0;
+    std::function<void(ScriptedHost &)> onPump;
+    std::size_t failAtLine = SIZE_MAX;
+
+    void AppendLine(std::string_view line) override
+    {
+        if (lines.size() == failAtLine)
+            throw std::runtime_error("view is full");
+        lines.emplace_back(line);
+    }
+    std::string LineMark() override { return lineMark; }
+    std::string BlankMark() override { return blank; }
+    std::string BranchMark() override { return branch; }
+    std::string HorizontalMark() override { return horizontal; }
+    bool SpaceMode() override { return space; }
+    bool HideFiles() override { return hideFiles; }
+    std::string FileMask() override { return mask; }
+    void PumpMessages() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump(*this);
+    }
+    bool StopRequested() override { return stop; }
+    bool SkipDirectory(const std::string &path, const platform::IoError &error) override
+    {
+        if (skip)
+            skipped.push_back(path + " " + std::to_string(static_cast<int>(error.code())));
+        return skip;
+    }
+};
+
+// What a walk gave: its lines and how it ended.
+struct Outcome
+{
+    std::vector<std::string> lines;
+    std::string error; // empty when the walk ended normally
+    std::vector<std::string> skipped;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Outcome &o)
+{
+    for (const auto &line : o.lines)
+        out << line << "\n";
+    for (const auto &path : o.skipped)
+        out << "skipped " << path << "\n";
+    return out << "error: " << (o.error.empty() ? "none" : o.error) << "\n";
+}
+
+Outcome Walk(const std::string &root, const ReadAheadOptions &options,
+             const std::function<void(ScriptedHost &)> &script = {},
+             std::function<void(ScriptedHost &)> onPump = {})
+{
+    ScriptedHost host;
+    if (script)
+        script(host);
+    host.onPump = std::move(onPump);
+    Outcome outcome;
+    try {
+        WalkDirectory(host, root, options);
+    } catch (const platform::IoError &e) {
+        outcome.error = std::to_string(static_cast<int>(e.code())) + " " + e.what();
+    } catch (const std::exception &e) {
+        outcome.error = e.what();
+    }
+    outcome.lines = std::move(host.lines);
+    outcome.skipped = std::move(host.skipped);
+    return outcome;
+}
+
+ReadAheadOptions OneByOne()
+{
+    ReadAheadOptions options;
+    options.threads = 1;
+    return options;
+}
+
+// Reads ahead from the start, however fast the reads are.
+ReadAheadOptions Ahead()
+{
+    ReadAheadOptions options;
+    options.slowRead = {};
+    return options;
+}
+
+// Delays that make reads finish out of order: each directory waits a time of its own, taken
+// from its name, up to `maxMicroseconds`.
+std::function<void(const std::string &)> ShuffledDelays(unsigned seed, unsigned maxMicroseconds)
+{
+    return [seed, maxMicroseconds](const std::string &name) {
+        std::seed_seq seq(name.begin(), name.end());
+        std::mt19937 random(seq);
+        random.discard(seed);
+        std::this_thread::sleep_for(
+                std::chrono::microseconds(static_cast<long>(random() % maxMicroseconds)));
+    };
+}
+
+std::size_t CountEntries(const char *dir)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir))
+        ++n;
+    return n;
+}
+
+std::size_t OpenDescriptors()
+{
+    return CountEntries("/proc/self/fd");
+}
+
+std::size_t Threads()
+{
+    return CountEntries("/proc/self/task");
+}
+
+// A tree with what a real one holds, several levels deep and wide enough to keep readers busy:
+// hidden files and directories, names in Chinese and not in UTF-8, links to directories, links
+// back to an ancestor at several depths, a broken link, an empty directory.
+class ReadAheadTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree.file("a.txt");
+        tree.file(".profile");
+        tree.file("中文.txt");
+        tree.file("bad\xFF.txt");
+        tree.link("nowhere", "broken");
+        tree.file(".git/config");
+        tree.dir(".git/objects/pack");
+        tree.dir("empty");
+        for (int w = 0; w < 6; ++w) {
+            const std::string wide = "wide/w" + std::to_string(w);
+            tree.file(wide + "/f.txt");
+            tree.file(wide + "/s/g.txt");
+            tree.dir(wide + "/s/.hidden/inner");
+            tree.dir(wide + "/t");
+        }
+        tree.file("deep/1/2/3/4/5/6/bottom.txt");
+        tree.link("../../..", "deep/1/2/up3"); // back to the start
+        tree.link("..", "deep/1/2/3/4/up1"); // back to deep/1/2/3
+        tree.link("deep/1/2", "link2"); // its links lead back up from a different path
+        tree.file("中文dir/文件.txt");
+        tree.dir("中文dir/子目录");
+    }
+
+    TempTree tree;
+};
+
+TEST_F(ReadAheadTree, SameLinesAsOneDirectoryAfterAnother)
+{
+    const Outcome expected = Walk(tree.root(), OneByOne());
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
+    ASSERT_GT(expected.lines.size(), 40u);
+
+    const struct
+    {
+        const char *what;
+        unsigned threads;
+        std::size_t limit, entryLimit;
+        std::function<void(const std::string &)> delay;
+    } cases[] = {
+            {"default pool", kDefaultReadThreads, kReadAheadLimit, kReadAheadEntryLimit, {}},
+            {"two threads", 2, kReadAheadLimit, kReadAheadEntryLimit, {}},
+            {"reads finish out of order", 16, kReadAheadLimit, kReadAheadEntryLimit,
+             ShuffledDelays(1, 3000)},
+            {"other order", 5, kReadAheadLimit, kReadAheadEntryLimit, ShuffledDelays(2, 3000)},
+            {"one directory ahead", 16, 1, kReadAheadEntryLimit, ShuffledDelays(3, 1000)},
+            {"three directories ahead", 4, 3, kReadAheadEntryLimit, ShuffledDelays(4, 1000)},
+            {"few entries ahead", 16, kReadAheadLimit, 2, ShuffledDelays(5, 1000)},
+    };
+    for (const auto &c : cases) {
+        ReadAheadOptions options = Ahead();
+        options.threads = c.threads;
+        options.limit = c.limit;
+        options.entryLimit = c.entryLimit;
+        options.beforeRead = c.delay;
+        EXPECT_EQ(Walk(tree.root(), options), expected) << c.what;
+    }
+}
+
+TEST_F(ReadAheadTree, DirectoriesAreReadAheadButNotHiddenOrLoopingOnes)
+{
+    std::mutex mutex;
+    std::multiset<std::string> read;
+    ReadAheadOptions options = Ahead();
+    const auto walkThread = std::this_thread::get_id();
+    options.beforeRead = [&](const std::string &name) {
+        const std::lock_guard lock(mutex);
+        if (std::this_thread::get_id() != walkThread)
+            read.insert(name);
+    };
+    // A slow walk, so that the readers surely get ahead of it.
+    const auto slowly
+            = [](ScriptedHost &) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    ASSERT_TRUE(Walk(tree.root(), options, {}, slowly).error.empty());
+    EXPECT_GT(read.size(), 10u) << "the readers did the reading";
+    EXPECT_EQ(read.count("inner"), 0u) << "nothing below a hidden directory";
+    EXPECT_EQ(read.count(".hidden"), 0u);
+    EXPECT_EQ(read.count("objects"), 0u);
+    EXPECT_LE(read.count("4"), 2u) << "a loop is read at most once per path";
+}
+
+// Where directories are read in microseconds, no reader thread is started; where every read
+// waits, the readers take over after a few reads. The lines are the same either way.
+TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
+{
+    const Outcome expected = Walk(tree.root(), OneByOne());
+    const auto walkThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::size_t byWalk = 0, byReaders = 0;
+    const auto count = [&] {
+        const std::lock_guard lock(mutex);
+        ++(std::this_thread::get_id() == walkThread ? byWalk : byReaders);
+    };
+
+    ReadAheadOptions fast;
+    fast.beforeRead = [&](const std::string &) { count(); };
+    const std::size_t threads = Threads();
+    std::size_t most = 0;
+    EXPECT_EQ(
+            Walk(tree.root(), fast, {}, [&](ScriptedHost &) { most = std::max(most, Threads()); }),
+            expected);
+    EXPECT_EQ(byReaders, 0u);
+    EXPECT_GT(byWalk, 20u);
+    EXPECT_EQ(most, threads) << "no reader thread was started";
+
+    byWalk = byReaders = 0;
+    ReadAheadOptions slow;
+    slow.beforeRead = [&](const std::string &) {
+        count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    EXPECT_EQ(Walk(tree.root(), slow), expected);
+    EXPECT_GT(byReaders, byWalk) << byWalk << " read by the walk itself";
+    EXPECT_EQ(Threads(), threads);
+}
+
+// Settings changed during pumps are read at the same points, so they change the same lines.
+TEST_F(ReadAheadTree, SettingsChangedDuringPumpsGiveTheSameLines)
+{
+    const auto onPump = [](ScriptedHost &h) {
+        switch (h.pumps) {
+        case 2:
+            h.mask = "*.txt";
+            break;
+        case 5:
+            h.horizontal = "=";
+            h.hideFiles = true;
+            break;
+        case 9:
+            h.hideFiles = false;
+            h.space = true;
+            h.lineMark = h.blank = " ";
+            break;
+        case 14:
+            h.mask = "";
+            break;
+        default:
+            break;
+        }
+    };
+    const Outcome expected = Walk(tree.root(), OneByOne(), {}, onPump);
+    ReadAheadOptions options = Ahead();
+    options.beforeRead = ShuffledDelays(7, 2000);
+    EXPECT_EQ(Walk(tree.root(), options, {}, onPump), expected);
+    const auto hideFiles = [](ScriptedHost &h) { h.hideFiles = true; };
+    EXPECT_EQ(Walk(tree.root(), options, hideFiles, onPump),
+              Walk(tree.root(), OneByOne(), hideFiles, onPump))
+            << "with files hidden, only the pump after each subdirectory runs";
+}
+
+TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
+{
+    for (const bool hideFiles : {false, true}) {
+        const auto script = [hideFiles](ScriptedHost &h) { h.hideFiles = hideFiles; };
+        ScriptedHost counter;
+        counter.hideFiles = hideFiles;
+        WalkDirectory(counter, tree.root(), OneByOne());
+        ASSERT_GT(counter.pumps, 10);
+        for (int n = 1; n <= counter.pumps; ++n) {
+            std::size_t linesAtStop = 0;
+            const auto stopAt = [n, &linesAtStop](ScriptedHost &h) {
+                if (h.pumps == n) {
+                    h.stop = true;
+                    linesAtStop = h.lines.size();
+                }
+            };
+            const Outcome alone = Walk(tree.root(), OneByOne(), script, stopAt);
+            const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+            ReadAheadOptions options = Ahead();
+            options.beforeRead = ShuffledDelays(static_cast<unsigned>(n), 500);
+            const Outcome ahead = Walk(tree.root(), options, script, stopAt);
+            EXPECT_EQ(ahead, alone) << "stop at pump " << n;
+            EXPECT_LE(ahead.lines.size(), linesAtStop + 1) << "stop at pump " << n;
+            EXPECT_EQ(Threads(), threads) << "stop at pump " << n;
+            EXPECT_EQ(OpenDescriptors(), descriptors) << "stop at pump " << n;
+        }
+    }
+}
+
+// However the walk ends (a refused line at any point, the end), it takes its reader threads and
+// every directory it or they opened with it.
+TEST_F(ReadAheadTree, NoThreadOrDescriptorOutlivesTheWalk)
+{
+    const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+    const std::size_t total = Walk(tree.root(), Ahead()).lines.size();
+    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    for (std::size_t failAt = 0; failAt < total; failAt += 3) {
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = ShuffledDelays(static_cast<unsigned>(failAt), 300);
+        const Outcome outcome
+                = Walk(tree.root(), options, [failAt](ScriptedHost &h) { h.failAtLine = failAt; });
+        EXPECT_EQ(outcome.error, "view is full");
+        EXPECT_EQ(outcome.lines.size(), failAt);
+        EXPECT_EQ(Threads(), threads) << "refused line " << failAt;
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "refused line " << failAt;
+    }
+}
+
+TEST_F(ReadAheadTree, ReadersAreJoinedWhileAReadIsStillInProgress)
+{
+    // The walk ends at its first line while every reader sleeps in a read.
+    ReadAheadOptions options = Ahead();
+    options.beforeRead = [](const std::string &) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+    const Outcome outcome = Walk(
+            tree.root(), options, [](ScriptedHost &h) { h.hideFiles = true; },
+            [](ScriptedHost &h) { h.stop = true; });
+    EXPECT_EQ(outcome.lines.size(), 1u);
+    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// Where the process may open few more descriptors than the walk needs alone, what the readers
+// hold ahead gives way: the walk never fails for lack of descriptors where it would not alone.
+TEST(ReadAheadLimits, ShortOfDescriptorsTheWalkGoesOnAsAlone)
+{
+    TempTree tree;
+    std::string level;
+    for (int depth = 0; depth < 25; ++depth) {
+        for (int s = 0; s < 6; ++s)
+            tree.file(level + "s" + std::to_string(s) + "/t/file.txt");
+        level += "deeper/";
+        tree.dir(level);
+    }
+    const ChildResult child = RunInChild([&] {
+        const Outcome alone = Walk(tree.root(), OneByOne());
+        // Room for the walk's own directories and a few more.
+        const rlimit limit {OpenDescriptors() + 40, OpenDescriptors() + 40};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 3;
+        const Outcome tight = Walk(tree.root(), OneByOne());
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = ShuffledDelays(11, 300);
+        const Outcome ahead = Walk(tree.root(), options);
+        if (!alone.error.empty())
+            std::printf("alone: %s\n", alone.error.c_str());
+        if (!(tight == alone))
+            std::printf("the limit is too tight for the walk alone: %s\n", tight.error.c_str());
+        if (!(ahead == alone))
+            std::printf("read ahead: %zu lines of %zu, %s\n", ahead.lines.size(),
+                        alone.lines.size(), ahead.error.c_str());
+        return 0;
+    });
+    EXPECT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, "");
+}
+
+// Open descriptors stay within the walk's own path and the directories held ahead, also in a
+// directory of many subdirectories.
+TEST(ReadAheadLimits, DescriptorsHeldStayBounded)
+{
+    TempTree tree;
+    for (int d = 0; d < 300; ++d)
+        tree.file("wide/d" + std::to_string(d) + "/inner/file.txt");
+    ReadAheadOptions options = Ahead();
+    options.threads = 4;
+    options.limit = 8;
+    const std::size_t before = OpenDescriptors();
+    std::size_t most = 0;
+    const Outcome outcome = Walk(tree.root(), options, {},
+                                 [&](ScriptedHost &) { most = std::max(most, OpenDescriptors()); });
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.lines.size(), 1 + 300 * 3u);
+    // The walk's path (the start, wide, a subdirectory and its inner one), the directories held
+    // ahead, and the one the count itself opens.
+    EXPECT_LE(most, before + 4 + options.limit + 1);
+}
+
+// Checks that every line is a file or directory line of a directory on the way down: the lines
+// of a walk over a tree that changed under it are still a listing.
+std::string MalformedLine(const std::vector<std::string> &lines, const std::string &root)
+{
+    const LineMarks marks {"+", ".", ">", "-"};
+    std::vector<std::string> way {root};
+    for (const std::string &line : lines) {
+        bool placed = false;
+        while (!way.empty() && !placed) {
+            const std::string filePrefix = MakeLinePrefix(way.back(), false, marks);
+            const std::string dirPrefix = MakeLinePrefix(way.back(), true, marks);
+            if (line.rfind(filePrefix, 0) == 0 && line.size() > filePrefix.size()) {
+                placed = true;
+            } else if (line.rfind(dirPrefix, 0) == 0 && line.size() > dirPrefix.size()
+                       && line[dirPrefix.size()] != '.') {
+                way.push_back(way.back() + "/" + line.substr(dirPrefix.size()));
+                placed = true;
+            } else {
+                way.pop_back();
+            }
+        }
+        if (!placed || line.find_first_of("\r\n") != std::string::npos)
+            return line;
+    }
+    return {};
+}
+
+TEST(ReadAheadChangingTree, WalkOfATreeChangedUnderItEndsWithWellFormedLines)
+{
+    for (unsigned seed = 0; seed < 12; ++seed) {
+        TempTree tree;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+                tree.file("d" + std::to_string(a) + "/e" + std::to_string(b) + "/f.txt");
+        std::mt19937 random(seed);
+        std::mutex mutex;
+        // Readers and pumps remove, make and rename directories while the walk goes on.
+        const auto change = [&] {
+            const std::lock_guard lock(mutex);
+            const std::string a = "d" + std::to_string(random() % 4);
+            const std::string b = a + "/e" + std::to_string(random() % 4);
+            std::error_code ec;
+            switch (random() % 4) {
+            case 0:
+                std::filesystem::remove_all(tree.path(b), ec);
+                break;
+            case 1:
+                std::filesystem::create_directories(tree.path(b + "/new/newer"), ec);
+                break;
+            case 2:
+                std::filesystem::rename(tree.path(b), tree.path(a + "/moved" + b.substr(3)), ec);
+                break;
+            default:
+                std::filesystem::remove_all(tree.path(a), ec);
+                break;
+            }
+        };
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = [&](const std::string &) { change(); };
+        const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+        const Outcome outcome = Walk(tree.root(), options, {}, [&](ScriptedHost &) { change(); });
+        EXPECT_TRUE(outcome.error.empty() || outcome.error == "2 File not found") << outcome.error;
+        EXPECT_EQ(MalformedLine(outcome.lines, tree.root()), "") << "seed " << seed;
+        EXPECT_EQ(Threads(), threads);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+}
+
+// A directory that cannot be entered, at several depths and of two kinds, is met by a reader
+// before the walk gets there (the walk waits in its first pump until a reader has tried it); the
+// walk still writes every line before it and ends with the same error there.
+TEST(ReadAheadErrors, ErrorMetAheadEndsTheWalkWhereItWouldAlone)
+{
+    const struct
+    {
+        const char *locked;
+        mode_t mode;
+    } cases[] = {
+            {"b", 0}, // cannot be opened
+            {"a/m/locked", 0},
+            {"a/z/y/locked", 0},
+            {"a/z/y/locked", 0311}, // can be searched but not read
+            {"a/m/locked", 0644}, // can be read but not searched
+    };
+    for (const auto &c : cases) {
+        TempTree tree;
+        tree.file("top.txt");
+        tree.file("a/m/n/file.txt");
+        tree.file("a/z/y/x/w/file.txt");
+        tree.file("b/file.txt");
+        tree.file(std::string(c.locked) + "/inside/file.txt");
+        tree.file("c/file.txt");
+        ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(tree.path(c.locked).c_str(), c.mode), 0);
+
+        const ChildResult child = RunInChild(
+                [&] {
+                    const Outcome alone = Walk(tree.root(), OneByOne());
+                    std::mutex mutex;
+                    std::condition_variable tried;
+                    bool metAhead = false;
+                    ReadAheadOptions options = Ahead();
+                    const std::string lockedName = std::filesystem::path(c.locked).filename();
+                    const auto walkThread = std::this_thread::get_id();
+                    options.beforeRead = [&](const std::string &name) {
+                        if (name == lockedName && std::this_thread::get_id() != walkThread) {
+                            const std::lock_guard lock(mutex);
+                            metAhead = true;
+                            tried.notify_all();
+                        }
+                    };
+                    const auto waitForTheReaders = [&](ScriptedHost &h) {
+                        if (h.pumps != 1)
+                            return;
+                        std::unique_lock lock(mutex);
+                        tried.wait_for(lock, std::chrono::seconds(10), [&] { return metAhead; });
+                        lock.unlock();
+                        std::this_thread::sleep_for(
+                                std::chrono::milliseconds(50)); // its open is done
+                    };
+                    const Outcome ahead = Walk(tree.root(), options, {}, waitForTheReaders);
+                    std::ostringstream out;
+                    if (alone.error.empty())
+                        out << "no error without read-ahead\n";
+                    if (!metAhead)
+                        out << "the readers did not reach the locked directory\n";
+                    if (!(ahead == alone))
+                        out << "alone:\n" << alone << "ahead:\n" << ahead;
+                    // A host that skips what cannot be entered gets the same lines too.
+                    const auto skipping = [](ScriptedHost &h) { h.skip = true; };
+                    const Outcome skippedAlone = Walk(tree.root(), OneByOne(), skipping);
+                    const Outcome skippedAhead = Walk(tree.root(), options, skipping);
+                    if (!skippedAlone.error.empty() || skippedAlone.skipped.empty())
+                        out << "skipping did not go on\n";
+                    if (!(skippedAhead == skippedAlone))
+                        out << "skipping alone:\n" << skippedAlone << "ahead:\n" << skippedAhead;
+                    std::fputs(out.str().c_str(), stdout);
+                    return 0;
+                },
+                {.asNobody = true});
+        EXPECT_EQ(child.status, 0) << child.err;
+        EXPECT_EQ(child.out, "") << c.locked << " mode " << std::oct << c.mode;
+    }
+}
+
+} // namespace
+} // namespace tresvane::listing
