@@ -6,7 +6,10 @@
 #include "platform/io_error.h"
 #include "support/temp_tree_win.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tresvane::listing {
 namespace {
@@ -112,6 +115,30 @@ TEST_F(WalkTreeWin, SettingsTable)
 
 // The prefixes under a directory whose name ends in 0x5C: the trail byte is no separator, so
 // the names inside start where they stand in their full paths.
+// Read ahead by other threads, the walk writes the same lines as it does reading one directory
+// after another.
+TEST_F(WalkTreeWin, ReadAheadGivesTheSameLines)
+{
+    RecordingHost alone;
+    ReadAheadOptions oneByOne;
+    oneByOne.threads = 1;
+    WalkDirectory(alone, Wide(tree.root()), oneByOne);
+
+    const auto walkThread = std::this_thread::get_id();
+    std::atomic<int> byReaders {0};
+    ReadAheadOptions ahead;
+    ahead.slowRead = {};
+    ahead.beforeRead = [&](const platform::NativeString &) {
+        if (std::this_thread::get_id() != walkThread)
+            ++byReaders;
+    };
+    RecordingHost host;
+    host.onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    WalkDirectory(host, Wide(tree.root()), ahead);
+    EXPECT_EQ(Diffable(host.lines), Diffable(alone.lines));
+    EXPECT_GT(byReaders.load(), 0) << "the readers did the reading";
+}
+
 TEST_F(WalkTreeWin, DoubleByteNameEndingInTheSeparatorByte)
 {
     RecordingHost host;
