@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
@@ -25,12 +26,40 @@ std::string StartDirectory()
     }
 }
 
+// Draws each item moved right by its depth in the tree.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem indented(option);
+        indented.rect.adjust(Indent(index), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width() + Indent(index), DirectoryListBox::kItemHeight};
+    }
+
+private:
+    static int Indent(const QModelIndex &index)
+    {
+        return index.data(DirectoryListBox::kDepthRole).toInt() * DirectoryListBox::kIndent;
+    }
+};
+
 } // namespace
 
 DirectoryListBox::DirectoryListBox(QWidget *parent)
     : QListWidget(parent)
 {
     setUniformItemSizes(true);
+    setItemDelegate(new IndentDelegate(this));
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { Guarded([this, item] { Open(item); }); });
     m_directory = StartDirectory();
@@ -105,10 +134,10 @@ void DirectoryListBox::Open(QListWidgetItem *item)
 void DirectoryListBox::AddItem(const std::string &path, const QString &name, int depth, bool open)
 {
     auto *item = new QListWidgetItem(
-            style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-            QString(depth * 2, QLatin1Char(' ')) + name, this);
+            style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), name,
+            this);
     item->setData(kPathRole, QByteArray::fromStdString(path));
-    item->setSizeHint(QSize(fontMetrics().horizontalAdvance(item->text()) + 24, kItemHeight));
+    item->setData(kDepthRole, depth);
 }
 
 void DirectoryListBox::Show(const std::string &path)

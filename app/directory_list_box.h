@@ -21,6 +21,11 @@ public:
     static constexpr int kItemHeight = 16;
     // The item role that holds an item's native path (QByteArray).
     static constexpr int kPathRole = Qt::UserRole + 1;
+    // The item role that holds an item's depth in the tree (int): the root is 0.
+    static constexpr int kDepthRole = Qt::UserRole + 2;
+    // How far each level of the tree is indented, in pixels. The indent is drawn, not part of
+    // the item's text, so that typing a name's first letters finds it.
+    static constexpr int kIndent = 10;
 
     // Shows the process's current directory.
     explicit DirectoryListBox(QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "app/splitter_bar.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -14,6 +15,25 @@ SplitterBar::SplitterBar(QWidget *parent)
 void SplitterBar::SetControlled(QWidget *controlled)
 {
     m_controlled = controlled;
+    m_wanted = controlled ? controlled->width() : 0;
+    if (QWidget *area = parentWidget())
+        area->installEventFilter(this);
+}
+
+int SplitterBar::Room() const
+{
+    const QWidget *area = parentWidget();
+    if (!area || !m_controlled)
+        return 0;
+    // The widget on the other side of the bar keeps its minimum width (as its layout sees it).
+    int otherMinimum = kMinSize;
+    if (QLayout *layout = area->layout()) {
+        const int bar = layout->indexOf(const_cast<SplitterBar *>(this));
+        if (QLayoutItem *other = bar >= 0 ? layout->itemAt(bar + 1) : nullptr)
+            otherMinimum = std::max(otherMinimum, other->minimumSize().width());
+    }
+    const QRect inside = area->contentsRect();
+    return inside.right() + 1 - m_controlled->x() - width() - otherMinimum;
 }
 
 void SplitterBar::ResizeControlled(int width)
@@ -24,12 +44,22 @@ void SplitterBar::ResizeControlled(int width)
         m_controlled->hide();
         return;
     }
-    // Leave the widget on the other side of the bar at least kMinSize pixels as well.
-    int room = width;
-    if (QWidget *area = parentWidget())
-        room = area->width() - this->width() - kMinSize - m_controlled->x();
-    m_controlled->setFixedWidth(std::max(kMinSize + 1, std::min(width, room)));
+    m_wanted = std::max(kMinSize + 1, std::min(width, Room()));
+    Apply();
     m_controlled->show();
+}
+
+void SplitterBar::Apply()
+{
+    // Never below kMinSize + 1: a narrower widget would be a closed one.
+    m_controlled->setFixedWidth(std::max(kMinSize + 1, std::min(m_wanted, Room())));
+}
+
+bool SplitterBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_controlled)
+        Apply();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SplitterBar::mousePressEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 #include "app/error_report.h"
 #include "app/listing_file.h"
 #include "app/output_view.h"
+#include "app/window_placement.h"
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
@@ -14,10 +15,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeySequence>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWindow>
 #include <algorithm>
 #include <stdexcept>
 
@@ -35,12 +43,13 @@ constexpr const char *kDefaultBranchMark = "├";
 constexpr const char *kDefaultHorizontalMark = "─";
 constexpr const char *kDefaultBlankMark = " ";
 
-// Panel4 keeps its left edge here and stays this far from the right of Panel1, so that it is
-// 431 by 79 pixels at the designed window size.
+// Panel4 keeps its left edge here and reaches the right edge of the window.
 constexpr int kPanel4Left = 488;
-constexpr int kPanel4RightGap = 9;
 constexpr int kPanel4Top = 1;
 constexpr int kPanel4Height = 79;
+
+// Below the buttons' panel, the smallest window keeps this much of the directory list and view.
+constexpr int kMinimumListingHeight = 100;
 
 QFont WindowFont()
 {
@@ -100,6 +109,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     // A form description drops a text made of blanks only.
     ui->editSpace->setText(QString::fromUtf8(kDefaultBlankMark));
     setGeometry(150, 105, 928, 612);
+    setMinimumSize(MinimumWindowSize());
     setFont(WindowFont());
     ui->RichEdit1->setFont(OutputView::DefaultFont());
     ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
@@ -135,6 +145,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     KeepNarrow(ui->editSpace, m_blankMark);
     KeepNarrow(ui->eFileType, m_fileMask);
     ConnectHandlers();
+    AddShortcutsAndTips();
 
     Guarded([this] { FormCreate(); });
 }
@@ -162,12 +173,60 @@ void TFMain::ConnectHandlers()
             [this] { Guarded([this] { DriveComboBox1Change(); }); });
     connect(ui->cbSpace, &QCheckBox::toggled, this,
             [this] { Guarded([this] { cbSpaceClick(); }); });
+    // Mounts and unmounts change the drives of both choosers.
+    connect(ui->DriveComboBox1, &DriveComboBox::DrivesChanged, this, [this] {
+        ui->DirectoryListBox1->SetDrives(ui->DriveComboBox1->Drives());
+        ui->DriveComboBox1->ShowDriveOf(ui->DirectoryListBox1->Directory());
+    });
     connect(ui->DirectoryListBox1, &DirectoryListBox::DirectoryOpened, this,
             [this](const QString &path) { ui->DriveComboBox1->ShowDriveOf(path.toStdString()); });
     for (QLineEdit *edit : {ui->EditS, ui->EditG, ui->EditH, ui->editSpace})
         edit->installEventFilter(this);
     connect(WebBrowser1, &maker::MakerPageView::documentComplete, this,
             [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
+}
+
+void TFMain::AddShortcutsAndTips()
+{
+    // Each shortcut presses its button, so it does what the click does and nothing when the
+    // button could not be pressed.
+    const auto add = [this](QPushButton *button, const QList<QKeySequence> &keys,
+                            const QString &tip, bool onlyWhileWalking) {
+        QStringList shown;
+        for (const QKeySequence &key : keys) {
+            // The keypad's Enter is the same key to the user as the main one.
+            const bool keypad = key[0].key() == Qt::Key_Enter;
+            auto *shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, button, [this, button, onlyWhileWalking] {
+                if (button->isEnabled() && (!onlyWhileWalking || m_walking))
+                    button->click();
+            });
+            if (!keypad)
+                shown.append(key.toString(QKeySequence::NativeText));
+        }
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(tip, shown.join(QStringLiteral("，"))));
+    };
+    add(ui->Button2,
+        {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+         QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+        QStringLiteral("列出所选目录"), false);
+    add(ui->stop, {QKeySequence(Qt::Key_Escape)}, QStringLiteral("停止正在进行的列表"), true);
+    add(ui->Button1, {QKeySequence(QKeySequence::Save)}, QStringLiteral("把列表保存为文本文件"),
+        false);
+
+    // The mark edits are too narrow to read a mark of two characters: the tip names the mark and
+    // shows the edit's text.
+    const auto tip = [](QLineEdit *edit, const QString &what) {
+        const auto update = [edit, what] {
+            edit->setToolTip(QStringLiteral("%1：“%2”").arg(what, edit->text()));
+        };
+        update();
+        QObject::connect(edit, &QLineEdit::textChanged, edit, update);
+    };
+    tip(ui->EditS, QStringLiteral("竖线，画在路径分隔符下"));
+    tip(ui->EditG, QStringLiteral("分支符，文件行连接线的开头"));
+    tip(ui->EditH, QStringLiteral("横线，分支符后重复画出"));
+    tip(ui->editSpace, QStringLiteral("空白符，画在其余位置"));
 }
 
 void TFMain::FormCreate()
@@ -379,10 +438,38 @@ QString TFMain::ProgressCaption(const QString &caption, std::uint64_t lines)
     return QStringLiteral("%1 - 已列出 %2 行").arg(caption, GroupDigits(lines));
 }
 
+QSize TFMain::MinimumWindowSize() const
+{
+    // Save is the rightmost of the three buttons; it keeps the margin the drive list has on the
+    // left.
+    const QRect save = ui->Button1->geometry();
+    return {save.right() + 1 + ui->DriveComboBox1->x(),
+            ui->Panel1->minimumHeight() + kMinimumListingHeight};
+}
+
+void TFMain::KeepWithin(const QRect &available)
+{
+    QMargins frame;
+    if (const QWindow *handle = windowHandle())
+        frame = handle->frameMargins();
+    if (frame.isNull())
+        frame = LikelyFrame(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    setGeometry(FitWithin(geometry(), available, frame, minimumSize()));
+}
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placedOnScreen && !event->spontaneous()) {
+        m_placedOnScreen = true;
+        if (const QScreen *where = screen())
+            KeepWithin(where->availableGeometry());
+    }
+}
+
 void TFMain::PlacePanel4()
 {
-    ui->Panel4->setGeometry(kPanel4Left, kPanel4Top,
-                            std::max(0, ui->Panel1->width() - kPanel4Left - kPanel4RightGap),
+    ui->Panel4->setGeometry(kPanel4Left, kPanel4Top, std::max(0, ui->Panel1->width() - kPanel4Left),
                             kPanel4Height);
 }
 
@@ -391,10 +478,20 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->Panel1 && event->type() == QEvent::Resize) {
         PlacePanel4();
     } else if (watched == WebBrowser1 && event->type() == QEvent::ChildPolished) {
-        // The pane takes the focus through the widget the engine makes for it; it comes after
-        // the mark edits, before the directory chooser and the view.
-        if (QWidget *proxy = WebBrowser1->focusProxy())
-            QWidget::setTabOrder(ui->editSpace, proxy);
+        // The pane takes the focus through the widget the engine makes for it. Both come after
+        // the mark edits, before the directory chooser and the view: the pane left at the end of
+        // the order would lead Tab from the view back into the pane instead of on to Start.
+        // (The tab order only moves widgets that take the focus, and a widget passes its focus
+        // policy on to its proxy.)
+        if (QWidget *proxy = WebBrowser1->focusProxy()) {
+            const Qt::FocusPolicy panePolicy = WebBrowser1->focusPolicy();
+            const Qt::FocusPolicy proxyPolicy = proxy->focusPolicy();
+            WebBrowser1->setFocusPolicy(Qt::StrongFocus);
+            QWidget::setTabOrder(ui->editSpace, WebBrowser1);
+            QWidget::setTabOrder(WebBrowser1, ui->DirectoryListBox1);
+            WebBrowser1->setFocusPolicy(panePolicy);
+            proxy->setFocusPolicy(proxyPolicy);
+        }
     } else if (event->type() == QEvent::FocusOut) {
         // Only a move of the focus to another control counts, not a change of the active window.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

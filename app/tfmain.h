@@ -90,12 +90,20 @@ public:
     void PumpMessages() override;
     bool StopRequested() override { return FStopRequested; }
 
+    // The smallest size of the window: Start, Stop and Save stay in sight, with room below them.
+    QSize MinimumWindowSize() const;
+    // Moves the window, frame included, into `available` (and makes it smaller when it does not
+    // fit), as at its first showing, where `available` is its screen's available area.
+    void KeepWithin(const QRect &available);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void ConnectHandlers();
+    void AddShortcutsAndTips();
     void FlushLines();
     void EditView(QEvent &change);
     void ShowProgress();
@@ -122,6 +130,7 @@ private:
     std::chrono::steady_clock::time_point m_lastPump;
     bool m_walking = false;
     bool m_closeAfterWalk = false;
+    bool m_placedOnScreen = false;
 
     QFileDialog *SaveDialog1 = nullptr;
     maker::MakerPageView *WebBrowser1 = nullptr;

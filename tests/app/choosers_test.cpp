@@ -3,7 +3,12 @@
 #include "app/drive_combo_box.h"
 #include "window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace tresvane::testing {
 namespace {
@@ -160,6 +165,116 @@ TEST_F(ChooserTest, EachDriveKeepsItsOwnCurrentDirectory)
     Choose(tree.root());
     EXPECT_EQ(Drives()->currentIndex(), 0);
     EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST_F(ChooserTest, TypingTheFirstLettersOfANameHighlightsItWithoutOpeningIt)
+{
+    for (const char *name : {"alpha", "beta", "bravo", "Charlie"})
+        tree.dir(name);
+    Choose(tree.root());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    List()->setFocus(Qt::OtherFocusReason);
+
+    const auto typed = [this](const char *letters) {
+        QTest::keyClicks(List(), QString::fromLatin1(letters));
+        const std::string found = List()->currentItem()
+                                          ->data(app::DirectoryListBox::kPathRole)
+                                          .toByteArray()
+                                          .toStdString();
+        // The next search starts afresh once the keyboard has been idle for a while.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        return found;
+    };
+    EXPECT_EQ(typed("br"), tree.path("bravo"));
+    EXPECT_EQ(typed("c"), tree.path("Charlie")); // letter case does not matter
+    EXPECT_EQ(typed("al"), tree.path("alpha"));
+    EXPECT_EQ(List()->Directory(), tree.root());
+}
+
+TEST_F(ChooserTest, TreeLevelsAreIndentedByDrawingNotByTheItemText)
+{
+    const std::string deep = tree.dir("one/two/three");
+    Choose(deep);
+    QApplication::processEvents();
+    // The ancestors' items: "/" at depth 0, then one level further for each.
+    const int ancestors = List()->count() - 1;
+    ASSERT_GE(ancestors, 4);
+    const QImage image = List()->viewport()->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    std::vector<int> firstDrawn;
+    for (int row = 0; row < ancestors; ++row) {
+        QListWidgetItem *item = List()->item(row);
+        SCOPED_TRACE(item->text().toStdString());
+        EXPECT_FALSE(item->text().startsWith(QLatin1Char(' ')));
+        EXPECT_EQ(item->data(app::DirectoryListBox::kDepthRole).toInt(), row);
+        const QRect rect = List()->visualItemRect(item);
+        int x = rect.left();
+        const int y = rect.center().y();
+        while (x <= rect.right() && image.pixel(x, y) == background)
+            ++x;
+        firstDrawn.push_back(x);
+    }
+    for (std::size_t row = 1; row < firstDrawn.size(); ++row)
+        EXPECT_EQ(firstDrawn[row] - firstDrawn[row - 1], app::DirectoryListBox::kIndent) << row;
+}
+
+TEST_F(ChooserTest, DriveListShowsLongEntriesWholeInItsPopupAndAsTooltips)
+{
+    const std::vector<app::Drive> drives {
+            {"/", "/dev/sda1", "", "ext4"},
+            {"/media/backup-disk", "/dev/sdb1", "backup-disk-of-the-whole-house-2026", "ext4"}};
+    Drives()->SetDrives(drives);
+    Drives()->setCurrentIndex(1);
+    const QString longest = QString::fromStdString(app::DriveCaption(drives[1]));
+    EXPECT_EQ(Drives()->itemData(1, Qt::ToolTipRole).toString(), longest);
+    EXPECT_EQ(Drives()->toolTip(), longest);
+    // The closed box is too narrow for it; the open list is not.
+    EXPECT_GT(Drives()->fontMetrics().horizontalAdvance(longest), Drives()->width());
+
+    Drives()->showPopup();
+    QAbstractItemView *list = Drives()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(longest));
+    Drives()->hidePopup();
+}
+
+TEST_F(ChooserTest, DrivesFollowMountsAndUnmountsWhileRunning)
+{
+    // A mount namespace of this process's own, so that the test mount is seen nowhere else.
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        GTEST_SKIP() << "cannot mount file systems here: " << std::strerror(errno);
+    }
+    // A window made now watches the mount table of this namespace.
+    window = std::make_unique<app::TFMain>(nullptr, QUrl(QStringLiteral("about:blank")));
+    window->show();
+    const std::string disk = tree.dir("disk");
+    const auto offered = [this, &disk] {
+        const auto &drives = Drives()->Drives();
+        return std::any_of(drives.begin(), drives.end(),
+                           [&](const app::Drive &drive) { return drive.mountPoint == disk; });
+    };
+    ASSERT_FALSE(offered());
+
+    ASSERT_EQ(::mount("tresvane-test", disk.c_str(), "tmpfs", 0, "size=1m"), 0)
+            << std::strerror(errno);
+    EXPECT_TRUE(QTest::qWaitFor(offered, 5000)) << "the mount was not noticed";
+    // The directory chooser knows the new drive too: choosing it opens its root.
+    const int index = Drives()->findText(QString::fromStdString(disk), Qt::MatchStartsWith);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Drives()->itemData(index, Qt::ToolTipRole).toString(), Drives()->itemText(index));
+    Drives()->setCurrentIndex(index);
+    EXPECT_EQ(List()->Directory(), disk);
+    EXPECT_TRUE(recorder.errors.empty());
+
+    Choose(tree.root());
+    ASSERT_EQ(::umount2(disk.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !offered(); }, 5000)) << "the unmount was not noticed";
+    EXPECT_EQ(Drives()->ChosenDrive(),
+              Drives()->Drives()[static_cast<std::size_t>(
+                                         app::DriveIndexOf(Drives()->Drives(), tree.root()))]
+                      .mountPoint);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
             {"EditG", "QLineEdit", "Panel1", {94, 43, 17, 21}, QStringLiteral("├")},
             {"EditH", "QLineEdit", "Panel1", {128, 43, 17, 21}, QStringLiteral("─")},
             {"editSpace", "QLineEdit", "Panel1", {168, 43, 17, 21}, QStringLiteral(" ")},
-            {"Panel4", "QFrame", "Panel1", {488, 1, 431, 79}, {}},
-            {"WebBrowser1", "QWebEngineView", "Panel4", {1, 1, 429, 77}, {}},
+            {"Panel4", "QFrame", "Panel1", {488, 1, 440, 79}, {}},
+            {"WebBrowser1", "QWebEngineView", "Panel4", {1, 1, 438, 77}, {}},
             {"Panel3", "QFrame", "FMain", {0, 81, 928, 531}, {}},
             {"Panel2", "QFrame", "Panel3", {1, 1, 185, 529}, {}},
             {"DirectoryListBox1", "QListWidget", "Panel2", {1, 1, 183, 527}, {}},
@@ -153,12 +153,17 @@ TEST_F(WindowTest, CaptionFontsAndIcon)
         EXPECT_EQ(metrics.horizontalAdvance(QString::fromUtf8(wide)), 2 * column) << wide;
 }
 
-TEST_F(WindowTest, Panel4WidensWithTheWindowAndKeepsItsLeftEdge)
+TEST_F(WindowTest, Panel4KeepsItsLeftEdgeAndStaysFlushWithTheRightEdge)
 {
-    window->resize(1128, 700);
-    QApplication::processEvents();
-    EXPECT_EQ(Get<QWidget>("Panel4")->geometry(), QRect(488, 1, 631, 79));
-    EXPECT_EQ(Get<QWidget>("Panel1")->height(), 81);
+    for (const int width : {928, 1128, 700}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 700);
+        QApplication::processEvents();
+        auto *panel = Get<QWidget>("Panel4");
+        EXPECT_EQ(panel->geometry(), QRect(488, 1, width - 488, 79));
+        EXPECT_EQ(panel->mapTo(window.get(), QPoint(panel->width(), 0)).x(), window->width());
+        EXPECT_EQ(Get<QWidget>("Panel1")->height(), 81);
+    }
 }
 
 TEST_F(WindowTest, SplitterSetsThePanelWidthAndClosesItAt30OrLess)
@@ -191,6 +196,55 @@ TEST_F(WindowTest, SplitterSetsThePanelWidthAndClosesItAt30OrLess)
     drag(150);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->width(), 150);
+}
+
+// Drags `splitter` by `dx` pixels with the mouse.
+void DragBy(app::SplitterBar *splitter, int dx)
+{
+    const QPointF start(1, 100);
+    const QPointF global = splitter->mapToGlobal(start);
+    QMouseEvent press(QEvent::MouseButtonPress, start, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(splitter, &press);
+    const QPointF end = start + QPointF(dx, 0);
+    QMouseEvent move(QEvent::MouseMove, end, global + QPointF(dx, 0), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(splitter, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, global + QPointF(dx, 0), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(splitter, &release);
+    QApplication::processEvents();
+}
+
+TEST_F(WindowTest, SplitterDragNeverChangesTheWindowSize)
+{
+    auto *splitter = Get<app::SplitterBar>("Splitter1");
+    auto *panel = Get<QWidget>("Panel2");
+    auto *view = Get<QWidget>("RichEdit1");
+    auto *area = Get<QWidget>("Panel3");
+    const QSize size = window->size();
+    const QSize minimum = window->minimumSize();
+    // The view's own minimum width, as its layout sees it.
+    const int viewMinimum
+            = area->layout()->itemAt(area->layout()->indexOf(view))->minimumSize().width();
+
+    DragBy(splitter, 2000);
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(window->minimumSize(), minimum);
+    EXPECT_EQ(view->width(), viewMinimum);
+    EXPECT_EQ(panel->width() + splitter->width() + view->width(), area->contentsRect().width());
+
+    // The window can still be made smaller; the directory list gives up the width.
+    window->resize(minimum.width(), size.height());
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), minimum.width());
+    EXPECT_GE(view->width(), viewMinimum);
+    EXPECT_EQ(view->geometry().right(), area->contentsRect().right());
+    // Made wide again, it gets back the width the drag gave it, and no more.
+    const int dragged = size.width() - 2 - splitter->width() - viewMinimum;
+    window->resize(size.width() + 200, size.height());
+    QApplication::processEvents();
+    EXPECT_EQ(panel->width(), dragged);
+    EXPECT_EQ(view->width(), viewMinimum + 200);
 }
 
 TEST_F(WindowTest, LineMarkFollowsSpaceModeAndStart)
