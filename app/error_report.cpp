@@ -28,6 +28,11 @@ Dialogs RealDialogs()
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
+    dialogs.confirmLossySave = [](QWidget *parent, const QString &question) {
+        return QMessageBox::question(parent, ApplicationTitle(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     return dialogs;
 }
 

@@ -20,6 +20,8 @@ struct Dialogs
     std::function<QString(QFileDialog &dialog, const QString &initialPath)> askSaveFileName;
     // Asks whether the existing file `path` may be replaced.
     std::function<bool(QWidget *parent, const QString &path)> confirmReplace;
+    // Asks `question`, whether to save although characters will be lost; true for yes.
+    std::function<bool(QWidget *parent, const QString &question)> confirmLossySave;
 };
 
 // The dialogs in use; the real ones unless a test replaced them.

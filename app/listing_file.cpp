@@ -6,9 +6,58 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tresvane::app {
+namespace {
+
+// "Failed to Save Stream", with the file and the system's reason for the failure.
+[[noreturn]] void SaveStreamFailed(const std::string &path, const platform::FileError &error)
+{
+    std::string message = "Failed to Save Stream. \"" + path + "\"";
+    if (error.SystemCode() != 0)
+        message += std::string(": ") + std::strerror(error.SystemCode());
+    throw std::runtime_error(message);
+}
+
+// A character written as "?" that is not itself "?": the code page lacks it.
+bool Lacks(QStringView character)
+{
+    if (character.size() == 1 && character[0].unicode() < 0x80)
+        return false;
+    return platform::ToAnsi(character.toString().toStdString()) == "?";
+}
+
+} // namespace
+
+LackingCharacters CharactersTheCodePageLacks(const QTextDocument &document)
+{
+    LackingCharacters lacking;
+    std::string narrow;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // Most lines are plain ASCII and box marks: a line converts to exactly as many "?" as
+        // it holds unless it holds a character the code page lacks.
+        narrow.clear();
+        platform::AppendAnsi(narrow, text.toStdString());
+        const auto questionMarks = std::count(narrow.begin(), narrow.end(), '?');
+        if (questionMarks == text.count(QLatin1Char('?')))
+            continue;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QStringView character = QStringView(text).mid(i, length);
+            // A line break typed inside a line is a line break of the file, not a character.
+            if (character != QChar(QChar::LineSeparator) && Lacks(character)) {
+                if (lacking.count++ == 0)
+                    lacking.first = character.toString();
+            }
+            i += length;
+        }
+    }
+    return lacking;
+}
 
 void SaveListing(const QTextDocument &document, const std::string &path)
 {
@@ -36,8 +85,8 @@ void SaveListing(const QTextDocument &document, const std::string &path)
         }
         file.Write(chunk);
         file.Commit();
-    } catch (const platform::FileError &) {
-        throw std::runtime_error("Failed to Save Stream");
+    } catch (const platform::FileError &error) {
+        SaveStreamFailed(path, error);
     }
 }
 
@@ -58,8 +107,8 @@ void SaveListing(const LineStore &store, const std::string &path)
         }
         file.Write(chunk);
         file.Commit();
-    } catch (const platform::FileError &) {
-        throw std::runtime_error("Failed to Save Stream");
+    } catch (const platform::FileError &error) {
+        SaveStreamFailed(path, error);
     }
 }
 

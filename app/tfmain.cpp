@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
 #include <stdexcept>
@@ -66,6 +67,23 @@ QIcon ProgramIcon()
     for (const int size : {32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+// Asks, when `document` holds characters the code page lacks, whether to save all the same
+// (they become "?"); true when there are none or the user said yes.
+bool SaveDespiteLackingCharacters(QWidget *parent, const QTextDocument &document)
+{
+    const LackingCharacters lacking = CharactersTheCodePageLacks(document);
+    if (lacking.count == 0)
+        return true;
+    const uint code = lacking.first.toUcs4().value(0);
+    const QString question
+            = QStringLiteral("列表中有 %1 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。"
+                             "第一个是“%2”（U+%3）。\n仍要保存吗？")
+                      .arg(lacking.count)
+                      .arg(lacking.first,
+                           QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
+    return CurrentDialogs().confirmLossySave(parent, question);
 }
 
 void RestoreWhenEmpty(QLineEdit *edit, const char *defaultText)
@@ -329,6 +347,9 @@ void TFMain::Button1Click()
     const QFileInfo info(chosen);
     const QString path = info.absoluteFilePath();
     if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
+        return;
+    // The listing as the walk made it holds only characters of the code page; an edit may not.
+    if (m_editor && !SaveDespiteLackingCharacters(this, *m_editor->document()))
         return;
     m_lastSavePath = path;
     BusyCursor busy;

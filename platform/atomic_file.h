@@ -10,7 +10,17 @@ namespace tresvane::platform {
 class FileError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    // `systemCode`: the errno of the failure, 0 when there is none.
+    explicit FileError(const std::string &message, int systemCode = 0)
+        : std::runtime_error(message)
+        , m_systemCode(systemCode)
+    { }
+
+    // The errno of the failure, 0 when there is none.
+    int SystemCode() const noexcept { return m_systemCode; }
+
+private:
+    int m_systemCode;
 };
 
 // Writes an output file so that a failed or abandoned write never damages an existing file:

@@ -117,12 +117,14 @@ AtomicFile::~AtomicFile()
 
 void AtomicFile::CannotCreate(int errnoValue) const
 {
-    throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errnoValue));
+    throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errnoValue),
+                    errnoValue);
 }
 
 void AtomicFile::Fail(int errnoValue)
 {
-    throw FileError("Cannot write file \"" + m_path + "\". " + std::strerror(errnoValue));
+    throw FileError("Cannot write file \"" + m_path + "\". " + std::strerror(errnoValue),
+                    errnoValue);
 }
 
 void AtomicFile::Write(std::string_view data)

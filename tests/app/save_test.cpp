@@ -1,10 +1,12 @@
 // Save through the real window: the file's bytes, the replace question and failed writes.
 
+#include "app/listing_file.h"
 #include "platform/codepage.h"
 #include "window_fixture.h"
 
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -208,9 +210,76 @@ TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("Failed to Save Stream.")});
+    // The message keeps its words and adds the file and the system's reason.
+    EXPECT_EQ(recorder.errors,
+              std::vector<QString> {QStringLiteral("Failed to Save Stream. \"%1\": File too large.")
+                                            .arg(QString::fromStdString(out))});
     EXPECT_EQ(ReadFile(out), "old listing");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
+}
+
+TEST(CharactersTheCodePageLacks, CountsWhatSaveWouldWriteAsQuestionMarks)
+{
+    const struct
+    {
+        const char *text;
+        qsizetype count;
+        const char *first;
+    } cases[] = {
+            {"plain text? with a question mark", 0, ""},
+            {"中文 ├─ 林丰 €", 0, ""},
+            {"한 and 글 and 😀", 3, "한"},
+            {"😀 first, a pair of surrogates", 1, "😀"},
+            {"line\u2028break typed inside a line", 0, ""},
+            {"second\nline 한", 1, "한"},
+    };
+    for (const auto &c : cases) {
+        QTextDocument document(QString::fromUtf8(c.text));
+        const app::LackingCharacters lacking = app::CharactersTheCodePageLacks(document);
+        EXPECT_EQ(lacking.count, c.count) << c.text;
+        EXPECT_EQ(lacking.first, QString::fromUtf8(c.first)) << c.text;
+    }
+}
+
+TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
+{
+    ASSERT_EQ(platform::ToAnsi("한"), "?");
+    ASSERT_EQ(platform::ToAnsi("글"), "?");
+    tree.file("a.txt");
+    Choose(tree.root());
+    Start()->click();
+    const std::string out = tree.file("out.txt", "old listing");
+
+    // Typed into the view: two characters GBK lacks and one it has.
+    QWidget *view = Get<QWidget>("RichEdit1");
+    view->setFocus(Qt::OtherFocusReason);
+    for (const QString &typed : {QStringLiteral("한"), QStringLiteral("文"), QStringLiteral("글")})
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, typed,
+                            Qt::NoModifier);
+
+    SaveTo(out, {true}); // "No": nothing is written
+    ASSERT_EQ(recorder.lossyQuestions.size(), 1u);
+    const QString question = recorder.lossyQuestions[0];
+    EXPECT_TRUE(question.contains(QStringLiteral(" 2 "))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("“한”"))) << question.toStdString();
+    EXPECT_EQ(ReadFile(out), "old listing");
+    EXPECT_TRUE(recorder.errors.empty());
+
+    recorder.lossyAnswers = {true};
+    SaveTo(out, {true});
+    EXPECT_EQ(recorder.lossyQuestions.size(), 2u);
+    const std::string saved = ReadFile(out);
+    EXPECT_NE(saved.find("?" + platform::ToAnsi("文") + "?"), std::string::npos);
+}
+
+TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
+{
+    tree.file("林丰.txt");
+    Choose(tree.root());
+    Start()->click();
+    SaveTo(tree.path("out.txt"));
+    EXPECT_TRUE(recorder.lossyQuestions.empty());
+    EXPECT_NE(ReadFile(tree.path("out.txt")).find(platform::ToAnsi("林丰.txt")), std::string::npos);
 }
 
 } // namespace

@@ -38,6 +38,8 @@ struct DialogRecorder
     std::deque<QString> saveAnswers; // empty answer: cancelled
     std::vector<QString> replaceQuestions;
     std::deque<bool> replaceAnswers;
+    std::vector<QString> lossyQuestions;
+    std::deque<bool> lossyAnswers; // none left: no
 
     app::Dialogs Install()
     {
@@ -61,6 +63,14 @@ struct DialogRecorder
                 return false;
             const bool answer = replaceAnswers.front();
             replaceAnswers.pop_front();
+            return answer;
+        };
+        app::CurrentDialogs().confirmLossySave = [this](QWidget *, const QString &question) {
+            lossyQuestions.push_back(question);
+            if (lossyAnswers.empty())
+                return false;
+            const bool answer = lossyAnswers.front();
+            lossyAnswers.pop_front();
             return answer;
         };
         return previous;
