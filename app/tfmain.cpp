@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeySequence>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -131,6 +132,8 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     setFont(WindowFont());
     ui->RichEdit1->setFont(OutputView::DefaultFont());
     ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
+    // Word wrap (on, as the form has it) is turned off and on from the view's context menu.
+    ui->RichEdit1->SetContextMenuExtender([this](QMenu &menu) { AddLineWrapAction(menu); });
     m_caption = QStringLiteral("Tresvane %1 %2")
                         .arg(QString::fromUtf8(maker::kCaptionAddress),
                              QString::fromUtf8(maker::kCaptionName));
@@ -245,6 +248,29 @@ void TFMain::AddShortcutsAndTips()
     tip(ui->EditG, QStringLiteral("分支符，文件行连接线的开头"));
     tip(ui->EditH, QStringLiteral("横线，分支符后重复画出"));
     tip(ui->editSpace, QStringLiteral("空白符，画在其余位置"));
+}
+
+bool TFMain::LineWrap() const
+{
+    return m_lineWrap;
+}
+
+void TFMain::SetLineWrap(bool wrap)
+{
+    m_lineWrap = wrap;
+    ui->RichEdit1->SetLineWrap(wrap);
+    if (m_editor)
+        m_editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TFMain::AddLineWrapAction(QMenu &menu)
+{
+    menu.addSeparator();
+    QAction *wrap = menu.addAction(QStringLiteral("自动换行(&W)"));
+    wrap->setObjectName(QStringLiteral("lineWrapAction"));
+    wrap->setCheckable(true);
+    wrap->setChecked(m_lineWrap);
+    connect(wrap, &QAction::toggled, this, [this](bool on) { SetLineWrap(on); });
 }
 
 void TFMain::FormCreate()
@@ -366,6 +392,14 @@ void TFMain::EditView(QEvent &change)
         return;
     }
     m_editor = SwitchToEditor(*ui->RichEdit1);
+    // The editor's context menu turns word wrap off and on as the view's did.
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, m_editor, [this](QPoint at) {
+        QMenu *menu = m_editor->createStandardContextMenu();
+        AddLineWrapAction(*menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_editor->viewport()->mapToGlobal(at));
+    });
     // During a walk the lines it adds are not undone; undo starts when the walk ends.
     m_editor->setUndoRedoEnabled(!m_walking);
     m_viewLength = m_editor->document()->characterCount() - 1;

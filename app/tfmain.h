@@ -10,6 +10,7 @@
 #include <string>
 
 class QFileDialog;
+class QMenu;
 class QPlainTextEdit;
 
 namespace Ui {
@@ -90,6 +91,11 @@ public:
     void PumpMessages() override;
     bool StopRequested() override { return FStopRequested; }
 
+    // Word wrap of the view and of the editor that takes its place: on by default; the context
+    // menu of either turns it off and on ("自动换行").
+    bool LineWrap() const;
+    void SetLineWrap(bool wrap);
+
     // The smallest size of the window: Start, Stop and Save stay in sight, with room below them.
     QSize MinimumWindowSize() const;
     // Moves the window, frame included, into `available` (and makes it smaller when it does not
@@ -104,6 +110,7 @@ protected:
 private:
     void ConnectHandlers();
     void AddShortcutsAndTips();
+    void AddLineWrapAction(QMenu &menu);
     void FlushLines();
     void EditView(QEvent &change);
     void ShowProgress();
@@ -131,6 +138,7 @@ private:
     bool m_walking = false;
     bool m_closeAfterWalk = false;
     bool m_placedOnScreen = false;
+    bool m_lineWrap = true;
 
     QFileDialog *SaveDialog1 = nullptr;
     maker::MakerPageView *WebBrowser1 = nullptr;

@@ -1,0 +1,79 @@
+// Word wrap is on by default and "自动换行" in the context menu of the view, and of the editor
+// that takes its place, turns it off and on.
+
+#include "app/output_view.h"
+#include "window_fixture.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+namespace tresvane::testing {
+namespace {
+
+QAction *WrapAction(QMenu &menu)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == QStringLiteral("自动换行(&W)"))
+            return action;
+    }
+    return nullptr;
+}
+
+TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheViewsContextMenu)
+{
+    tree.file(std::string(200, 'x') + ".txt");
+    Choose(tree.root());
+    Start()->click();
+    app::OutputView *view = StoreView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->LineWrap());
+    EXPECT_TRUE(window->LineWrap());
+
+    for (const bool expected : {false, true}) {
+        std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
+        QAction *wrap = WrapAction(*menu);
+        ASSERT_NE(wrap, nullptr);
+        EXPECT_TRUE(wrap->isCheckable());
+        EXPECT_EQ(wrap->isChecked(), !expected);
+        wrap->trigger();
+        EXPECT_EQ(view->LineWrap(), expected);
+        QApplication::processEvents();
+        // Unwrapped, the long line needs the horizontal scroll bar.
+        EXPECT_EQ(view->horizontalScrollBar()->maximum() > 0, !expected);
+    }
+}
+
+TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheEditorsContextMenu)
+{
+    tree.file("a.txt");
+    Choose(tree.root());
+    Start()->click();
+    View()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(View(), Qt::Key_X);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr) << "the first change did not bring the editor";
+    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    for (const bool expected : {false, true}) {
+        const QPoint at(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(editor->viewport(), &event);
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
+                5000));
+        QAction *wrap = WrapAction(*menu);
+        ASSERT_NE(wrap, nullptr);
+        EXPECT_EQ(wrap->isChecked(), !expected);
+        wrap->trigger();
+        menu->close();
+        EXPECT_EQ(editor->lineWrapMode(),
+                  expected ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        EXPECT_EQ(window->LineWrap(), expected);
+    }
+}
+
+} // namespace
+} // namespace tresvane::testing
