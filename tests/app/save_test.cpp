@@ -1,5 +1,6 @@
 // Save through the real window: the file's bytes, the replace question and failed writes.
 
+#include "app/line_store.h"
 #include "app/listing_file.h"
 #include "platform/codepage.h"
 #include "window_fixture.h"
@@ -280,6 +281,41 @@ TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
     SaveTo(tree.path("out.txt"));
     EXPECT_TRUE(recorder.lossyQuestions.empty());
     EXPECT_NE(ReadFile(tree.path("out.txt")).find(platform::ToAnsi("林丰.txt")), std::string::npos);
+}
+
+} // namespace
+} // namespace tresvane::testing
+
+namespace tresvane::testing {
+namespace {
+
+// A listing several times the size of one write: every line reaches the file exactly once, in
+// order, from the line store and from an edited document alike.
+TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
+{
+    TempTree dir;
+    std::vector<std::string> lines;
+    std::string expected;
+    for (int i = 0; i < 60000; ++i) {
+        lines.push_back("|    |" + std::to_string(i) + std::string(40, 'x'));
+        expected += lines.back() + "\r\n";
+    }
+    ASSERT_GT(expected.size(), std::size_t {2} << 20);
+
+    app::LineStore store;
+    for (const std::string &line : lines)
+        store.Append(line);
+    const std::string fromStore = dir.path("store.txt");
+    app::SaveListing(store, fromStore);
+    EXPECT_TRUE(ReadFile(fromStore) == expected) << "the file from the store differs";
+
+    QString text;
+    for (const std::string &line : lines)
+        text += QString::fromStdString(line) + u'\n';
+    const QTextDocument document(text);
+    const std::string fromDocument = dir.path("document.txt");
+    app::SaveListing(document, fromDocument);
+    EXPECT_TRUE(ReadFile(fromDocument) == expected) << "the file from the document differs";
 }
 
 } // namespace
