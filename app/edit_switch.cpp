@@ -30,7 +30,7 @@ void TakePlace(QWidget &from, QWidget &to)
     to.setGeometry(from.geometry());
     to.setSizePolicy(from.sizePolicy());
     if (QLayout *layout = from.parentWidget() ? from.parentWidget()->layout() : nullptr)
-        layout->replaceWidget(&from, &to);
+        delete layout->replaceWidget(&from, &to); // the old item is ours to free
     if (QWidget *previous = PreviousTabStop(&from); previous != &from)
         QWidget::setTabOrder(previous, &to);
     to.setObjectName(from.objectName());

@@ -8,6 +8,7 @@
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
 
 #include "app/directory_list_box.h"
+#include "app/drive_combo_box.h"
 #include "app/error_report.h"
 #include "app/output_view.h"
 #include "app/tfmain.h"
@@ -124,6 +125,7 @@ int Screenshot(const QString &png, const std::string &dir)
         if (outcome != Outcome::Skipped)
             break;
     }
+    Control<tresvane::app::DriveComboBox>(window, "DriveComboBox1")->ShowDriveOf(dir);
     Control<tresvane::app::DirectoryListBox>(window, "DirectoryListBox1")->SetDirectory(dir);
     Control<QPushButton>(window, "Button2")->click();
     // Let the pane paint its new content before the picture is taken.
