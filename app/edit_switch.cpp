@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <memory>
 
 namespace tresvane::app {
@@ -42,6 +43,14 @@ void TakePlace(QWidget &from, QWidget &to)
         to.setFocus(Qt::OtherFocusReason);
 }
 
+// Lets the layouts waiting for `editor` and its parent give it its size and its scroll bars.
+void SettleGeometry(QPlainTextEdit &editor)
+{
+    if (QWidget *parent = editor.parentWidget())
+        QCoreApplication::sendPostedEvents(parent, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(&editor);
+}
+
 } // namespace
 
 QPlainTextEdit *SwitchToEditor(OutputView &view)
@@ -57,38 +66,66 @@ QPlainTextEdit *SwitchToEditor(OutputView &view)
     editor->setVerticalScrollBarPolicy(view.verticalScrollBarPolicy());
     editor->setHorizontalScrollBarPolicy(view.horizontalScrollBarPolicy());
 
-    // Every line followed by a line break, as the walk adds them; the places of the caret and
-    // the selection's anchor are taken on the way.
     const LineStore &store = view.Store();
     const Selection selection = view.GetSelection();
     const auto [topLine, topRow] = view.TopRow();
     const int left = view.horizontalScrollBar()->value();
-    QString text(static_cast<qsizetype>(store.ByteCount() + store.LineCount()), Qt::Uninitialized);
-    auto *units = reinterpret_cast<char16_t *>(text.data());
-    std::size_t length = 0;
+
+    // The editor takes its final width before it holds any text: each change of its width lays
+    // out every line again, and gives every line a layout object of its own. The scroll bar the
+    // view shows is kept on until the text is in.
+    const bool keepBar = view.verticalScrollBar()->maximum() > 0
+                         && editor->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    if (keepBar)
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TakePlace(view, *editor);
+    SettleGeometry(*editor);
+
+    // Every line followed by a line break, as the walk adds them, decoded and put in a chunk at a
+    // time; the places of the caret and the selection's anchor are taken on the way.
     std::size_t anchor = 0;
     std::size_t cursor = 0;
-    for (std::size_t i = 0; i < store.LineCount(); ++i) {
-        const std::string_view line = store.Line(i);
-        if (i == selection.anchor.line)
-            anchor = length + Utf16Offset(line, selection.anchor.offset);
-        if (i == selection.cursor.line)
-            cursor = length + Utf16Offset(line, selection.cursor.offset);
-        length += platform::AnsiToUtf16(line, units + length);
-        units[length++] = u'\n';
-    }
-    text.resize(static_cast<qsizetype>(length));
-
-    TakePlace(view, *editor);
+    QTextDocument *document = editor->document();
     try {
-        editor->setPlainText(text);
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.beginEditBlock();
+        constexpr std::size_t kChunk = std::size_t {1} << 16;
+        QString chunk(static_cast<qsizetype>(kChunk), Qt::Uninitialized);
+        std::size_t inserted = 0; // the characters before the chunk
+        std::size_t length = 0; // the chunk's characters
+        for (std::size_t i = 0; i < store.LineCount(); ++i) {
+            const std::string_view line = store.Line(i);
+            // A line of n bytes decodes to at most n characters.
+            if (length + line.size() + 1 > static_cast<std::size_t>(chunk.size())) {
+                end.insertText(chunk.first(static_cast<qsizetype>(length)));
+                inserted += length;
+                length = 0;
+                if (line.size() + 1 > static_cast<std::size_t>(chunk.size()))
+                    chunk.resize(static_cast<qsizetype>(line.size() + 1));
+            }
+            auto *units = reinterpret_cast<char16_t *>(chunk.data());
+            if (i == selection.anchor.line)
+                anchor = inserted + length + Utf16Offset(line, selection.anchor.offset);
+            if (i == selection.cursor.line)
+                cursor = inserted + length + Utf16Offset(line, selection.cursor.offset);
+            length += platform::AnsiToUtf16(line, units + length);
+            units[length++] = u'\n';
+        }
+        end.insertText(chunk.first(static_cast<qsizetype>(length)));
+        end.endEditBlock();
+        document->setUndoRedoEnabled(true);
+        document->setModified(false);
     } catch (...) {
         // The view keeps its lines.
         SwitchToView(view, editor);
         throw;
     }
-    text = QString();
     view.Clear();
+    if (keepBar) {
+        SettleGeometry(*editor);
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 
     QTextCursor caret(editor->document());
     caret.setPosition(static_cast<int>(anchor));

@@ -107,6 +107,45 @@ TEST_F(ViewInWindowTest, BackwardSelectionAndScrollOfAWrappedViewAreKept)
     EXPECT_EQ(Lines().size(), 100u); // lines 44 and 45 joined
 }
 
+TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
+{
+    // Enough text that it reaches the editor in several pieces, with double-byte characters
+    // before the places taken.
+    const std::string dir = tree.dir("long");
+    for (int i = 0; i < 3000; ++i)
+        tree.file("long/长名字" + std::string(40, 'x') + std::to_string(i));
+    Choose(dir);
+    Start()->click();
+    const Listing listed = Lines();
+    ASSERT_EQ(listed.size(), 3001u);
+    app::OutputView *view = StoreView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    const Qt::ScrollBarPolicy policy = view->verticalScrollBarPolicy();
+    // From after "名" of line 2500 to before "字" of line 2900.
+    const auto at = [&](std::size_t line, const char *character) {
+        return platform::ToAnsi(listed[line]).find(platform::ToAnsi(character));
+    };
+    view->SetSelection({{2900, at(2900, "字")}, {2500, at(2500, "名") + 2}});
+    view->ScrollToRow(2490);
+    QTest::keyClick(view, Qt::Key_Z);
+
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(TopBlock(editor), 2490);
+    const std::size_t name = listed[2500].find("名") + std::string("名").size();
+    Listing expected(listed.begin(), listed.begin() + 2500);
+    expected.push_back(listed[2500].substr(0, name) + "z"
+                       + listed[2900].substr(listed[2900].find("字")));
+    expected.insert(expected.end(), listed.begin() + 2901, listed.end());
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(editor->textCursor().blockNumber(), 2500);
+    EXPECT_EQ(editor->textCursor().positionInBlock(),
+              QString::fromStdString(expected[2500].substr(0, name + 1)).size());
+    EXPECT_EQ(editor->verticalScrollBarPolicy(), policy);
+    EXPECT_TRUE(editor->verticalScrollBar()->isVisible());
+}
+
 TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
 {
     tree.file("a");
