@@ -2,9 +2,53 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <utility>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tresvane::app {
+
+LineStore::Block::Block(std::size_t bytes)
+    : capacity(bytes)
+{
+#if defined(__linux__)
+    void *memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    data = static_cast<char *>(memory);
+#else
+    data = new char[capacity];
+#endif
+}
+
+LineStore::Block::Block(Block &&other) noexcept
+    : data(std::exchange(other.data, nullptr))
+    , size(std::exchange(other.size, 0))
+    , capacity(std::exchange(other.capacity, 0))
+{ }
+
+LineStore::Block &LineStore::Block::operator=(Block &&other) noexcept
+{
+    std::swap(data, other.data);
+    std::swap(size, other.size);
+    std::swap(capacity, other.capacity);
+    return *this;
+}
+
+LineStore::Block::~Block()
+{
+    if (!data)
+        return;
+#if defined(__linux__)
+    ::munmap(data, capacity);
+#else
+    delete[] data;
+#endif
+}
 
 void LineStore::Append(std::string_view line)
 {
@@ -12,11 +56,11 @@ void LineStore::Append(std::string_view line)
         if (m_blocks.size() >= UINT32_MAX || line.size() > UINT32_MAX)
             throw std::length_error("line store is full");
         const std::size_t capacity = std::max(kBlockSize, line.size());
-        m_blocks.push_back({std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
+        m_blocks.emplace_back(capacity);
     }
     Block &block = m_blocks.back();
     if (!line.empty())
-        std::memcpy(block.data.get() + block.size, line.data(), line.size());
+        std::memcpy(block.data + block.size, line.data(), line.size());
     m_lines.push_back({static_cast<std::uint32_t>(m_blocks.size() - 1),
                        static_cast<std::uint32_t>(block.size)});
     block.size += line.size();
@@ -37,7 +81,7 @@ std::string_view LineStore::Line(std::size_t index) const noexcept
     const std::size_t end = index + 1 < m_lines.size() && m_lines[index + 1].block == start.block
                                     ? m_lines[index + 1].offset
                                     : block.size;
-    return {block.data.get() + start.offset, end - start.offset};
+    return {block.data + start.offset, end - start.offset};
 }
 
 } // namespace tresvane::app

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +32,17 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t {1} << 20;
 
 private:
-    struct Block
+    // A block's memory is mapped in whole when it is made, not page by page as the lines reach
+    // it.
+    class Block
     {
-        std::unique_ptr<char[]> data;
+    public:
+        explicit Block(std::size_t capacity);
+        Block(Block &&other) noexcept;
+        Block &operator=(Block &&other) noexcept;
+        ~Block();
+
+        char *data = nullptr;
         std::size_t size = 0;
         std::size_t capacity = 0;
     };

@@ -207,14 +207,35 @@ void OutputView::SetLineWrap(bool wrap)
 
 void OutputView::LinesAppended()
 {
-    QScrollBar *bar = verticalScrollBar();
-    const bool followEnd = bar->value() >= bar->maximum();
-    const std::uint64_t before = m_rows.RowCount();
     m_rows.Catch(m_store, m_widths);
     if (!m_rows.Settled() && !m_busy)
         ScheduleSettle();
-    if (m_rows.RowCount() == before)
+    if (m_rows.RowCount() == m_shownRows)
         return;
+    // During a walk the scroll bar and the screen follow at a rate the eye can use: painting them
+    // at every batch of lines would cost the walk more than the lines do.
+    if (m_busy) {
+        const auto due = m_lastRefresh + m_refreshInterval;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < due) {
+            if (!m_refreshTimer.isActive()) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+                m_refreshTimer.start(static_cast<int>(wait.count()), this);
+            }
+            return;
+        }
+    }
+    ShowNewRows();
+}
+
+void OutputView::ShowNewRows()
+{
+    m_refreshTimer.stop();
+    m_lastRefresh = std::chrono::steady_clock::now();
+    QScrollBar *bar = verticalScrollBar();
+    const bool followEnd = bar->value() >= bar->maximum();
+    const std::uint64_t before = m_shownRows;
+    m_shownRows = m_rows.RowCount();
     UpdateScrollBars();
     if (followEnd && bar->value() < bar->maximum()) {
         bar->setValue(bar->maximum());
@@ -229,6 +250,8 @@ void OutputView::Clear()
 {
     m_store.Clear();
     m_rows.Clear();
+    m_shownRows = 0;
+    m_refreshTimer.stop();
     m_selection = {};
     m_goalX = -1;
     m_selecting = false;
@@ -244,6 +267,8 @@ void OutputView::SetBusy(bool busy)
 {
     // The rows of wrapped lines are settled once the walk is over, not in its message pumps.
     m_busy = busy;
+    if (!busy && m_refreshTimer.isActive())
+        ShowNewRows();
     if (!busy && !m_rows.Settled())
         ScheduleSettle();
     viewport()->setCursor(busy ? Qt::BusyCursor : Qt::IBeamCursor);
@@ -770,6 +795,10 @@ void OutputView::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_settleTimer.timerId()) {
         SettleSome();
+        return;
+    }
+    if (event->timerId() == m_refreshTimer.timerId()) {
+        ShowNewRows();
         return;
     }
     if (event->timerId() != m_autoScroll.timerId()) {

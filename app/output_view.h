@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <chrono>
 #include <functional>
 
 class QMenu;
@@ -37,8 +38,14 @@ public:
     const LineStore &Store() const noexcept { return m_store; }
     // Shows the lines appended to the store since the last call: the scroll range grows, the view
     // keeps the last line in sight while it is scrolled to the end, and repaints only when a new
-    // line shows.
+    // line shows. While the view is busy this happens at most once per refresh interval (the
+    // lines held back meanwhile follow at its end, or when the view is no longer busy).
     void LinesAppended();
+    static constexpr std::chrono::milliseconds kBusyRefreshInterval {100};
+    void SetBusyRefreshInterval(std::chrono::milliseconds interval)
+    {
+        m_refreshInterval = interval;
+    }
     // Removes every line and the selection.
     void Clear();
 
@@ -121,6 +128,7 @@ private:
     void SettleLines(std::size_t first, std::size_t last) const;
     void ScheduleSettle() const;
     void SettleSome();
+    void ShowNewRows();
     double XOf(std::string_view line, std::size_t first, std::size_t offset) const;
     std::size_t OffsetAtX(std::string_view line, std::size_t first, std::size_t last,
                           double x) const;
@@ -135,6 +143,11 @@ private:
     mutable RowMap m_rows;
     mutable QBasicTimer m_settleTimer; // settles estimated rows while the view is idle
     bool m_busy = false;
+    // The rows the scroll range was last given new lines for, and when.
+    std::uint64_t m_shownRows = 0;
+    std::chrono::steady_clock::time_point m_lastRefresh;
+    std::chrono::milliseconds m_refreshInterval = kBusyRefreshInterval;
+    QBasicTimer m_refreshTimer;
     app::Selection m_selection;
     bool m_wrap = true;
     int m_rowHeight = 1;

@@ -90,6 +90,35 @@ TEST_F(OutputViewTest, FollowsTheEndOnlyWhileScrolledToTheBottom)
     EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 400u);
 }
 
+TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAllAtTheEnd)
+{
+    const int bottomRow = (view.viewport()->height() - OutputView::kMargin) / view.RowHeight() - 1;
+    view.SetBusyRefreshInterval(std::chrono::hours(1));
+    view.SetBusy(true);
+    Append(Numbered(0, 100)); // the first lines show at once
+    const int shown = Vertical()->maximum();
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 99u);
+    Append(Numbered(100, 200)); // held back until the interval is over
+    EXPECT_EQ(Vertical()->maximum(), shown);
+    EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 99u);
+    // Lines held back are still the view's: the caret can go to them.
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view.GetSelection().cursor.line, 199u);
+    view.SetBusy(false); // the end of the walk shows them all
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    EXPECT_EQ(view.PositionAt(At(bottomRow, 0)).line, 199u);
+
+    // Once the interval is over, the lines held back show without further lines coming.
+    view.SetBusyRefreshInterval(std::chrono::milliseconds(30));
+    view.SetBusy(true);
+    Append(Numbered(200, 201));
+    Append(Numbered(201, 300));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.PositionAt(At(bottomRow, 0)).line == 299u; }));
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    view.SetBusy(false);
+}
+
 TEST_F(OutputViewTest, WrapsToTheViewWidthAndKeepsTheTopLineWhenResized)
 {
     std::string wide;
