@@ -1,29 +1,18 @@
 #include "app/line_store.h"
 
+#include "app/large_memory.h"
+
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 #include <utility>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace tresvane::app {
 
 LineStore::Block::Block(std::size_t bytes)
-    : capacity(bytes)
-{
-#if defined(__linux__)
-    void *memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    data = static_cast<char *>(memory);
-#else
-    data = new char[capacity];
-#endif
-}
+    : data(static_cast<char *>(AllocateLarge(bytes)))
+    , capacity(bytes)
+{ }
 
 LineStore::Block::Block(Block &&other) noexcept
     : data(std::exchange(other.data, nullptr))
@@ -41,13 +30,8 @@ LineStore::Block &LineStore::Block::operator=(Block &&other) noexcept
 
 LineStore::Block::~Block()
 {
-    if (!data)
-        return;
-#if defined(__linux__)
-    ::munmap(data, capacity);
-#else
-    delete[] data;
-#endif
+    if (data)
+        FreeLarge(data, capacity);
 }
 
 void LineStore::Append(std::string_view line)
@@ -69,8 +53,8 @@ void LineStore::Append(std::string_view line)
 
 void LineStore::Clear() noexcept
 {
-    std::vector<Block>().swap(m_blocks);
-    std::vector<LineStart>().swap(m_lines);
+    decltype(m_blocks)().swap(m_blocks);
+    decltype(m_lines)().swap(m_lines);
     m_byteCount = 0;
 }
 

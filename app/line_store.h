@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/large_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -8,7 +10,7 @@
 namespace tresvane::app {
 
 // The lines of a listing as the walk made them: narrow (GBK) bytes without line breaks, kept in
-// blocks of about a mebibyte so that the text grows without ever being copied. A line never
+// blocks of a few mebibytes so that the text grows without ever being copied. A line never
 // spans two blocks.
 class LineStore
 {
@@ -29,11 +31,9 @@ public:
     // The bytes of all lines, without line breaks.
     std::uint64_t ByteCount() const noexcept { return m_byteCount; }
 
-    static constexpr std::size_t kBlockSize = std::size_t {1} << 20;
+    static constexpr std::size_t kBlockSize = std::size_t {2} << 20;
 
 private:
-    // A block's memory is mapped in whole when it is made, not page by page as the lines reach
-    // it.
     class Block
     {
     public:
@@ -53,7 +53,7 @@ private:
     };
 
     std::vector<Block> m_blocks;
-    std::vector<LineStart> m_lines;
+    std::vector<LineStart, LargeAllocator<LineStart>> m_lines;
     std::uint64_t m_byteCount = 0;
 };
 

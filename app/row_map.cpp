@@ -118,9 +118,9 @@ void RowMap::Rebuild()
 
 void RowMap::Clear() noexcept
 {
-    std::vector<float>().swap(m_widths);
-    std::vector<std::uint16_t>().swap(m_rows);
-    std::vector<std::uint32_t>().swap(m_tree);
+    decltype(m_widths)().swap(m_widths);
+    decltype(m_rows)().swap(m_rows);
+    decltype(m_tree)().swap(m_tree);
     m_estimated = 0;
     m_settleFrom = 0;
     m_maxWidth = 0;

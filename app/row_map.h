@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/large_memory.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -68,9 +70,11 @@ private:
     void Add(std::size_t line, std::int64_t delta) noexcept;
     void Rebuild();
 
-    std::vector<float> m_widths;
-    std::vector<std::uint16_t> m_rows; // the row count, with kEstimated while it is an estimate
-    std::vector<std::uint32_t> m_tree; // Fenwick tree of the row counts, from index 1
+    std::vector<float, LargeAllocator<float>> m_widths;
+    // the row count, with kEstimated while it is an estimate
+    std::vector<std::uint16_t, LargeAllocator<std::uint16_t>> m_rows;
+    // Fenwick tree of the row counts, from index 1
+    std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> m_tree;
     std::size_t m_estimated = 0;
     std::size_t m_settleFrom = 0; // no estimate before this line
     double m_maxWidth = 0;

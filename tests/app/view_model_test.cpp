@@ -1,6 +1,7 @@
 // The pieces under the output view, without a window: the line store, character widths and wrap
 // positions, the row map and the selection.
 
+#include "app/large_memory.h"
 #include "app/line_store.h"
 #include "app/output_view.h"
 #include "app/row_map.h"
@@ -66,6 +67,27 @@ TEST(LineStoreTest, KeepsEveryLineAcrossBlocksAndGivesItsMemoryBack)
     EXPECT_EQ(store.ByteCount(), 0u);
     store.Append("again");
     EXPECT_EQ(store.Line(0), "again");
+}
+
+TEST(LargeMemoryTest, ArraysKeepTheirValuesAsTheyGrowPastTheLargeSizeAndShrink)
+{
+    std::vector<std::uint32_t, app::LargeAllocator<std::uint32_t>> values;
+    // Small, then large (several huge pages and a part of one), then small again.
+    for (std::uint32_t i = 0; i < 1'300'000; ++i)
+        values.push_back(i * 7);
+    for (std::uint32_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(values[i], i * 7) << i;
+    values.resize(10);
+    values.shrink_to_fit();
+    EXPECT_EQ(values.back(), 63u);
+
+    // A block of the store's size is writable end to end.
+    const std::size_t size = LineStore::kBlockSize + 3;
+    auto *memory = static_cast<unsigned char *>(app::AllocateLarge(size));
+    memory[0] = 1;
+    memory[size - 1] = 2;
+    EXPECT_EQ(memory[0] + memory[size - 1], 3);
+    app::FreeLarge(memory, size);
 }
 
 TEST(WrapTest, BreaksAfterABlankElseAtTheLastCharacterThatFits)
