@@ -78,12 +78,15 @@ void RowMap::Catch(const LineStore &store, WidthTable &widths)
         m_rows.push_back(rows);
         if (rows & kEstimated)
             ++m_estimated;
-        // The new node covers the lines (j - lowbit(j), j], the others of which come before.
+        // The new node covers the lines (j - lowbit(j), j]: its own and those of the nodes j - 1,
+        // j - 2, j - 4, ... below lowbit(j).
         if (m_tree.empty())
             m_tree.push_back(0);
         const std::size_t j = line + 1;
-        m_tree.push_back(static_cast<std::uint32_t>((rows & kCount) + FirstRow(line)
-                                                    - FirstRow(j - (j & (~j + 1)))));
+        std::uint32_t sum = rows & kCount;
+        for (std::size_t step = 1; step < (j & (~j + 1)); step <<= 1)
+            sum += m_tree[j - step];
+        m_tree.push_back(sum);
     }
 }
 

@@ -62,9 +62,27 @@ double WidthTable::MeasureAt(std::string_view line, std::size_t i, std::size_t &
 
 double WidthTable::Width(std::string_view line)
 {
+    // Advance() unrolled for the characters measured already, in the same order of sums.
+    const float *advances = m_advances->data();
     double width = 0;
-    for (std::size_t i = 0, length = 0; i < line.size(); i += length)
-        width += Advance(line, i, length);
+    for (std::size_t i = 0, length = 0; i < line.size(); i += length) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead < 0x80 && advances[lead] >= 0.0F) {
+            width += advances[lead];
+            length = 1;
+            continue;
+        }
+        if (lead >= 0x81 && i + 1 < line.size()) {
+            const auto trail = static_cast<unsigned char>(line[i + 1]);
+            const float advance = advances[256 + (std::size_t {lead} << 8 | trail)];
+            if (advance >= 0.0F && platform::IsDoubleByteAt(line, i)) {
+                width += advance;
+                length = 2;
+                continue;
+            }
+        }
+        width += MeasureAt(line, i, length);
+    }
     return width;
 }
 

@@ -180,6 +180,13 @@ TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
         store.Append(lines[i]);
     rows.Catch(store, widths);
     ASSERT_EQ(rows.LineCount(), lines.size());
+    std::uint64_t caught = 0;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        ASSERT_EQ(rows.FirstRow(line), caught) << "line " << line;
+        ASSERT_EQ(rows.LineAtRow(caught), line) << "line " << line;
+        caught += rows.Rows(line);
+    }
+    EXPECT_EQ(rows.RowCount(), caught);
 
     for (const double width : {1000.0, 90.0, 37.0, 5.0}) {
         for (const bool wrap : {true, false}) {
