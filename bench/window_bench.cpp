@@ -1,8 +1,8 @@
 // Lists a large tree through the real main window on the offscreen display and prints the
 // figures, each beside its peer measured in the same run: tree(1) and tresvane-list against the
-// window's Start, Save, peak memory, the first resize after two copies of the tree (twice the
-// lines), a scroll step, the switch to the editor on the first change, and the latency of Stop
-// clicks posted at random moments of a walk.
+// window's Start (each the best of three runs), Save, peak memory, the first resize after two
+// copies of the tree (twice the lines), a scroll step, the switch to the editor on the first
+// change, and the latency of Stop clicks posted at random moments of a walk.
 //
 //   tresvane_window_bench TREE [TRIES]                 the figures
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
@@ -184,9 +184,16 @@ int Bench(const std::string &dir, int tries)
     tresvane::app::OutputView *view = window.View();
     const long rssBefore = PeakRssMiB(); // the window with its browser pane, before any listing
 
+    // Best of three, as the peers are timed; the first is shown as well.
+    std::vector<double> walks;
     auto begin = Clock::now();
-    start->click();
-    const double walkWall = Seconds(Clock::now() - begin);
+    for (int i = 0; i < 3; ++i) {
+        begin = Clock::now();
+        start->click();
+        walks.push_back(Seconds(Clock::now() - begin));
+    }
+    const double firstWalk = walks.front();
+    const double walkWall = *std::min_element(walks.begin(), walks.end());
     const auto lines = static_cast<unsigned long>(view->Store().LineCount());
 
     begin = Clock::now();
@@ -261,9 +268,11 @@ int Bench(const std::string &dir, int tries)
     std::printf("tree -a -U --noreport -n        wall %.3f s (best of 3)\n", treeWall);
     std::printf("tresvane-list -o                wall %.3f s (best of 3), %.2fx tree\n", listWall,
                 listWall / treeWall);
-    std::printf("window Start                    wall %.3f s, %lu lines, %.2fx tree, %.2fx "
-                "tresvane-list\n",
+    std::printf("window Start                    wall %.3f s (best of 3), %lu lines, %.2fx tree, "
+                "%.2fx tresvane-list\n",
                 walkWall, lines, walkWall / treeWall, walkWall / listWall);
+    std::printf("window Start, the first         wall %.3f s, %.2fx tree, %.2fx tresvane-list\n",
+                firstWalk, firstWalk / treeWall, firstWalk / listWall);
     std::printf("window Save                     wall %.3f s\n", saveWall);
     std::printf("peak RSS after walk + save      %ld MiB (before Start %ld MiB)\n", rss, rssBefore);
     std::printf("scroll step, one row            median %.2f ms, max %.2f ms (50 steps)\n",
