@@ -15,7 +15,7 @@
 namespace tresvane::app {
 namespace {
 
-using platform::JoinPath;
+using platform::JoinNativePath;
 
 std::string StartDirectory()
 {
@@ -147,13 +147,13 @@ void DirectoryListBox::Show(const std::string &path)
     std::string ancestor = "/";
     int depth = 1;
     for (const std::string &name : platform::PathComponents(path)) {
-        ancestor = JoinPath(ancestor, name);
+        ancestor = JoinNativePath(ancestor, name);
         AddItem(ancestor, QString::fromStdString(name), depth++, true);
     }
     setCurrentRow(count() - 1);
 
     std::vector<std::string> children;
-    platform::DirSearch search(path, "*", platform::attr::Directory);
+    platform::DirSearch search(path, platform::NarrowView::Ascii("*"), platform::attr::Directory);
     for (platform::DirEntry entry; search.Next(entry);) {
         if (entry.attributes & platform::attr::Directory)
             children.push_back(entry.nativeName);
@@ -163,7 +163,7 @@ void DirectoryListBox::Show(const std::string &path)
                < 0;
     });
     for (const std::string &child : children)
-        AddItem(JoinPath(path, child), QString::fromStdString(child), depth, false);
+        AddItem(JoinNativePath(path, child), QString::fromStdString(child), depth, false);
 }
 
 } // namespace tresvane::app

@@ -109,7 +109,7 @@ QPlainTextEdit *SwitchToEditor(OutputView &view)
                 anchor = inserted + length + Utf16Offset(line, selection.anchor.offset);
             if (i == selection.cursor.line)
                 cursor = inserted + length + Utf16Offset(line, selection.cursor.offset);
-            length += platform::AnsiToUtf16(line, units + length);
+            length += platform::AnsiToUtf16(platform::NarrowView(line), units + length);
             units[length++] = u'\n';
         }
         end.insertText(chunk.first(static_cast<qsizetype>(length)));

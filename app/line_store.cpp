@@ -34,7 +34,7 @@ LineStore::Block::~Block()
         FreeLarge(data, capacity);
 }
 
-void LineStore::Append(std::string_view line)
+void LineStore::Append(platform::NarrowView line)
 {
     if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < line.size()) {
         if (m_blocks.size() >= UINT32_MAX || line.size() > UINT32_MAX)

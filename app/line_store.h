@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/large_memory.h"
+#include "platform/narrow_string.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
     LineStore &operator=(const LineStore &) = delete;
 
     // Appends one line (no line break in it).
-    void Append(std::string_view line);
+    void Append(platform::NarrowView line);
     // Removes every line and gives their memory back.
     void Clear() noexcept;
 

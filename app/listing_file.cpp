@@ -22,12 +22,39 @@ namespace {
     throw std::runtime_error(message);
 }
 
+constexpr platform::NarrowView kLineBreak = platform::NarrowView::Ascii("\r\n");
+
+// Writes the listing that `fill` appends to a chunk to the file at `path`, a chunk of about a
+// mebibyte at a time: `fill` calls the spill it is given after each line, which writes the chunk
+// out once it is that large. The file is replaced (or rewritten in place where the folder takes
+// no temporary file) only when all is written; a failure raises "Failed to Save Stream".
+template<typename Fill> void WriteInChunks(const std::string &path, Fill fill)
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    platform::AtomicFile file(path, true);
+    try {
+        platform::NarrowString chunk;
+        chunk.reserve(kChunk + 4096);
+        const auto spill = [&] {
+            if (chunk.size() >= kChunk) {
+                file.Write(chunk.bytes());
+                chunk.clear();
+            }
+        };
+        fill(chunk, spill);
+        file.Write(chunk.bytes());
+        file.Commit();
+    } catch (const platform::FileError &error) {
+        SaveStreamFailed(path, error);
+    }
+}
+
 // A character written as "?" that is not itself "?": the code page lacks it.
 bool Lacks(QStringView character)
 {
     if (character.size() == 1 && character[0].unicode() < 0x80)
         return false;
-    return platform::ToAnsi(character.toString().toStdString()) == "?";
+    return platform::ToAnsi(character.toString().toStdString()) == platform::NarrowView::Ascii("?");
 }
 
 } // namespace
@@ -35,14 +62,14 @@ bool Lacks(QStringView character)
 LackingCharacters CharactersTheCodePageLacks(const QTextDocument &document)
 {
     LackingCharacters lacking;
-    std::string narrow;
+    platform::NarrowString narrow;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         // Most lines are plain ASCII and box marks: a line converts to exactly as many "?" as
         // it holds unless it holds a character the code page lacks.
         narrow.clear();
         platform::AppendAnsi(narrow, text.toStdString());
-        const auto questionMarks = std::count(narrow.begin(), narrow.end(), '?');
+        const auto questionMarks = std::ranges::count(narrow.bytes(), '?');
         if (questionMarks == text.count(QLatin1Char('?')))
             continue;
         for (qsizetype i = 0; i < text.size();) {
@@ -61,55 +88,33 @@ LackingCharacters CharactersTheCodePageLacks(const QTextDocument &document)
 
 void SaveListing(const QTextDocument &document, const std::string &path)
 {
-    constexpr std::size_t kChunk = 1 << 20;
     // The window asks before an existing file is replaced, so the file may be written in place
     // where the folder takes no temporary file.
-    platform::AtomicFile file(path, true);
-    try {
-        std::string chunk;
-        chunk.reserve(kChunk + 4096);
+    WriteInChunks(path, [&](platform::NarrowString &chunk, const auto &spill) {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             // A line break typed inside a line (Shift+Enter) is a line break of the file too.
             const QStringList lines = block.text().split(QChar::LineSeparator);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
-                    chunk.append("\r\n");
+                    chunk.append(kLineBreak);
                 platform::AppendAnsi(chunk, lines[i].toStdString());
             }
             if (block.next().isValid())
-                chunk.append("\r\n");
-            if (chunk.size() >= kChunk) {
-                file.Write(chunk);
-                chunk.clear();
-            }
+                chunk.append(kLineBreak);
+            spill();
         }
-        file.Write(chunk);
-        file.Commit();
-    } catch (const platform::FileError &error) {
-        SaveStreamFailed(path, error);
-    }
+    });
 }
 
 void SaveListing(const LineStore &store, const std::string &path)
 {
-    constexpr std::size_t kChunk = 1 << 20;
-    platform::AtomicFile file(path, true); // in place where needed, as above
-    try {
-        std::string chunk;
-        chunk.reserve(kChunk + 4096);
+    WriteInChunks(path, [&](platform::NarrowString &chunk, const auto &spill) {
         for (std::size_t i = 0; i < store.LineCount(); ++i) {
-            chunk.append(store.Line(i));
-            chunk.append("\r\n");
-            if (chunk.size() >= kChunk) {
-                file.Write(chunk);
-                chunk.clear();
-            }
+            chunk.append(platform::NarrowView(store.Line(i)));
+            chunk.append(kLineBreak);
+            spill();
         }
-        file.Write(chunk);
-        file.Commit();
-    } catch (const platform::FileError &error) {
-        SaveStreamFailed(path, error);
-    }
+    });
 }
 
 } // namespace tresvane::app

@@ -40,7 +40,7 @@ std::size_t NextBoundary(std::string_view line, std::size_t offset) noexcept
 {
     if (offset >= line.size())
         return line.size();
-    return offset + (platform::IsDoubleByteAt(line, offset) ? 2 : 1);
+    return offset + (platform::IsDoubleByteAt(platform::NarrowView(line), offset) ? 2 : 1);
 }
 
 std::size_t BoundaryAtOrBefore(std::string_view line, std::size_t offset) noexcept
@@ -65,8 +65,8 @@ std::size_t Utf16Offset(std::string_view line, std::size_t offset)
 QString Decode(std::string_view line)
 {
     QString text(static_cast<qsizetype>(line.size()), Qt::Uninitialized);
-    text.resize(static_cast<qsizetype>(
-            platform::AnsiToUtf16(line, reinterpret_cast<char16_t *>(text.data()))));
+    text.resize(static_cast<qsizetype>(platform::AnsiToUtf16(
+            platform::NarrowView(line), reinterpret_cast<char16_t *>(text.data()))));
     return text;
 }
 

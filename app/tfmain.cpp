@@ -94,7 +94,7 @@ void RestoreWhenEmpty(QLineEdit *edit, const char *defaultText)
 }
 
 // Keeps `narrow` equal to the narrow form of the edit's text.
-void KeepNarrow(QLineEdit *edit, std::string &narrow)
+void KeepNarrow(QLineEdit *edit, platform::NarrowString &narrow)
 {
     narrow = platform::ToAnsi(edit->text().toStdString());
     QObject::connect(edit, &QLineEdit::textChanged, edit, [&narrow](const QString &text) {
@@ -416,7 +416,7 @@ bool TFMain::HideFiles()
     return ui->cbPath->isChecked();
 }
 
-void TFMain::AppendLine(std::string_view line)
+void TFMain::AppendLine(platform::NarrowView line)
 {
     ++m_listed;
     if (!m_editor) {

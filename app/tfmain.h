@@ -80,14 +80,14 @@ public:
     static QString ProgressCaption(const QString &caption, std::uint64_t lines);
 
     // listing::WalkHost
-    void AppendLine(std::string_view line) override;
-    std::string LineMark() override { return FLineMark; }
-    std::string BlankMark() override { return m_blankMark; }
-    std::string BranchMark() override { return m_branchMark; }
-    std::string HorizontalMark() override { return m_horizontalMark; }
+    void AppendLine(platform::NarrowView line) override;
+    platform::NarrowString LineMark() override { return FLineMark; }
+    platform::NarrowString BlankMark() override { return m_blankMark; }
+    platform::NarrowString BranchMark() override { return m_branchMark; }
+    platform::NarrowString HorizontalMark() override { return m_horizontalMark; }
     bool SpaceMode() override;
     bool HideFiles() override;
-    std::string FileMask() override { return m_fileMask; }
+    platform::NarrowString FileMask() override { return m_fileMask; }
     void PumpMessages() override;
     bool StopRequested() override { return FStopRequested; }
 
@@ -117,11 +117,11 @@ private:
     void PlacePanel4();
 
     std::unique_ptr<Ui::TFMain> ui; // the controls of the form
-    std::string FLineMark; // the narrow mark drawn at separator positions
+    platform::NarrowString FLineMark; // the mark drawn at separator positions
     bool FStopRequested = false;
 
     // Narrow forms of the mark edits and the file mask, kept in step with their texts.
-    std::string m_verticalMark, m_blankMark, m_branchMark, m_horizontalMark, m_fileMask;
+    platform::NarrowString m_verticalMark, m_blankMark, m_branchMark, m_horizontalMark, m_fileMask;
 
     QPlainTextEdit *m_editor = nullptr; // in the view's place once the user edited the text
     QString m_caption;
@@ -130,7 +130,7 @@ private:
     std::chrono::milliseconds m_captionInterval = kCaptionInterval;
 
     // Lines on their way into the editor (once the user edited the view during a walk).
-    std::string m_pending; // narrow lines not yet in the view, each ended by '\n'
+    platform::NarrowString m_pending; // lines not yet in the view, each ended by '\n'
     QString m_flushText; // the lines of a flush on their way into the view
     qsizetype m_viewLength = 0; // characters in the editor at the last flush
     qsizetype m_viewCapacity = kViewCapacity;

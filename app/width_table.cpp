@@ -32,7 +32,7 @@ void WidthTable::Reset(Measure measure)
 std::u16string WidthTable::Shown(std::string_view character)
 {
     std::u16string text(character.size(), u'\0');
-    text.resize(platform::AnsiToUtf16(character, text.data()));
+    text.resize(platform::AnsiToUtf16(platform::NarrowView(character), text.data()));
     for (char16_t &c : text) {
         if (c < 0x20 || c == 0x7F)
             c = u' ';
@@ -51,7 +51,7 @@ double WidthTable::Measured(std::size_t slot, std::string_view character)
 double WidthTable::MeasureAt(std::string_view line, std::size_t i, std::size_t &length)
 {
     const auto lead = static_cast<unsigned char>(line[i]);
-    if (lead >= 0x80 && platform::IsDoubleByteAt(line, i)) {
+    if (lead >= 0x80 && platform::IsDoubleByteAt(platform::NarrowView(line), i)) {
         length = 2;
         const auto trail = static_cast<unsigned char>(line[i + 1]);
         return Measured(256 + (std::size_t {lead} << 8 | trail), line.substr(i, 2));
@@ -75,7 +75,7 @@ double WidthTable::Width(std::string_view line)
         if (lead >= 0x81 && i + 1 < line.size()) {
             const auto trail = static_cast<unsigned char>(line[i + 1]);
             const float advance = advances[256 + (std::size_t {lead} << 8 | trail)];
-            if (advance >= 0.0F && platform::IsDoubleByteAt(line, i)) {
+            if (advance >= 0.0F && platform::IsDoubleByteAt(platform::NarrowView(line), i)) {
                 width += advance;
                 length = 2;
                 continue;

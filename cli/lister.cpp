@@ -35,19 +35,19 @@ public:
         , m_keepGoing(options.keepGoing)
     { }
 
-    void AppendLine(std::string_view line) override { m_output.Line(line); }
-    std::string LineMark() override { return m_space ? m_blank : m_vertical; }
-    std::string BlankMark() override { return m_blank; }
-    std::string BranchMark() override { return m_branch; }
-    std::string HorizontalMark() override { return m_horizontal; }
+    void AppendLine(platform::NarrowView line) override { m_output.Line(line); }
+    platform::NarrowString LineMark() override { return m_space ? m_blank : m_vertical; }
+    platform::NarrowString BlankMark() override { return m_blank; }
+    platform::NarrowString BranchMark() override { return m_branch; }
+    platform::NarrowString HorizontalMark() override { return m_horizontal; }
     bool SpaceMode() override { return m_space; }
     bool HideFiles() override { return m_hideFiles; }
-    std::string FileMask() override { return m_mask; }
+    platform::NarrowString FileMask() override { return m_mask; }
     void PumpMessages() override { }
     bool StopRequested() override { return m_stopSignal != 0; }
 
     // With --keep-going a directory that cannot be entered is reported and passed over.
-    bool SkipDirectory(const std::string &path, const platform::IoError &error) override
+    bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
     {
         if (!m_keepGoing)
             return false;
@@ -62,7 +62,7 @@ public:
 private:
     ListingOutput &m_output;
     const volatile std::sig_atomic_t &m_stopSignal;
-    std::string m_vertical, m_branch, m_horizontal, m_blank, m_mask;
+    platform::NarrowString m_vertical, m_branch, m_horizontal, m_blank, m_mask;
     bool m_space;
     bool m_hideFiles;
     bool m_keepGoing;

@@ -48,13 +48,13 @@ ListingOutput::ListingOutput(const std::optional<std::string> &file, OutputForma
     m_buffer.reserve(kBufferSize);
 }
 
-void ListingOutput::Line(std::string_view narrow)
+void ListingOutput::Line(platform::NarrowView narrow)
 {
     const std::size_t start = m_buffer.size();
     if (m_format.utf8)
         m_buffer.append(platform::FromAnsi(narrow));
     else
-        m_buffer.append(narrow);
+        m_buffer.append(narrow.bytes());
     if (m_format.hideControls)
         HideControls(m_buffer, start, m_format.utf8);
     m_buffer.append(m_eol);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/atomic_file.h"
+#include "platform/narrow_string.h"
 
 #include <memory>
 #include <optional>
@@ -28,8 +29,8 @@ public:
     // Opens the output file, when one is given. Raises platform::FileError.
     ListingOutput(const std::optional<std::string> &file, OutputFormat format);
 
-    // Adds one narrow line; a line break follows it.
-    void Line(std::string_view narrow);
+    // Adds one line; a line break follows it.
+    void Line(platform::NarrowView narrow);
 
     // Writes out what is buffered and, for a file, replaces the file with the listing.
     // Raises platform::FileError.

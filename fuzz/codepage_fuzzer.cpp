@@ -139,8 +139,8 @@ void CheckNative(std::string_view native)
     std::string expected;
     for (const std::string &piece : pieces)
         expected += piece;
-    const std::string ansi = ToAnsi(native);
-    Check(ansi == expected);
+    const NarrowString ansi = ToAnsi(native);
+    Check(ansi.bytes() == expected);
 
     std::size_t at = 0;
     for (const std::string &piece : pieces) {
@@ -148,7 +148,7 @@ void CheckNative(std::string_view native)
         Check(IsDoubleByteAt(ansi, at) == (piece.size() == 2));
         at += piece.size();
         if (piece != "?")
-            Check(ToAnsi(FromAnsi(piece)) == piece);
+            Check(ToAnsi(FromAnsi(NarrowView(piece))).bytes() == piece);
     }
     Check(ToAnsi(FromAnsi(ansi)) == ansi);
 
@@ -156,11 +156,11 @@ void CheckNative(std::string_view native)
     for (char &c : line)
         if (c == '\n' || c == '\r')
             c = '?';
-    Check(ToAnsiLine(native) == line);
+    Check(ToAnsiLine(native).bytes() == line);
 
-    std::string appended = "kept";
+    NarrowString appended(std::string("kept"));
     AppendAnsi(appended, native);
-    Check(appended == "kept" + expected);
+    Check(appended.bytes() == "kept" + expected);
 }
 
 void AppendUtf16(std::u16string &out, std::string_view utf8)
@@ -217,12 +217,12 @@ void CheckNarrow(std::string_view ansi)
             ++i;
         }
     }
-    const std::string utf8 = FromAnsi(ansi);
+    const std::string utf8 = FromAnsi(NarrowView(ansi));
     Check(utf8 == expected);
-    Check(ToAnsi(utf8) == again);
+    Check(ToAnsi(utf8).bytes() == again);
 
     std::u16string utf16(ansi.size(), u'\0');
-    const std::size_t units = AnsiToUtf16(ansi, utf16.data());
+    const std::size_t units = AnsiToUtf16(NarrowView(ansi), utf16.data());
     Check(units <= ansi.size());
     utf16.resize(units);
     std::u16string expected16;

@@ -66,13 +66,13 @@ std::string Reference(std::string_view path, bool bare, const tresvane::listing:
     std::string prefix;
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i > 0)
-            prefix += marks.line;
-        prefix += Repeat(marks.blank, components[i].size());
+            prefix += marks.line.bytes();
+        prefix += Repeat(marks.blank.bytes(), components[i].size());
     }
     if (bare)
-        return prefix + std::string(marks.line);
-    return prefix + std::string(marks.blank) + std::string(marks.branch)
-           + Repeat(marks.horizontal, components.back().size() + 1);
+        return prefix + std::string(marks.line.bytes());
+    return prefix + std::string(marks.blank.bytes()) + std::string(marks.branch.bytes())
+           + Repeat(marks.horizontal.bytes(), components.back().size() + 1);
 }
 
 } // namespace
@@ -90,15 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fields[f] = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
-    const tresvane::listing::LineMarks marks {fields[0], fields[1], fields[2], fields[3]};
+    using tresvane::platform::NarrowView;
+    const tresvane::listing::LineMarks marks {NarrowView(fields[0]), NarrowView(fields[1]),
+                                              NarrowView(fields[2]), NarrowView(fields[3])};
     const std::string_view path = fields[4];
 
     const std::string expected = Reference(path, bare, marks, separator);
-    if (tresvane::listing::MakeLinePrefix(path, bare, marks, separator) != expected)
+    if (tresvane::listing::MakeLinePrefix(NarrowView(path), bare, marks, separator).bytes()
+        != expected)
         std::abort();
-    std::string appended = "kept";
-    tresvane::listing::AppendLinePrefix(appended, path, bare, marks, separator);
-    if (appended != "kept" + expected)
+    tresvane::platform::NarrowString appended(std::string("kept"));
+    tresvane::listing::AppendLinePrefix(appended, NarrowView(path), bare, marks, separator);
+    if (appended.bytes() != "kept" + expected)
         std::abort();
     return 0;
 }

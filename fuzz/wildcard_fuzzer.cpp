@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view name = input.substr(split + 1).substr(0, 260);
     if (name.empty())
         return -1; // a directory entry always has a name
-    if (tresvane::platform::MatchesMask(mask, name) != Reference(mask, name))
+    using tresvane::platform::NarrowView;
+    if (tresvane::platform::MatchesMask(NarrowView(mask), NarrowView(name))
+        != Reference(mask, name))
         std::abort();
     return 0;
 }

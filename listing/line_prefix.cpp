@@ -4,8 +4,8 @@
 
 namespace tresvane::listing {
 
-void AppendLinePrefix(std::string &out, std::string_view path, bool bare, const LineMarks &marks,
-                      char separator)
+void AppendLinePrefix(platform::NarrowString &out, platform::NarrowView path, bool bare,
+                      const LineMarks &marks, char separator)
 {
     if (path.empty())
         return;
@@ -36,9 +36,10 @@ void AppendLinePrefix(std::string &out, std::string_view path, bool bare, const 
         out.append(marks.horizontal);
 }
 
-std::string MakeLinePrefix(std::string_view path, bool bare, const LineMarks &marks, char separator)
+platform::NarrowString MakeLinePrefix(platform::NarrowView path, bool bare, const LineMarks &marks,
+                                      char separator)
 {
-    std::string prefix;
+    platform::NarrowString prefix;
     AppendLinePrefix(prefix, path, bare, marks, separator);
     return prefix;
 }

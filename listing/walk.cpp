@@ -17,6 +17,8 @@ namespace {
 
 using platform::Directory;
 using platform::DirEntry;
+using platform::NarrowString;
+using platform::NarrowView;
 namespace attr = platform::attr;
 
 // The prefix of the last line, kept with everything it was made from, so that the lines of one
@@ -24,14 +26,15 @@ namespace attr = platform::attr;
 class PrefixCache
 {
 public:
-    const std::string &Get(const std::string &path, bool bare, std::string line, std::string blank,
-                           std::string branch, std::string horizontal, char separator)
+    const NarrowString &Get(const NarrowString &path, bool bare, NarrowString line,
+                            NarrowString blank, NarrowString branch, NarrowString horizontal,
+                            char separator)
     {
         if (m_valid && bare == m_bare && path == m_path && line == m_line && blank == m_blank
             && branch == m_branch && horizontal == m_horizontal) {
             return m_prefix;
         }
-        m_path = path;
+        m_path.assign(path);
         m_bare = bare;
         m_line = std::move(line);
         m_blank = std::move(blank);
@@ -47,7 +50,7 @@ public:
 private:
     bool m_valid = false;
     bool m_bare = false;
-    std::string m_path, m_line, m_blank, m_branch, m_horizontal, m_prefix;
+    NarrowString m_path, m_line, m_blank, m_branch, m_horizontal, m_prefix;
 };
 
 class Walker
@@ -59,26 +62,26 @@ public:
     { }
 
     void WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
-                       const std::string &path, std::size_t nativeLength);
+                       const NarrowString &path, std::size_t nativeLength);
 
 private:
-    void ListFiles(const std::vector<DirEntry> &entries, const std::string &path);
-    const std::string &Prefix(const std::string &path, bool bare);
-    void AppendLine(const std::string &prefix, std::string_view name);
+    void ListFiles(const std::vector<DirEntry> &entries, const NarrowString &path);
+    const NarrowString &Prefix(const NarrowString &path, bool bare);
+    void AppendLine(const NarrowString &prefix, NarrowView name);
     bool OnChain(const Directory &dir) const;
 
     WalkHost &m_host;
     char m_separator;
     PrefixCache m_prefixes;
-    std::string m_line;
+    NarrowString m_line;
     std::vector<platform::DirectoryId> m_chain; // the directories from the start down to here
 };
 
-const std::string &Walker::Prefix(const std::string &path, bool bare)
+const NarrowString &Walker::Prefix(const NarrowString &path, bool bare)
 {
-    std::string line = m_host.LineMark();
-    std::string blank = m_host.BlankMark();
-    std::string branch, horizontal;
+    NarrowString line = m_host.LineMark();
+    NarrowString blank = m_host.BlankMark();
+    NarrowString branch, horizontal;
     if (!bare) {
         branch = m_host.BranchMark();
         horizontal = m_host.HorizontalMark();
@@ -87,7 +90,7 @@ const std::string &Walker::Prefix(const std::string &path, bool bare)
                           std::move(horizontal), m_separator);
 }
 
-void Walker::AppendLine(const std::string &prefix, std::string_view name)
+void Walker::AppendLine(const NarrowString &prefix, NarrowView name)
 {
     m_line.assign(prefix);
     m_line.append(name);
@@ -99,16 +102,16 @@ bool Walker::OnChain(const Directory &dir) const
     return std::find(m_chain.begin(), m_chain.end(), dir.id()) != m_chain.end();
 }
 
-void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &path)
+void Walker::ListFiles(const std::vector<DirEntry> &entries, const NarrowString &path)
 {
-    const std::string mask = m_host.FileMask();
+    const NarrowString mask = m_host.FileMask();
     for (const DirEntry &entry : entries) {
         if (!platform::SearchReports(entry.attributes, attr::AnyFile)
             || !platform::MatchesMask(mask, entry.name)) {
             continue;
         }
         const bool bare = m_host.SpaceMode();
-        const std::string &prefix = Prefix(path, bare);
+        const NarrowString &prefix = Prefix(path, bare);
         m_host.PumpMessages();
         AppendLine(prefix, entry.name);
         if (m_host.StopRequested())
@@ -117,7 +120,7 @@ void Walker::ListFiles(const std::vector<DirEntry> &entries, const std::string &
 }
 
 void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
-                           const std::string &path, std::size_t nativeLength)
+                           const NarrowString &path, std::size_t nativeLength)
 {
     m_chain.push_back(dir.directory().id());
     struct ChainGuard
@@ -138,7 +141,7 @@ void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &e
         AppendLine(Prefix(path, true), entry.name);
         if (m_host.StopRequested())
             break;
-        const std::string childPath = platform::JoinPath(path, entry.name, m_separator);
+        const NarrowString childPath = platform::JoinPath(path, entry.name, m_separator);
         const std::size_t childLength = nativeLength + 1 + entry.nativeName.size();
         std::optional<ReadAhead::Visit> child;
         const std::vector<DirEntry> *childEntries = nullptr;
@@ -161,7 +164,7 @@ void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &e
 
 } // namespace
 
-std::string NarrowPath(const platform::NativeString &nativePath)
+NarrowString NarrowPath(const platform::NativeString &nativePath)
 {
     return platform::ToAnsiLine(nativePath);
 }

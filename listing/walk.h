@@ -5,9 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 
-#include <string>
-#include <string_view>
-
 namespace tresvane::listing {
 
 // What the walk needs from its owner. Every setting is read at its point of use, so a change
@@ -17,27 +14,27 @@ class WalkHost
 public:
     virtual ~WalkHost() = default;
 
-    // Appends one listing line (narrow bytes, no line break). May throw to end the walk, for
-    // instance when the view is full.
-    virtual void AppendLine(std::string_view line) = 0;
+    // Appends one listing line (no line break). May throw to end the walk, for instance when the
+    // view is full.
+    virtual void AppendLine(platform::NarrowView line) = 0;
 
-    virtual std::string LineMark() = 0; // read for every line
-    virtual std::string BlankMark() = 0; // read for every line
-    virtual std::string BranchMark() = 0; // read for every file line with a connector
-    virtual std::string HorizontalMark() = 0; // read for every file line with a connector
+    virtual platform::NarrowString LineMark() = 0; // read for every line
+    virtual platform::NarrowString BlankMark() = 0; // read for every line
+    virtual platform::NarrowString BranchMark() = 0; // read for every file line with a connector
+    virtual platform::NarrowString HorizontalMark() = 0; // read for every file line with one
     virtual bool SpaceMode() = 0; // read for every file line
     virtual bool HideFiles() = 0; // read on entering each directory
-    virtual std::string FileMask() = 0; // narrow; read once per directory, for its files
+    virtual platform::NarrowString FileMask() = 0; // read once per directory, for its files
 
     // Lets the owner handle what is waiting (a Stop click, a setting changed). Called before
     // every file line is appended and after every subdirectory has been walked.
     virtual void PumpMessages() = 0;
     virtual bool StopRequested() = 0;
 
-    // Called when the subdirectory at the narrow path `path`, whose line was just appended,
-    // cannot be entered (opened or read). True skips it and the walk goes on with the next
-    // entry; false (the default) ends the walk with the error.
-    virtual bool SkipDirectory(const std::string & /*path*/, const platform::IoError & /*error*/)
+    // Called when the subdirectory at the path `path`, whose line was just appended, cannot be
+    // entered (opened or read). True skips it and the walk goes on with the next entry; false
+    // (the default) ends the walk with the error.
+    virtual bool SkipDirectory(platform::NarrowView /*path*/, const platform::IoError & /*error*/)
     {
         return false;
     }
@@ -69,6 +66,6 @@ void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
 
 // The narrow path the walk writes for the directory `nativePath`, as the first line of a listing
 // shows it.
-std::string NarrowPath(const platform::NativeString &nativePath);
+platform::NarrowString NarrowPath(const platform::NativeString &nativePath);
 
 } // namespace tresvane::listing

@@ -31,7 +31,7 @@ QUrl HomePageAddress()
     return QUrl(QString::fromUtf8(kHomePage));
 }
 
-std::string FallbackFragment(const QUrl &homePage)
+platform::NarrowString FallbackFragment(const QUrl &homePage)
 {
     const std::string home = homePage.toString(QUrl::FullyEncoded).toStdString();
     std::string utf8;
@@ -50,10 +50,10 @@ std::string FallbackFragment(const QUrl &homePage)
     return platform::ToAnsi(utf8);
 }
 
-bool ContainsMarker(std::string_view html, std::string_view marker)
+bool ContainsMarker(platform::NarrowView html, platform::NarrowView marker)
 {
     for (std::size_t i = 0; i + marker.size() <= html.size();) {
-        if (html.compare(i, marker.size(), marker) == 0)
+        if (html.bytes().compare(i, marker.size(), marker.bytes()) == 0)
             return true;
         i += platform::IsDoubleByteAt(html, i) ? 2U : 1U;
     }
@@ -78,7 +78,7 @@ QString BodyScript(const QString &action)
             .arg(action);
 }
 
-void SetBodyHtml(QWebEngineView *browser, const std::string &narrowHtml, BodyWriteDone done)
+void SetBodyHtml(QWebEngineView *browser, platform::NarrowView narrowHtml, BodyWriteDone done)
 {
     const QString html = QString::fromStdString(platform::FromAnsi(narrowHtml));
     // A frameset stands where the body would be: a new body takes its place.

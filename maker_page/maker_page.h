@@ -6,6 +6,7 @@
 
 #include "maker_page/js_literal.h"
 #include "maker_page/maker_settings.h"
+#include "platform/narrow_string.h"
 
 #include <QString>
 #include <QStringView>
@@ -31,15 +32,16 @@ QUrl PageAddress();
 // The address of the maker's home page (kHomePage).
 QUrl HomePageAddress();
 
-// The fallback fragment as a narrow (GBK) string: a hidden input carrying the page marker, the
+// The fallback fragment as narrow (GBK) text: a hidden input carrying the page marker, the
 // maker's name, a link to `homePage` whose text is the same address, a line break and four of
 // the maker's products. One line; no tabs.
-std::string FallbackFragment(const QUrl &homePage = HomePageAddress());
+platform::NarrowString FallbackFragment(const QUrl &homePage = HomePageAddress());
 
 // True when the narrow text `html` holds `marker` (case-sensitive). A match only counts when it
 // starts at a character of the code page: the trail byte of a double-byte character is never the
 // start of a match, so a Chinese character cannot lend its second byte to the marker.
-bool ContainsMarker(std::string_view html, std::string_view marker = kPageMarker);
+bool ContainsMarker(platform::NarrowView html,
+                    platform::NarrowView marker = platform::NarrowView::Ascii(kPageMarker));
 
 // A script for the engine's application world, where the page's own scripts cannot change what
 // the DOM functions used here do. It answers { kind: 'nothtml' } when the top-level document is
@@ -63,6 +65,6 @@ using BodyWriteDone = std::function<void(BodyWrite result, const QString &messag
 // string literal, never as script code. A frameset in place of the body is replaced by a body
 // holding the HTML. The write runs asynchronously in the engine; `done`, when given, is called
 // once with its result (not called when `browser` is destroyed first).
-void SetBodyHtml(QWebEngineView *browser, const std::string &narrowHtml, BodyWriteDone done = {});
+void SetBodyHtml(QWebEngineView *browser, platform::NarrowView narrowHtml, BodyWriteDone done = {});
 
 } // namespace tresvane::maker

@@ -88,7 +88,7 @@ void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
         return;
     }
 
-    const std::string narrow
+    const platform::NarrowString narrow
             = platform::ToAnsi(answer.value(QStringLiteral("html")).toString().toStdString());
     if (ContainsMarker(narrow)) {
         Finish(CheckOutcome::MarkerFound);

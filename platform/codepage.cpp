@@ -72,7 +72,7 @@ void MaskLineBreaks(std::string &narrow) noexcept
 
 } // namespace detail
 
-bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept
+bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept
 {
     if (i + 1 >= ansi.size())
         return false;
@@ -81,8 +81,9 @@ bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept
     return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
-void AppendAnsi(std::string &out, std::string_view native)
+void AppendAnsi(NarrowString &narrow, std::string_view native)
 {
+    std::string &out = detail::NarrowBytes::Of(narrow);
     if (IsAscii(native)) {
         out.append(native);
         return;
@@ -107,22 +108,22 @@ void AppendAnsi(std::string &out, std::string_view native)
     }
 }
 
-std::string ToAnsi(std::string_view native)
+NarrowString ToAnsi(std::string_view native)
 {
-    std::string out;
+    NarrowString out;
     out.reserve(native.size());
     AppendAnsi(out, native);
     return out;
 }
 
-std::string ToAnsiLine(std::string_view native)
+NarrowString ToAnsiLine(std::string_view native)
 {
-    std::string out = ToAnsi(native);
-    detail::MaskLineBreaks(out);
+    NarrowString out = ToAnsi(native);
+    detail::MaskLineBreaks(detail::NarrowBytes::Of(out));
     return out;
 }
 
-std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out)
+std::size_t AnsiToUtf16(NarrowView ansi, char16_t *out)
 {
     const detail::DecodeTables &tables = detail::AnsiDecodeTables();
     char16_t *const begin = out;
@@ -148,12 +149,12 @@ std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out)
     return static_cast<std::size_t>(out - begin);
 }
 
-std::string FromAnsi(std::string_view ansi)
+std::string FromAnsi(NarrowView ansi)
 {
     std::string out;
     out.reserve(ansi.size() * 3 / 2);
-    if (IsAscii(ansi)) {
-        out.append(ansi);
+    if (IsAscii(ansi.bytes())) {
+        out.append(ansi.bytes());
         return out;
     }
     std::u16string utf16(ansi.size(), u'\0');

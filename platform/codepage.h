@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/narrow_string.h"
+
 #include <string>
 #include <string_view>
 
@@ -40,34 +42,34 @@ inline std::string Utf8FromNative(NativeStringView native)
 // does every byte that is not part of valid UTF-8. ASCII passes through unchanged without
 // touching the converter, which is opened on a thread's first other text; when it cannot be
 // opened, std::runtime_error says so with the system's reason.
-void AppendAnsi(std::string &out, std::string_view native);
+void AppendAnsi(NarrowString &out, std::string_view native);
 
 // The narrow form of native text, as AppendAnsi.
-std::string ToAnsi(std::string_view native);
+NarrowString ToAnsi(std::string_view native);
 
 // The narrow form of a file name or path for a listing line, as ToAnsi, with every line feed
 // and carriage return (which a name may hold) shown as "?", so that one entry stays one line.
-std::string ToAnsiLine(std::string_view native);
+NarrowString ToAnsiLine(std::string_view native);
 
 #ifdef _WIN32
 // The same for UTF-16 text, the native form on Windows: a character the code page lacks (also a
 // lone surrogate) becomes one "?".
-void AppendAnsi(std::string &out, std::wstring_view native);
-std::string ToAnsi(std::wstring_view native);
-std::string ToAnsiLine(std::wstring_view native);
+void AppendAnsi(NarrowString &out, std::wstring_view native);
+NarrowString ToAnsi(std::wstring_view native);
+NarrowString ToAnsiLine(std::wstring_view native);
 #endif
 
 // Converts narrow text back to UTF-8 (the single byte 0x80 is the euro sign). A byte sequence
 // that is not valid in the code page becomes one "?" per byte it spans.
-std::string FromAnsi(std::string_view ansi);
+std::string FromAnsi(NarrowView ansi);
 
 // Writes the UTF-16 form of narrow text to `out`, which must have room for `ansi.size()` units
 // (no character takes more units than bytes), and returns the number of units written. Invalid
 // bytes become "?" as in FromAnsi.
-std::size_t AnsiToUtf16(std::string_view ansi, char16_t *out);
+std::size_t AnsiToUtf16(NarrowView ansi, char16_t *out);
 
 // True when `ansi[i]` starts a double-byte character of the code page (a lead byte followed by
 // a trail byte); such a pair is one character and its trail byte is never taken on its own.
-bool IsDoubleByteAt(std::string_view ansi, std::size_t i) noexcept;
+bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept;
 
 } // namespace tresvane::platform

@@ -3,12 +3,20 @@
 // What the code page conversions of every system share, and the two pieces each system supplies:
 // the conversion of valid Unicode text to the code page, and the tables that decode it.
 
+#include "platform/narrow_string.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tresvane::platform::detail {
+
+// The bytes of a narrow string, for the conversions to write in place.
+struct NarrowBytes
+{
+    static std::string &Of(NarrowString &text) noexcept { return text.m_bytes; }
+};
 
 // Appends the narrow form of `run`, which is valid UTF-8 and not empty: each character the code
 // page lacks, or that would give no bytes at all, becomes one "?". Supplied by each system.

@@ -100,7 +100,7 @@ std::size_t AnsiCharacters(std::string_view s) noexcept
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size(); ++n)
-        i += IsDoubleByteAt(s, i) ? 2u : 1u;
+        i += IsDoubleByteAt(NarrowView(s), i) ? 2u : 1u;
     return n;
 }
 

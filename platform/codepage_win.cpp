@@ -77,7 +77,9 @@ std::string Utf8FromNative(NativeStringView native)
     return out;
 }
 
-void AppendAnsi(std::string &out, std::wstring_view native)
+namespace {
+
+void AppendWide(std::string &out, std::wstring_view native)
 {
     if (IsAscii(native)) {
         for (const wchar_t c : native)
@@ -99,18 +101,25 @@ void AppendAnsi(std::string &out, std::wstring_view native)
     }
 }
 
-std::string ToAnsi(std::wstring_view native)
+} // namespace
+
+void AppendAnsi(NarrowString &out, std::wstring_view native)
 {
-    std::string out;
+    AppendWide(detail::NarrowBytes::Of(out), native);
+}
+
+NarrowString ToAnsi(std::wstring_view native)
+{
+    NarrowString out;
     out.reserve(native.size() * 2);
     AppendAnsi(out, native);
     return out;
 }
 
-std::string ToAnsiLine(std::wstring_view native)
+NarrowString ToAnsiLine(std::wstring_view native)
 {
-    std::string out = ToAnsi(native);
-    detail::MaskLineBreaks(out);
+    NarrowString out = ToAnsi(native);
+    detail::MaskLineBreaks(detail::NarrowBytes::Of(out));
     return out;
 }
 
@@ -118,7 +127,7 @@ namespace detail {
 
 void AppendValidUtf8(std::string &out, std::string_view run)
 {
-    AppendAnsi(out, std::wstring_view(Utf16(run)));
+    AppendWide(out, std::wstring_view(Utf16(run)));
 }
 
 const DecodeTables &AnsiDecodeTables()

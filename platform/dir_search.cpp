@@ -6,13 +6,12 @@
 
 namespace tresvane::platform {
 
-DirSearch::DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask)
+DirSearch::DirSearch(const Directory &dir, NarrowView mask, unsigned attributeMask)
 {
     Fill(dir, mask, attributeMask);
 }
 
-DirSearch::DirSearch(const NativeString &nativeDirPath, std::string_view mask,
-                     unsigned attributeMask)
+DirSearch::DirSearch(const NativeString &nativeDirPath, NarrowView mask, unsigned attributeMask)
 {
     try {
         const Directory dir = Directory::Open(nativeDirPath);
@@ -22,7 +21,7 @@ DirSearch::DirSearch(const NativeString &nativeDirPath, std::string_view mask,
     }
 }
 
-void DirSearch::Fill(const Directory &dir, std::string_view mask, unsigned attributeMask)
+void DirSearch::Fill(const Directory &dir, NarrowView mask, unsigned attributeMask)
 {
     try {
         m_entries = dir.ReadEntries((attributeMask & attr::ReadOnly) != 0);

@@ -36,7 +36,7 @@ constexpr bool SearchReports(unsigned entryAttributes, unsigned searchMask) noex
 struct DirEntry
 {
     NativeString nativeName; // the name as the file system holds it
-    std::string name; // its narrow form
+    NarrowString name; // its narrow form
     unsigned attributes = 0;
 };
 
@@ -143,15 +143,15 @@ long SystemDirBlockReader(int fd, char *buffer, std::size_t size);
 class DirSearch
 {
 public:
-    DirSearch(const Directory &dir, std::string_view mask, unsigned attributeMask);
+    DirSearch(const Directory &dir, NarrowView mask, unsigned attributeMask);
     // Opens the directory at `nativeDirPath` for the search; failing that, yields nothing.
-    DirSearch(const NativeString &nativeDirPath, std::string_view mask, unsigned attributeMask);
+    DirSearch(const NativeString &nativeDirPath, NarrowView mask, unsigned attributeMask);
 
     // Sets `entry` to the next reported entry; false at the end of the entries.
     bool Next(DirEntry &entry);
 
 private:
-    void Fill(const Directory &dir, std::string_view mask, unsigned attributeMask);
+    void Fill(const Directory &dir, NarrowView mask, unsigned attributeMask);
     std::vector<DirEntry> m_entries;
     std::size_t m_next = 0;
 };

@@ -6,7 +6,7 @@
 
 namespace tresvane::platform {
 
-bool EndsWithSeparator(std::string_view path, char separator) noexcept
+bool EndsWithSeparator(NarrowView path, char separator) noexcept
 {
     bool separatorLast = false;
     for (std::size_t i = 0; i < path.size(); ++i) {
@@ -19,13 +19,24 @@ bool EndsWithSeparator(std::string_view path, char separator) noexcept
     return separatorLast;
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name, char separator)
+NarrowString JoinPath(NarrowView dir, NarrowView name, char separator)
 {
-    std::string joined;
+    NarrowString joined;
     joined.reserve(dir.size() + 1 + name.size());
     joined.append(dir);
     if (!EndsWithSeparator(dir, separator))
         joined.push_back(separator);
+    joined.append(name);
+    return joined;
+}
+
+std::string JoinNativePath(std::string_view dir, std::string_view name)
+{
+    std::string joined;
+    joined.reserve(dir.size() + 1 + name.size());
+    joined.append(dir);
+    if (dir.empty() || dir.back() != kNativeSeparator)
+        joined.push_back(kNativeSeparator);
     joined.append(name);
     return joined;
 }

@@ -11,14 +11,17 @@ namespace tresvane::platform {
 // The separator of native paths.
 inline constexpr char kNativeSeparator = '/';
 
-// True when the last character of `path` is the separator. A path may be narrow: the trail byte
-// of a double-byte character is never a separator, even when it has the separator's value.
-bool EndsWithSeparator(std::string_view path, char separator = kNativeSeparator) noexcept;
+// True when the last character of the narrow `path` is `separator`: the trail byte of a
+// double-byte character is never a separator, even when it has the separator's value.
+bool EndsWithSeparator(NarrowView path, char separator) noexcept;
 
-// `dir` and `name` joined by one separator; none is added when `dir` already ends with one (a
-// root such as "/"; see EndsWithSeparator). An empty `dir` gives the separator and the name.
-std::string JoinPath(std::string_view dir, std::string_view name,
-                     char separator = kNativeSeparator);
+// The narrow `dir` and `name` joined by one separator; none is added when `dir` already ends
+// with one (a root such as "/" or "C:\"; see EndsWithSeparator). An empty `dir` gives the
+// separator and the name.
+NarrowString JoinPath(NarrowView dir, NarrowView name, char separator);
+
+// The same for a native POSIX path and name, with "/".
+std::string JoinNativePath(std::string_view dir, std::string_view name);
 
 // The non-empty components of a path, in order ("/a//b/" gives "a", "b").
 std::vector<std::string> PathComponents(std::string_view path, char separator = kNativeSeparator);

@@ -10,7 +10,7 @@ namespace {
 
 // A text cut into characters: a single byte, or a lead and trail byte as one unit. ASCII letters
 // are folded to lower case; the bytes of a double-byte character are never folded.
-std::vector<std::uint16_t> Characters(std::string_view text)
+std::vector<std::uint16_t> Characters(NarrowView text)
 {
     std::vector<std::uint16_t> chars;
     chars.reserve(text.size());
@@ -55,7 +55,7 @@ bool Glob(const std::vector<std::uint16_t> &mask, const std::vector<std::uint16_
 
 // True when the mask holds a path separator ("/", and "\" on Windows, where the trail byte of a
 // double-byte character is no separator): such a mask names no entry of one directory.
-bool HoldsSeparator(std::string_view mask) noexcept
+bool HoldsSeparator(NarrowView mask) noexcept
 {
     for (std::size_t i = 0; i < mask.size(); ++i) {
         if (IsDoubleByteAt(mask, i))
@@ -70,18 +70,18 @@ bool HoldsSeparator(std::string_view mask) noexcept
     return false;
 }
 
-bool HasDot(std::string_view name) noexcept
+bool HasDot(NarrowView name) noexcept
 {
-    return name.find('.') != std::string_view::npos;
+    return name.bytes().find('.') != std::string_view::npos;
 }
 
 } // namespace
 
-bool MatchesMask(std::string_view mask, std::string_view name) noexcept
+bool MatchesMask(NarrowView mask, NarrowView name) noexcept
 {
     if (mask.empty() || HoldsSeparator(mask) || name.empty())
         return false;
-    if (mask == "*" || mask == "*.*")
+    if (mask.bytes() == "*" || mask.bytes() == "*.*")
         return true;
     try {
         if (mask.size() > 1 && mask.back() == '.') {
@@ -91,7 +91,7 @@ bool MatchesMask(std::string_view mask, std::string_view name) noexcept
         const auto nameChars = Characters(name);
         if (Glob(Characters(mask), nameChars))
             return true;
-        return mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && !HasDot(name)
+        return mask.size() >= 2 && mask.bytes().ends_with(".*") && !HasDot(name)
                && Glob(Characters(mask.substr(0, mask.size() - 2)), nameChars);
     } catch (const std::bad_alloc &) {
         return false;

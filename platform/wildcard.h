@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include "platform/narrow_string.h"
 
 namespace tresvane::platform {
 
@@ -9,6 +9,6 @@ namespace tresvane::platform {
 // match regardless of case, a mask ending in ".*" also matches names without a dot (so "*.*"
 // matches every name), and a mask ending in "." (other than "." itself) matches only names
 // without a dot. An empty mask, or one holding "/" (or "\" on Windows), matches nothing.
-bool MatchesMask(std::string_view mask, std::string_view name) noexcept;
+bool MatchesMask(NarrowView mask, NarrowView name) noexcept;
 
 } // namespace tresvane::platform

@@ -2,6 +2,7 @@
 // listing as the lister writes it, and the caption during a walk.
 
 #include "platform/codepage.h"
+#include "support/narrow.h"
 #include "window_fixture.h"
 
 #include <QRegularExpression>
@@ -53,7 +54,7 @@ TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectio
     const QFont font = view->font();
     view->ScrollToRow(100);
     // "file" of line 120 selected, the caret after it.
-    view->SetSelection({{120, 0}, {120, platform::ToAnsi(listed[120]).size() - 3}});
+    view->SetSelection({{120, 0}, {120, tresvane::testing::AnsiBytes(listed[120]).size() - 3}});
     view->setFocus();
 
     QTest::keyClick(view, Qt::Key_Z);
@@ -83,7 +84,7 @@ TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectio
     SaveTo(out);
     std::string file;
     for (const std::string &line : expected)
-        file += platform::ToAnsi(line) + "\r\n";
+        file += tresvane::testing::AnsiBytes(line) + "\r\n";
     EXPECT_EQ(ReadFile(out), file);
 }
 
@@ -124,7 +125,8 @@ TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
     const Qt::ScrollBarPolicy policy = view->verticalScrollBarPolicy();
     // From after "名" of line 2500 to before "字" of line 2900.
     const auto at = [&](std::size_t line, const char *character) {
-        return platform::ToAnsi(listed[line]).find(platform::ToAnsi(character));
+        return tresvane::testing::AnsiBytes(listed[line])
+                .find(tresvane::testing::AnsiBytes(character));
     };
     view->SetSelection({{2900, at(2900, "字")}, {2500, at(2500, "名") + 2}});
     view->ScrollToRow(2490);
@@ -218,7 +220,7 @@ TEST_F(ViewInWindowTest, SaveOfTheListingEqualsTheListersOutput)
     ::unlink(saved.c_str());
     ::unlink(listed.c_str());
     EXPECT_EQ(windowFile, listerFile);
-    EXPECT_NE(windowFile.find(platform::ToAnsi("文件.txt\r\n")), std::string::npos);
+    EXPECT_NE(windowFile.find(tresvane::testing::AnsiBytes("文件.txt\r\n")), std::string::npos);
     EXPECT_EQ(std::count(windowFile.begin(), windowFile.end(), '\n'), 8);
 }
 

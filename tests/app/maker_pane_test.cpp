@@ -33,7 +33,7 @@ TEST(MakerPaneStart, AddressThatCannotBeLoadedIsReportedAndTheWindowOpens)
                 << recorder.errors[0].toStdString();
         EXPECT_TRUE(window.isVisible());
         // The line mark was set before the load was started.
-        EXPECT_EQ(window.LineMark(), "|");
+        EXPECT_EQ(window.LineMark().bytes(), "|");
     }
     app::CurrentDialogs() = previous;
 }

@@ -3,6 +3,7 @@
 #include "app/line_store.h"
 #include "app/listing_file.h"
 #include "platform/codepage.h"
+#include "support/narrow.h"
 #include "window_fixture.h"
 
 #include <QTest>
@@ -57,8 +58,8 @@ TEST_F(SaveTest, WritesTheListingInTheNarrowCodePageWithCrLfAfterEveryLine)
 
     const std::string fileLine
             = Under(tree.root()) + "|" + std::string(4, ' ') + " ├" + "─────" + "文件.txt";
-    const std::string expected
-            = platform::ToAnsi(dir) + "\r\n" + platform::ToAnsi(fileLine) + "\r\n";
+    const std::string expected = tresvane::testing::AnsiBytes(dir) + "\r\n"
+                                 + tresvane::testing::AnsiBytes(fileLine) + "\r\n";
     EXPECT_EQ(ReadFile(out), expected);
     // The marks and names are GBK: "├" is A9 C0, "─" is A9 A4, "文" is CE C4.
     EXPECT_NE(ReadFile(out).find("\xA9\xC0\xA9\xA4"), std::string::npos);
@@ -76,7 +77,7 @@ TEST_F(SaveTest, StoppedWalkSavesTheLinesWrittenSoFar)
     SaveTo(out);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(ReadFile(out), lines[0] + "\r\n" + platform::ToAnsi(lines[1]) + "\r\n");
+    EXPECT_EQ(ReadFile(out), lines[0] + "\r\n" + tresvane::testing::AnsiBytes(lines[1]) + "\r\n");
 }
 
 TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
@@ -95,8 +96,8 @@ TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
     cursor.deletePreviousChar(); // the final line break
     const std::string out = tree.path("edited.txt");
     SaveTo(out);
-    EXPECT_EQ(ReadFile(out),
-              "no\r\nte\r\n" + tree.root() + "\r\n" + platform::ToAnsi(FileLine(tree.root(), "a")));
+    EXPECT_EQ(ReadFile(out), "no\r\nte\r\n" + tree.root() + "\r\n"
+                                     + tresvane::testing::AnsiBytes(FileLine(tree.root(), "a")));
 }
 
 TEST_F(SaveTest, AsksBeforeReplacingAndThenReplacesTheWholeFile)
@@ -169,8 +170,9 @@ TEST_F(SaveTest, WritableFileInAFolderThatCannotBeWrittenIsSavedInPlace)
         SaveTo(out, {true});
     }
     EXPECT_TRUE(recorder.errors.empty()) << recorder.errors[0].toStdString();
-    EXPECT_EQ(ReadFile(out), platform::ToAnsi(dir) + "\r\n"
-                                     + platform::ToAnsi(FileLine(dir, "list.txt")) + "\r\n");
+    EXPECT_EQ(ReadFile(out), tresvane::testing::AnsiBytes(dir) + "\r\n"
+                                     + tresvane::testing::AnsiBytes(FileLine(dir, "list.txt"))
+                                     + "\r\n");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
 }
 
@@ -244,8 +246,8 @@ TEST(CharactersTheCodePageLacks, CountsWhatSaveWouldWriteAsQuestionMarks)
 
 TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
 {
-    ASSERT_EQ(platform::ToAnsi("한"), "?");
-    ASSERT_EQ(platform::ToAnsi("글"), "?");
+    ASSERT_EQ(tresvane::testing::AnsiBytes("한"), "?");
+    ASSERT_EQ(tresvane::testing::AnsiBytes("글"), "?");
     tree.file("a.txt");
     Choose(tree.root());
     Start()->click();
@@ -270,7 +272,7 @@ TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
     SaveTo(out, {true});
     EXPECT_EQ(recorder.lossyQuestions.size(), 2u);
     const std::string saved = ReadFile(out);
-    EXPECT_NE(saved.find("?" + platform::ToAnsi("文") + "?"), std::string::npos);
+    EXPECT_NE(saved.find("?" + tresvane::testing::AnsiBytes("文") + "?"), std::string::npos);
 }
 
 TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
@@ -280,7 +282,8 @@ TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
     Start()->click();
     SaveTo(tree.path("out.txt"));
     EXPECT_TRUE(recorder.lossyQuestions.empty());
-    EXPECT_NE(ReadFile(tree.path("out.txt")).find(platform::ToAnsi("林丰.txt")), std::string::npos);
+    EXPECT_NE(ReadFile(tree.path("out.txt")).find(tresvane::testing::AnsiBytes("林丰.txt")),
+              std::string::npos);
 }
 
 } // namespace
@@ -304,7 +307,7 @@ TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
 
     app::LineStore store;
     for (const std::string &line : lines)
-        store.Append(line);
+        store.Append(platform::NarrowView(line));
     const std::string fromStore = dir.path("store.txt");
     app::SaveListing(store, fromStore);
     EXPECT_TRUE(ReadFile(fromStore) == expected) << "the file from the store differs";

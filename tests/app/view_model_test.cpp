@@ -8,6 +8,7 @@
 #include "app/selection.h"
 #include "app/width_table.h"
 #include "platform/codepage.h"
+#include "support/narrow.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ WidthTable TwoColumnTable()
 
 std::string Gbk(const char *utf8)
 {
-    return platform::ToAnsi(utf8);
+    return tresvane::testing::AnsiBytes(utf8);
 }
 
 TEST(LineStoreTest, KeepsEveryLineAcrossBlocksAndGivesItsMemoryBack)
@@ -54,7 +55,7 @@ TEST(LineStoreTest, KeepsEveryLineAcrossBlocksAndGivesItsMemoryBack)
         lines.push_back(std::to_string(i) + std::string(static_cast<std::size_t>(i % 300), 'x'));
     std::uint64_t bytes = 0;
     for (const std::string &line : lines) {
-        store.Append(line);
+        store.Append(platform::NarrowView(line));
         bytes += line.size();
     }
     ASSERT_EQ(store.LineCount(), lines.size());
@@ -65,7 +66,7 @@ TEST(LineStoreTest, KeepsEveryLineAcrossBlocksAndGivesItsMemoryBack)
     store.Clear();
     EXPECT_TRUE(store.Empty());
     EXPECT_EQ(store.ByteCount(), 0u);
-    store.Append("again");
+    store.Append(platform::NarrowView::Ascii("again"));
     EXPECT_EQ(store.Line(0), "again");
 }
 
@@ -113,7 +114,8 @@ TEST(WrapTest, BreaksAfterABlankElseAtTheLastCharacterThatFits)
     };
     WidthTable widths = TwoColumnTable();
     for (const Case &c : cases) {
-        SCOPED_TRACE(platform::FromAnsi(c.line) + " at " + std::to_string(c.width));
+        SCOPED_TRACE(platform::FromAnsi(platform::NarrowView(c.line)) + " at "
+                     + std::to_string(c.width));
         EXPECT_EQ(app::WrapLine(c.line, widths, c.width), c.breaks);
     }
 }
@@ -174,10 +176,10 @@ TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
     rows.SetWrap(true, 60);
     // Appended in two batches, as the walk's flushes do.
     for (std::size_t i = 0; i < 200; ++i)
-        store.Append(lines[i]);
+        store.Append(platform::NarrowView(lines[i]));
     rows.Catch(store, widths);
     for (std::size_t i = 200; i < lines.size(); ++i)
-        store.Append(lines[i]);
+        store.Append(platform::NarrowView(lines[i]));
     rows.Catch(store, widths);
     ASSERT_EQ(rows.LineCount(), lines.size());
     std::uint64_t caught = 0;
@@ -230,7 +232,7 @@ TEST(SelectionTest, SelectedTextIsUnicodeWithLineBreaksBetweenLines)
 {
     LineStore store;
     for (const char *line : {"root", "├─文件.txt", "", "|目录"})
-        store.Append(Gbk(line));
+        store.Append(platform::NarrowView(Gbk(line)));
     struct Case
     {
         TextPosition anchor, cursor;

@@ -4,6 +4,7 @@
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
+#include "support/narrow.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
@@ -249,16 +250,16 @@ TEST_F(WindowTest, SplitterDragNeverChangesTheWindowSize)
 
 TEST_F(WindowTest, LineMarkFollowsSpaceModeAndStart)
 {
-    EXPECT_EQ(window->LineMark(), "|");
+    EXPECT_EQ(window->LineMark().bytes(), "|");
     Get<QLineEdit>("EditS")->setText(QStringLiteral("│"));
     Get<QLineEdit>("editSpace")->setText(QStringLiteral("."));
-    EXPECT_EQ(window->LineMark(), "|");
+    EXPECT_EQ(window->LineMark().bytes(), "|");
     Get<QCheckBox>("cbSpace")->setChecked(true);
-    EXPECT_EQ(window->LineMark(), ".");
+    EXPECT_EQ(window->LineMark().bytes(), ".");
     Get<QCheckBox>("cbSpace")->setChecked(false);
     EXPECT_EQ(window->LineMark(), platform::ToAnsi("│"));
-    EXPECT_EQ(window->BlankMark(), ".");
-    EXPECT_EQ(window->BranchMark(), "\xA9\xC0"); // "├" in the narrow code page
+    EXPECT_EQ(window->BlankMark().bytes(), ".");
+    EXPECT_EQ(window->BranchMark().bytes(), "\xA9\xC0"); // "├" in the narrow code page
 }
 
 TEST_F(WindowTest, MarkEditsGetTheirDefaultsBackWhenLeftEmpty)

@@ -97,7 +97,7 @@ std::string Units(const std::string &path)
 {
     std::string units;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (tresvane::platform::IsDoubleByteAt(path, i)) {
+        if (tresvane::platform::IsDoubleByteAt(tresvane::platform::NarrowView(path), i)) {
             units += "  ";
             ++i;
         } else {
@@ -137,7 +137,7 @@ protected:
         tree.file("a.txt");
         tree.file("乗/c.txt");
         tree.dir("乗/Deep");
-        root = tresvane::platform::ToAnsi(std::wstring_view(Wide(tree.root())));
+        root = tresvane::platform::ToAnsi(std::wstring_view(Wide(tree.root()))).bytes();
         sub = root + "\\" + kNorikae;
     }
 
@@ -194,7 +194,8 @@ TEST_F(ListerTreeWin, Utf8AndLf)
 {
     const RunResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", "."}, tree.root());
     EXPECT_EQ(run.status, 0u) << run.err;
-    EXPECT_EQ(run.out, tresvane::platform::FromAnsi(Expected("\n")));
+    EXPECT_EQ(run.out,
+              tresvane::platform::FromAnsi(tresvane::platform::NarrowView(Expected("\n"))));
 }
 
 // A directory whose name the code page lacks is still found: the arguments are read as UTF-16.

@@ -5,6 +5,7 @@
 #include "listing/line_prefix.h"
 #include "listing/read_ahead.h"
 #include "listing/walk.h"
+#include "listing/walk_support.h"
 #include "platform/io_error.h"
 #include "support/child_process.h"
 #include "support/temp_tree.h"
@@ -27,9 +28,11 @@
 namespace tresvane::listing {
 namespace {
 
-using testing::ChildResult;
-using testing::RunInChild;
-using testing::TempTree;
+using listing::testing::Marks;
+using listing::testing::Prefix;
+using tresvane::testing::ChildResult;
+using tresvane::testing::RunInChild;
+using tresvane::testing::TempTree;
 
 // A host whose settings are plain fields; the pump runs a test's hook.
 class ScriptedHost : public WalkHost
@@ -43,19 +46,19 @@ public:
     std::function<void(ScriptedHost &)> onPump;
     std::size_t failAtLine = SIZE_MAX;
 
-    void AppendLine(std::string_view line) override
+    void AppendLine(platform::NarrowView line) override
     {
         if (lines.size() == failAtLine)
             throw std::runtime_error("view is full");
-        lines.emplace_back(line);
+        lines.emplace_back(line.bytes());
     }
-    std::string LineMark() override { return lineMark; }
-    std::string BlankMark() override { return blank; }
-    std::string BranchMark() override { return branch; }
-    std::string HorizontalMark() override { return horizontal; }
+    platform::NarrowString LineMark() override { return platform::NarrowString(lineMark); }
+    platform::NarrowString BlankMark() override { return platform::NarrowString(blank); }
+    platform::NarrowString BranchMark() override { return platform::NarrowString(branch); }
+    platform::NarrowString HorizontalMark() override { return platform::NarrowString(horizontal); }
     bool SpaceMode() override { return space; }
     bool HideFiles() override { return hideFiles; }
-    std::string FileMask() override { return mask; }
+    platform::NarrowString FileMask() override { return platform::NarrowString(mask); }
     void PumpMessages() override
     {
         ++pumps;
@@ -63,10 +66,11 @@ public:
             onPump(*this);
     }
     bool StopRequested() override { return stop; }
-    bool SkipDirectory(const std::string &path, const platform::IoError &error) override
+    bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
     {
         if (skip)
-            skipped.push_back(path + " " + std::to_string(static_cast<int>(error.code())));
+            skipped.push_back(std::string(path.bytes()) + " "
+                              + std::to_string(static_cast<int>(error.code())));
         return skip;
     }
 };
@@ -439,13 +443,13 @@ TEST(ReadAheadLimits, DescriptorsHeldStayBounded)
 // of a walk over a tree that changed under it are still a listing.
 std::string MalformedLine(const std::vector<std::string> &lines, const std::string &root)
 {
-    const LineMarks marks {"+", ".", ">", "-"};
+    const LineMarks marks = Marks("+", ".", ">", "-");
     std::vector<std::string> way {root};
     for (const std::string &line : lines) {
         bool placed = false;
         while (!way.empty() && !placed) {
-            const std::string filePrefix = MakeLinePrefix(way.back(), false, marks);
-            const std::string dirPrefix = MakeLinePrefix(way.back(), true, marks);
+            const std::string filePrefix = Prefix(way.back(), false, marks);
+            const std::string dirPrefix = Prefix(way.back(), true, marks);
             if (line.rfind(filePrefix, 0) == 0 && line.size() > filePrefix.size()) {
                 placed = true;
             } else if (line.rfind(dirPrefix, 0) == 0 && line.size() > dirPrefix.size()

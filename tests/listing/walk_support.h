@@ -16,30 +16,30 @@
 
 namespace tresvane::listing::testing {
 
-// A host whose settings are plain fields; the pump runs a test's hook.
+// A host whose settings are plain fields of narrow bytes; the pump runs a test's hook.
 class RecordingHost : public WalkHost
 {
 public:
-    std::vector<std::string> lines;
+    std::vector<std::string> lines; // the bytes of each line
     std::string lineMark = "+", blank = ".", branch = ">", horizontal = "-", mask = "*.*";
     bool space = false, hideFiles = false, stop = false;
     int pumps = 0;
     std::function<void()> onPump;
     std::size_t failAtLine = SIZE_MAX;
 
-    void AppendLine(std::string_view line) override
+    void AppendLine(platform::NarrowView line) override
     {
         if (lines.size() == failAtLine)
             throw std::runtime_error("view is full");
-        lines.emplace_back(line);
+        lines.emplace_back(line.bytes());
     }
-    std::string LineMark() override { return lineMark; }
-    std::string BlankMark() override { return blank; }
-    std::string BranchMark() override { return branch; }
-    std::string HorizontalMark() override { return horizontal; }
+    platform::NarrowString LineMark() override { return platform::NarrowString(lineMark); }
+    platform::NarrowString BlankMark() override { return platform::NarrowString(blank); }
+    platform::NarrowString BranchMark() override { return platform::NarrowString(branch); }
+    platform::NarrowString HorizontalMark() override { return platform::NarrowString(horizontal); }
     bool SpaceMode() override { return space; }
     bool HideFiles() override { return hideFiles; }
-    std::string FileMask() override { return mask; }
+    platform::NarrowString FileMask() override { return platform::NarrowString(mask); }
     void PumpMessages() override
     {
         ++pumps;
@@ -62,6 +62,28 @@ inline bool StartsWith(std::string_view s, std::string_view prefix)
     return s.substr(0, prefix.size()) == prefix;
 }
 
+// The marks of a test, narrow bytes.
+inline LineMarks Marks(std::string_view line, std::string_view blank, std::string_view branch,
+                       std::string_view horizontal)
+{
+    return {platform::NarrowView(line), platform::NarrowView(blank), platform::NarrowView(branch),
+            platform::NarrowView(horizontal)};
+}
+
+// The bytes of the prefix of a line for an entry of the directory `path` (narrow bytes).
+inline std::string Prefix(std::string_view path, bool bare, const LineMarks &marks)
+{
+    return MakeLinePrefix(platform::NarrowView(path), bare, marks).bytes();
+}
+
+// The narrow path of `name` in the directory `path`, as bytes.
+inline std::string Join(std::string_view path, std::string_view name)
+{
+    return platform::JoinPath(platform::NarrowView(path), platform::NarrowView(name),
+                              kPathSeparator)
+            .bytes();
+}
+
 // Reads a listing back into its shape: the walk writes a directory's file lines with the
 // connector prefix of that directory, then each subdirectory's line with its bare prefix,
 // followed by that subdirectory's own lines. Lines that do not fit are kept aside.
@@ -69,14 +91,14 @@ inline Node Parse(const std::vector<std::string> &lines, std::size_t &i, const s
                   const LineMarks &marks)
 {
     Node node;
-    const std::string filePrefix = MakeLinePrefix(path, false, marks);
-    const std::string dirPrefix = MakeLinePrefix(path, true, marks);
+    const std::string filePrefix = Prefix(path, false, marks);
+    const std::string dirPrefix = Prefix(path, true, marks);
     while (i < lines.size() && StartsWith(lines[i], filePrefix))
         node.files.push_back(lines[i++].substr(filePrefix.size()));
     while (i < lines.size() && StartsWith(lines[i], dirPrefix)
-           && !StartsWith(lines[i].substr(dirPrefix.size()), marks.blank)) {
+           && !StartsWith(lines[i].substr(dirPrefix.size()), marks.blank.bytes())) {
         const std::string name = lines[i++].substr(dirPrefix.size());
-        node.dirs[name] = Parse(lines, i, platform::JoinPath(path, name, kPathSeparator), marks);
+        node.dirs[name] = Parse(lines, i, Join(path, name), marks);
     }
     return node;
 }
@@ -89,10 +111,10 @@ inline void Render(const Node &node, const std::string &path, const LineMarks &m
     std::vector<std::string> files = node.files;
     std::sort(files.begin(), files.end());
     for (const std::string &f : files)
-        out.push_back(MakeLinePrefix(path, false, marks) + f);
+        out.push_back(Prefix(path, false, marks) + f);
     for (const auto &[name, child] : node.dirs) {
-        out.push_back(MakeLinePrefix(path, true, marks) + name);
-        Render(child, platform::JoinPath(path, name, kPathSeparator), marks, out);
+        out.push_back(Prefix(path, true, marks) + name);
+        Render(child, Join(path, name), marks, out);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "listing/line_prefix.h"
 #include "listing/walk.h"
+#include "listing/walk_support.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
 #include "support/child_process.h"
@@ -18,109 +19,10 @@
 namespace tresvane::listing {
 namespace {
 
-using testing::TempTree;
+using namespace listing::testing;
+using tresvane::testing::TempTree;
 
-// A host whose settings are plain fields; the pump runs a test's hook.
-class RecordingHost : public WalkHost
-{
-public:
-    std::vector<std::string> lines;
-    std::string lineMark = "+", blank = ".", branch = ">", horizontal = "-", mask = "*.*";
-    bool space = false, hideFiles = false, stop = false;
-    int pumps = 0;
-    std::function<void()> onPump;
-    std::size_t failAtLine = SIZE_MAX;
-
-    void AppendLine(std::string_view line) override
-    {
-        if (lines.size() == failAtLine)
-            throw std::runtime_error("view is full");
-        lines.emplace_back(line);
-    }
-    std::string LineMark() override { return lineMark; }
-    std::string BlankMark() override { return blank; }
-    std::string BranchMark() override { return branch; }
-    std::string HorizontalMark() override { return horizontal; }
-    bool SpaceMode() override { return space; }
-    bool HideFiles() override { return hideFiles; }
-    std::string FileMask() override { return mask; }
-    void PumpMessages() override
-    {
-        ++pumps;
-        if (onPump)
-            onPump();
-    }
-    bool StopRequested() override { return stop; }
-};
-
-// The expected shape of a listing: the files of a directory, then its subdirectories with
-// their own shapes. Names are narrow.
-struct Node
-{
-    std::vector<std::string> files;
-    std::map<std::string, Node> dirs;
-};
-
-bool StartsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-// Reads a listing back into its shape: the walk writes a directory's file lines with the
-// connector prefix of that directory, then each subdirectory's line with its bare prefix,
-// followed by that subdirectory's own lines. Lines that do not fit are kept aside.
-Node Parse(const std::vector<std::string> &lines, std::size_t &i, const std::string &path,
-           const LineMarks &marks)
-{
-    Node node;
-    const std::string filePrefix = MakeLinePrefix(path, false, marks);
-    const std::string dirPrefix = MakeLinePrefix(path, true, marks);
-    while (i < lines.size() && StartsWith(lines[i], filePrefix))
-        node.files.push_back(lines[i++].substr(filePrefix.size()));
-    while (i < lines.size() && StartsWith(lines[i], dirPrefix)
-           && !StartsWith(lines[i].substr(dirPrefix.size()), marks.blank)) {
-        const std::string name = lines[i++].substr(dirPrefix.size());
-        node.dirs[name] = Parse(lines, i, path + "/" + name, marks);
-    }
-    return node;
-}
-
-// The listing of a shape, with siblings in name order, so listings compare whatever order the
-// file system gives.
-void Render(const Node &node, const std::string &path, const LineMarks &marks,
-            std::vector<std::string> &out)
-{
-    std::vector<std::string> files = node.files;
-    std::sort(files.begin(), files.end());
-    for (const std::string &f : files)
-        out.push_back(MakeLinePrefix(path, false, marks) + f);
-    for (const auto &[name, child] : node.dirs) {
-        out.push_back(MakeLinePrefix(path, true, marks) + name);
-        Render(child, path + "/" + name, marks, out);
-    }
-}
-
-std::string Diffable(const std::vector<std::string> &lines)
-{
-    std::string s;
-    for (const auto &l : lines)
-        s += l + "\n";
-    return s;
-}
-
-std::vector<std::string> Canonical(const std::vector<std::string> &lines, const std::string &root,
-                                   const LineMarks &marks)
-{
-    std::size_t i = 0;
-    const Node node = Parse(lines, i, root, marks);
-    std::vector<std::string> out;
-    Render(node, root, marks, out);
-    for (; i < lines.size(); ++i)
-        out.push_back("not in place: " + lines[i]);
-    return out;
-}
-
-const LineMarks kMarks {"+", ".", ">", "-"};
+const LineMarks kMarks = Marks("+", ".", ">", "-");
 const std::string kChinese = "\xD6\xD0\xCE\xC4"; // 中文
 const std::string kFile = "\xCE\xC4\xBC\xFE"; // 文件
 
@@ -272,7 +174,7 @@ TEST_F(WalkTree, SettingChangedDuringAPumpTakesEffectAtItsNextRead)
     EXPECT_NE(lines[0].find(">-"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(">="), std::string::npos) << lines[1];
     // Files are hidden from the next directory on: only the top directory has file lines.
-    const std::string topFiles = MakeLinePrefix(tree.root(), false, {"+", ".", ">", "="});
+    const std::string topFiles = Prefix(tree.root(), false, Marks("+", ".", ">", "="));
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].find('>') != std::string::npos) {
             EXPECT_TRUE(StartsWith(lines[i], topFiles)) << lines[i];
@@ -322,7 +224,7 @@ TEST(WalkStop, RequestedWithASubdirectoryLineDoesNotEnterIt)
     TempTree tree;
     tree.file("sub/f.txt");
     tree.file("sub/inner/g.txt");
-    const std::string dirPrefix = MakeLinePrefix(tree.root(), true, kMarks);
+    const std::string dirPrefix = Prefix(tree.root(), true, kMarks);
 
     class StopAtDirectoryLine : public RecordingHost
     {
@@ -330,10 +232,11 @@ TEST(WalkStop, RequestedWithASubdirectoryLineDoesNotEnterIt)
         explicit StopAtDirectoryLine(std::string prefix)
             : m_prefix(std::move(prefix))
         { }
-        void AppendLine(std::string_view line) override
+        void AppendLine(platform::NarrowView line) override
         {
             RecordingHost::AppendLine(line);
-            if (StartsWith(line, m_prefix) && line.find('>') == std::string_view::npos)
+            if (StartsWith(line.bytes(), m_prefix)
+                && line.bytes().find('>') == std::string_view::npos)
                 stop = true;
         }
 
@@ -364,13 +267,13 @@ TEST(WalkSettings, FileMaskChangedDuringAPumpAppliesFromTheNextDirectory)
     host.mask = "*.txt";
     host.onPump = [&] { host.mask = "*.log"; };
     WalkDirectory(host, tree.root());
-    const std::string top = MakeLinePrefix(tree.root(), false, kMarks);
+    const std::string top = Prefix(tree.root(), false, kMarks);
     const std::string sub = tree.root() + "/sub";
     std::vector<std::string> lines = host.lines;
     std::sort(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(3, std::ssize(lines)));
     EXPECT_EQ(Diffable(lines), Diffable({top + "1.txt", top + "2.txt", top + "3.txt",
-                                         MakeLinePrefix(tree.root(), true, kMarks) + "sub",
-                                         MakeLinePrefix(sub, false, kMarks) + "6.log"}));
+                                         Prefix(tree.root(), true, kMarks) + "sub",
+                                         Prefix(sub, false, kMarks) + "6.log"}));
 }
 
 std::size_t OpenDescriptors()
@@ -415,9 +318,9 @@ TEST(WalkErrors, DirectoryRemovedBeforeItIsEnteredEndsTheWalk)
     EXPECT_THROW(WalkDirectory(host, tree.root(), oneByOne), platform::IoError);
     EXPECT_EQ(OpenDescriptors(), before) << "every directory is closed again";
     ASSERT_EQ(host.lines.size(), 2u);
-    EXPECT_EQ(host.lines[0], MakeLinePrefix(tree.root(), false, kMarks) + "f.txt");
-    EXPECT_TRUE(host.lines[1] == MakeLinePrefix(tree.root(), true, kMarks) + "d1"
-                || host.lines[1] == MakeLinePrefix(tree.root(), true, kMarks) + "d2");
+    EXPECT_EQ(host.lines[0], Prefix(tree.root(), false, kMarks) + "f.txt");
+    EXPECT_TRUE(host.lines[1] == Prefix(tree.root(), true, kMarks) + "d1"
+                || host.lines[1] == Prefix(tree.root(), true, kMarks) + "d2");
 }
 
 TEST(WalkErrors, RefusedLineEndsTheWalkAndKeepsTheLinesBefore)
@@ -454,16 +357,16 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
         tree.dir("locked/inner");
         ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
         ASSERT_EQ(::chmod(tree.path("locked").c_str(), c.mode), 0);
-        const testing::ChildResult run = testing::RunInChild(
+        const tresvane::testing::ChildResult run = tresvane::testing::RunInChild(
                 [&] {
                     struct SkippingHost : RecordingHost
                     {
                         bool skip = false;
                         std::string skipped;
-                        bool SkipDirectory(const std::string &path,
+                        bool SkipDirectory(platform::NarrowView path,
                                            const platform::IoError &error) override
                         {
-                            skipped += path + ": " + error.what() + "\n";
+                            skipped += std::string(path.bytes()) + ": " + error.what() + "\n";
                             return skip;
                         }
                     } host;
@@ -482,7 +385,7 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
                 },
                 {.asNobody = true});
         ASSERT_EQ(run.status, 0) << "could not drop privileges";
-        const std::string locked = MakeLinePrefix(tree.root(), true, kMarks) + "locked";
+        const std::string locked = Prefix(tree.root(), true, kMarks) + "locked";
         const std::string asked = tree.path("locked") + ": File access denied\n";
         EXPECT_EQ(run.out,
                   (c.skip ? "no error" : "5 File access denied") + ("\n" + locked + "\n") + asked)
@@ -502,11 +405,11 @@ TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
     ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
     for (const char *name : {"a", "m", "z"})
         ASSERT_EQ(::chmod((tree.path(name) + "/locked").c_str(), 0), 0);
-    const testing::ChildResult run = testing::RunInChild(
+    const tresvane::testing::ChildResult run = tresvane::testing::RunInChild(
             [&] {
                 struct SkippingHost : RecordingHost
                 {
-                    bool SkipDirectory(const std::string &, const platform::IoError &) override
+                    bool SkipDirectory(platform::NarrowView, const platform::IoError &) override
                     {
                         return true;
                     }
@@ -531,7 +434,7 @@ TEST(WalkErrors, ReadFailingPartWayEndsTheWalk)
     for (int i = 0; i < 20; ++i)
         tree.file("file" + std::to_string(i));
     RecordingHost host;
-    const testing::DirReaderSwap failing(testing::FailingAfterFirstBlockReader);
+    const tresvane::testing::DirReaderSwap failing(tresvane::testing::FailingAfterFirstBlockReader);
     try {
         WalkDirectory(host, tree.root());
         ADD_FAILURE() << "the walk ended quietly with " << host.lines.size() << " lines";
@@ -544,7 +447,7 @@ TEST(WalkErrors, ReadFailingPartWayEndsTheWalk)
 // On file systems that do not report entry types, directories are still listed and entered.
 TEST_F(WalkTree, UnknownEntryTypesAreListedAndEntered)
 {
-    const testing::DirReaderSwap unknown(testing::UnknownTypeReader);
+    const tresvane::testing::DirReaderSwap unknown(tresvane::testing::UnknownTypeReader);
     RecordingHost host;
     const auto lines = Walk(host);
     EXPECT_EQ(Diffable(Canonical(lines, tree.root(), kMarks)), Diffable(Expected(Full())));

@@ -19,7 +19,7 @@ using tresvane::testing::LinkFixture;
 using tresvane::testing::TempTree;
 using tresvane::testing::Wide;
 
-const LineMarks kMarks {"+", ".", ">", "-"};
+const LineMarks kMarks = Marks("+", ".", ">", "-");
 const std::string kChinese = "\xD6\xD0\xCE\xC4"; // 中文
 const std::string kNorikae = "\x81\x5C"; // 乗: its trail byte is the backslash
 
@@ -47,7 +47,7 @@ protected:
         tree.dir("sub/deep");
         tree.file("乗/乗.txt");
         tree.file("乗/乗乗/z.txt");
-        root = NarrowPath(Wide(tree.root()));
+        root = NarrowPath(Wide(tree.root())).bytes();
     }
 
     static Node Full()
@@ -190,9 +190,9 @@ TEST(WalkErrorsWin, DirectoryRemovedBeforeItIsEnteredEndsTheWalk)
     } catch (const platform::IoError &e) {
         EXPECT_EQ(e.code(), platform::IoCode::FileNotFound);
     }
-    const std::string root = NarrowPath(Wide(tree.root()));
-    EXPECT_EQ(Diffable(host.lines), Diffable({MakeLinePrefix(root, false, kMarks) + "f.txt",
-                                              MakeLinePrefix(root, true, kMarks) + "d1"}));
+    const std::string root = NarrowPath(Wide(tree.root())).bytes();
+    EXPECT_EQ(Diffable(host.lines),
+              Diffable({Prefix(root, false, kMarks) + "f.txt", Prefix(root, true, kMarks) + "d1"}));
 }
 
 // Links made from the Linux side: a link to a directory is entered, a link back to an ancestor
@@ -205,7 +205,7 @@ TEST(WalkLinksWin, LinksFromTheLinuxSide)
     const std::string fixture = LinkFixture() + "\\walk";
     RecordingHost host;
     WalkDirectory(host, Wide(fixture));
-    const std::string root = NarrowPath(Wide(fixture));
+    const std::string root = NarrowPath(Wide(fixture)).bytes();
     const Node sub {{"inner.txt"}, {{"up", {}}}};
     const Node expected {{"file.txt", "filelink"}, {{"sub", sub}, {"dirlink", sub}}};
     EXPECT_EQ(Diffable(Canonical(host.lines, root, kMarks)),

@@ -162,16 +162,17 @@ TEST(FallbackFragment, IsTheGbkTextOfTheFragment)
                                  "\xc1\xd6\xb7\xe1\xbc\xf4\xcc\xf9\xb0\xe5\xd6\xfa\xca\xd6"
                                  " "
                                  "\xc1\xd6\xb7\xe1\xce\xc4\xb1\xbe\xcc\xe6\xbb\xbb";
-    EXPECT_EQ(FallbackFragment(QUrl("http://www.lindenfold.example/")), expected);
+    EXPECT_EQ(FallbackFragment(QUrl("http://www.lindenfold.example/")).bytes(), expected);
 }
 
 TEST(FallbackFragment, LinksToTheGivenHomePageAndCarriesTheMarker)
 {
-    const std::string fragment = FallbackFragment(QUrl("http://127.0.0.1:8080/start.htm"));
+    const platform::NarrowString narrow = FallbackFragment(QUrl("http://127.0.0.1:8080/start.htm"));
+    EXPECT_TRUE(ContainsMarker(narrow));
+    const std::string &fragment = narrow.bytes();
     EXPECT_NE(fragment.find("<a href=\"http://127.0.0.1:8080/start.htm\">"
                             "http://127.0.0.1:8080/start.htm</a>"),
               std::string::npos);
-    EXPECT_TRUE(ContainsMarker(fragment));
     EXPECT_EQ(fragment.find_first_of("\r\n\t"), std::string::npos);
 }
 
@@ -195,7 +196,7 @@ TEST(ContainsMarker, MatchesWholeCharactersCaseSensitively)
             {"empty", "", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ContainsMarker(c.html), c.found) << c.name;
+        EXPECT_EQ(ContainsMarker(platform::NarrowView(c.html)), c.found) << c.name;
 }
 
 // --- The check on loaded pages
@@ -371,10 +372,11 @@ TEST_F(MakerPageViewTest, DocumentWithoutBodyIsLeftAloneSilently)
 
     bool written = false;
     BodyWrite result = BodyWrite::Failed;
-    SetBodyHtml(view_.get(), "<p>x</p>", [&](BodyWrite r, const QString &) {
-        result = r;
-        written = true;
-    });
+    SetBodyHtml(view_.get(), platform::NarrowView::Ascii("<p>x</p>"),
+                [&](BodyWrite r, const QString &) {
+                    result = r;
+                    written = true;
+                });
     ASSERT_TRUE(QTest::qWaitFor([&] { return written; }, kWaitMs));
     EXPECT_EQ(result, BodyWrite::NoBody);
     EXPECT_EQ(Eval(Page(), "document.documentElement.outerHTML").toString(), before);
@@ -398,7 +400,7 @@ TEST_F(MakerPageViewTest, SetBodyHtmlPassesTheTextAsDataWithoutNavigating)
                                            "\"); window.injected = 2; (\"\n"
                                            "'); window.injected = 3; ('\r\n"
                                            "中文 end");
-    const std::string html
+    const platform::NarrowString html
             = platform::ToAnsi(("<textarea id=\"t\">" + payload + "</textarea>").toStdString());
 
     QSignalSpy loads(view_.get(), &QWebEngineView::loadStarted);

@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "support/narrow.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -6,6 +7,8 @@
 
 namespace tresvane::platform {
 namespace {
+
+using testing::Narrow;
 
 struct Conversion
 {
@@ -42,35 +45,35 @@ TEST(CodePage, ToAnsiTable)
             {"tag character after ascii", "a\xF3\xA0\x81\xBF", "a?"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ToAnsi(c.native), c.ansi) << c.what;
+        EXPECT_EQ(ToAnsi(c.native).bytes(), c.ansi) << c.what;
     }
 }
 
 TEST(CodePage, AppendAnsiKeepsWhatIsThere)
 {
-    std::string out = "prefix:";
+    NarrowString out(std::string("prefix:"));
     AppendAnsi(out, "中");
-    EXPECT_EQ(out, "prefix:\xD6\xD0");
+    EXPECT_EQ(out.bytes(), "prefix:\xD6\xD0");
 }
 
 TEST(CodePage, FromAnsiRoundTripsAndMarksInvalidBytes)
 {
-    EXPECT_EQ(FromAnsi("\xD6\xD0\xCE\xC4 \xA9\xC0\xA9\xA4"), "中文 ├─");
-    EXPECT_EQ(FromAnsi("plain"), "plain");
-    EXPECT_EQ(FromAnsi("a\x81"), "a?"); // a lead byte without its trail
-    EXPECT_EQ(FromAnsi("\xD6\xD0\x7F\x81"), "中\x7F?"); // a lead byte cut off at the end
-    EXPECT_EQ(FromAnsi("5\x80"), "5€"); // the one single byte above ASCII
+    EXPECT_EQ(FromAnsi(Narrow("\xD6\xD0\xCE\xC4 \xA9\xC0\xA9\xA4")), "中文 ├─");
+    EXPECT_EQ(FromAnsi(Narrow("plain")), "plain");
+    EXPECT_EQ(FromAnsi(Narrow("a\x81")), "a?"); // a lead byte without its trail
+    EXPECT_EQ(FromAnsi(Narrow("\xD6\xD0\x7F\x81")), "中\x7F?"); // a lead byte cut off at the end
+    EXPECT_EQ(FromAnsi(Narrow("5\x80")), "5€"); // the one single byte above ASCII
 }
 
 TEST(CodePage, DoubleByteDetection)
 {
-    const std::string s = "a\xD6\xD0\x95\x5C"
-                          "b";
+    const NarrowView s = Narrow("a\xD6\xD0\x95\x5C"
+                                "b");
     EXPECT_FALSE(IsDoubleByteAt(s, 0));
     EXPECT_TRUE(IsDoubleByteAt(s, 1));
     EXPECT_TRUE(IsDoubleByteAt(s, 3)); // trail byte 0x5C still belongs to the character
     EXPECT_FALSE(IsDoubleByteAt(s, 5));
-    EXPECT_FALSE(IsDoubleByteAt("\xD6", 0)); // lead byte at the end
+    EXPECT_FALSE(IsDoubleByteAt(Narrow("\xD6"), 0)); // lead byte at the end
 }
 
 } // namespace
@@ -87,7 +90,8 @@ TEST(CodePage, EveryDoubleByteCodeRoundTrips)
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F)
                 continue;
-            const std::string pair {static_cast<char>(lead), static_cast<char>(trail)};
+            const NarrowString pair(
+                    std::string {static_cast<char>(lead), static_cast<char>(trail)});
             const std::string utf8 = FromAnsi(pair);
             if (utf8 == "??")
                 continue; // no character for this code
@@ -124,23 +128,23 @@ std::string Utf8Of(char32_t c)
 // out as nothing.
 TEST(CodePage, EveryCodeTheConverterProducesRoundTrips)
 {
-    std::set<std::string> codes;
+    std::set<NarrowString> codes;
     std::vector<std::string> empty;
     for (char32_t c = 1; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
-        const std::string ansi = ToAnsi(Utf8Of(c));
+        NarrowString ansi = ToAnsi(Utf8Of(c));
         if (ansi.empty())
             empty.push_back(Utf8Of(c));
-        else if (ansi != "?" || c == U'?')
-            codes.insert(ansi);
+        else if (ansi.bytes() != "?" || c == U'?')
+            codes.insert(std::move(ansi));
     }
     EXPECT_TRUE(empty.empty()) << empty.size() << " characters give no code";
     std::vector<std::string> failures;
-    for (const std::string &code : codes) {
+    for (const NarrowString &code : codes) {
         const std::string utf8 = FromAnsi(code);
-        if ((utf8.find('?') != std::string::npos && code != "?") || ToAnsi(utf8) != code)
-            failures.push_back(code);
+        if ((utf8.find('?') != std::string::npos && code.bytes() != "?") || ToAnsi(utf8) != code)
+            failures.push_back(code.bytes());
     }
     EXPECT_GT(codes.size(), 20000u);
     ASSERT_TRUE(failures.empty()) << failures.size() << " codes do not round-trip, the first "
@@ -151,7 +155,7 @@ TEST(CodePage, EveryCodeTheConverterProducesRoundTrips)
 
 TEST(CodePage, AnsiToUtf16)
 {
-    const std::string ansi = "a\xD6\xD0\xA9\xC0\x80?\x81";
+    const NarrowView ansi = Narrow("a\xD6\xD0\xA9\xC0\x80?\x81");
     std::u16string out(ansi.size(), u'\0');
     out.resize(AnsiToUtf16(ansi, out.data()));
     EXPECT_EQ(out, u"a中├€??");

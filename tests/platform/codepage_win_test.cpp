@@ -34,8 +34,8 @@ TEST(CodePageWin, FromUtf16Table)
             {"lacking between good ones", L"\u4E2D\u0E01\u6587", "\xD6\xD0?\xCE\xC4"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ToAnsi(std::wstring_view(c.native)), c.ansi) << c.what;
-    EXPECT_EQ(ToAnsiLine(std::wstring_view(L"a\r\nb")), "a??b");
+        EXPECT_EQ(ToAnsi(std::wstring_view(c.native)).bytes(), c.ansi) << c.what;
+    EXPECT_EQ(ToAnsiLine(std::wstring_view(L"a\r\nb")).bytes(), "a??b");
 }
 
 TEST(CodePageWin, Utf8AndNative)
@@ -54,8 +54,8 @@ TEST(CodePageWin, EveryCodeRoundTripsThroughUtf16)
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
         const std::wstring one(1, static_cast<wchar_t>(c));
-        const std::string ansi = ToAnsi(std::wstring_view(one));
-        if (ansi == "?")
+        const NarrowString ansi = ToAnsi(std::wstring_view(one));
+        if (ansi.bytes() == "?")
             continue;
         ++characters;
         std::u16string back(ansi.size(), u'\0');

@@ -25,10 +25,10 @@ std::map<std::string, unsigned> AttributesByName(const Directory &dir)
 std::set<std::string> Search(const std::string &dir, std::string_view mask, unsigned attributeMask)
 {
     std::set<std::string> names;
-    DirSearch search(dir, mask, attributeMask);
+    DirSearch search(dir, NarrowView(mask), attributeMask);
     DirEntry e;
     while (search.Next(e))
-        names.insert(e.name);
+        names.insert(e.name.bytes());
     return names;
 }
 
@@ -81,9 +81,9 @@ TEST_F(DirSearchTest, NarrowNamesBesideNativeOnes)
     const Directory dir = Directory::Open(tree.root());
     for (const DirEntry &e : dir.ReadEntries()) {
         if (e.nativeName == "中文.TXT")
-            EXPECT_EQ(e.name, "\xD6\xD0\xCE\xC4.TXT");
+            EXPECT_EQ(e.name.bytes(), "\xD6\xD0\xCE\xC4.TXT");
         else
-            EXPECT_EQ(e.name, e.nativeName);
+            EXPECT_EQ(e.name.bytes(), e.nativeName);
     }
 }
 
@@ -202,7 +202,7 @@ TEST(DirSearchErrors, ChildrenOpenRelativeToTheirParent)
     const Directory b = a.OpenChild("b");
     const auto entries = b.ReadEntries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, "inside");
+    EXPECT_EQ(entries[0].name.bytes(), "inside");
     EXPECT_NE(b.id(), a.id());
 }
 

@@ -18,10 +18,10 @@ using testing::Wide;
 std::set<std::string> Search(const std::string &dir, std::string_view mask, unsigned attributeMask)
 {
     std::set<std::string> names;
-    DirSearch search(Wide(dir), mask, attributeMask);
+    DirSearch search(Wide(dir), NarrowView(mask), attributeMask);
     DirEntry e;
     while (search.Next(e))
-        names.insert(e.name);
+        names.insert(e.name.bytes());
     return names;
 }
 
@@ -53,7 +53,7 @@ TEST_F(DirSearchWin, AttributesAreTheEntriesOwnBits)
     const Directory dir = Directory::Open(Wide(tree.root()));
     std::map<std::string, unsigned> attrs;
     for (const DirEntry &e : dir.ReadEntries())
-        attrs[e.name] = e.attributes;
+        attrs[e.name.bytes()] = e.attributes;
     const std::map<std::string, unsigned> expected = {
             {"plain.txt", attr::Archive},
             {"hidden.txt", attr::Hidden | attr::Archive},

@@ -28,7 +28,13 @@ TEST(Path, JoinSplitAndParts)
             {"C:\\\x81\x5C\\", "a", '\\', "C:\\\x81\x5C\\a"},
     };
     for (const auto &j : joins)
-        EXPECT_EQ(JoinPath(j.dir, j.name, j.separator), j.joined) << j.dir << " + " << j.name;
+        EXPECT_EQ(JoinPath(NarrowView(j.dir), NarrowView(j.name), j.separator).bytes(), j.joined)
+                << j.dir << " + " << j.name;
+    // Native paths: a trailing "/" byte is always the separator.
+    EXPECT_EQ(JoinNativePath("/", "a"), "/a");
+    EXPECT_EQ(JoinNativePath("/data", "a"), "/data/a");
+    EXPECT_EQ(JoinNativePath("", "a"), "/a");
+    EXPECT_EQ(JoinNativePath("/\xE4\xB9\x97/", "a"), "/\xE4\xB9\x97/a");
 
     const struct
     {

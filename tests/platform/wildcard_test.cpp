@@ -59,7 +59,7 @@ TEST(Wildcard, MaskTable)
             {"*a.*", "ba.txt", true},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(MatchesMask(c.mask, c.name), c.matches)
+        EXPECT_EQ(MatchesMask(NarrowView(c.mask), NarrowView(c.name)), c.matches)
                 << "mask \"" << c.mask << "\" name \"" << c.name << "\"";
     }
 }
