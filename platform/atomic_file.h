@@ -65,6 +65,9 @@ public:
     Mode mode() const noexcept { return m_mode; }
 
 private:
+    // What is buffered before it is written out (except in place, where all is held).
+    static constexpr std::size_t kBufferSize = 1 << 20;
+
     void Flush();
     void WriteAll(std::string_view data);
 #ifdef _WIN32

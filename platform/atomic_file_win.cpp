@@ -12,8 +12,6 @@
 namespace tresvane::platform {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
-
 std::string CannotCreate(const std::string &path, const std::string &reason)
 {
     return "Cannot create file \"" + path + "\". " + reason;
@@ -161,27 +159,6 @@ AtomicFile::~AtomicFile()
 void AtomicFile::Fail(unsigned long error)
 {
     throw FileError("Cannot write file \"" + m_path + "\". " + win::SystemMessage(error));
-}
-
-void AtomicFile::Write(std::string_view data)
-{
-    if (m_mode == Mode::InPlace) {
-        m_buffer.append(data); // the file is rewritten only on Commit
-        return;
-    }
-    if (m_buffer.size() + data.size() > kBufferSize)
-        Flush();
-    // A block as large as the buffer goes straight to the file, without a copy.
-    if (data.size() >= kBufferSize)
-        WriteAll(data);
-    else
-        m_buffer.append(data);
-}
-
-void AtomicFile::Flush()
-{
-    WriteAll(m_buffer);
-    m_buffer.clear();
 }
 
 void AtomicFile::WriteAll(std::string_view data)
