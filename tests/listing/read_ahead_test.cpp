@@ -34,38 +34,13 @@ using tresvane::testing::ChildResult;
 using tresvane::testing::RunInChild;
 using tresvane::testing::TempTree;
 
-// A host whose settings are plain fields; the pump runs a test's hook.
-class ScriptedHost : public WalkHost
+// The recording host that also skips directories it cannot enter when told to.
+class ScriptedHost : public listing::testing::RecordingHost
 {
 public:
-    std::vector<std::string> lines;
-    std::string lineMark = "+", blank = ".", branch = ">", horizontal = "-", mask = "*.*";
-    bool space = false, hideFiles = false, stop = false, skip = false;
+    bool skip = false;
     std::vector<std::string> skipped; // the directories skipped, with the error's code
-    int pumps = 0;
-    std::function<void(ScriptedHost &)> onPump;
-    std::size_t failAtLine = SIZE_MAX;
 
-    void AppendLine(platform::NarrowView line) override
-    {
-        if (lines.size() == failAtLine)
-            throw std::runtime_error("view is full");
-        lines.emplace_back(line.bytes());
-    }
-    platform::NarrowString LineMark() override { return platform::NarrowString(lineMark); }
-    platform::NarrowString BlankMark() override { return platform::NarrowString(blank); }
-    platform::NarrowString BranchMark() override { return platform::NarrowString(branch); }
-    platform::NarrowString HorizontalMark() override { return platform::NarrowString(horizontal); }
-    bool SpaceMode() override { return space; }
-    bool HideFiles() override { return hideFiles; }
-    platform::NarrowString FileMask() override { return platform::NarrowString(mask); }
-    void PumpMessages() override
-    {
-        ++pumps;
-        if (onPump)
-            onPump(*this);
-    }
-    bool StopRequested() override { return stop; }
     bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
     {
         if (skip)
@@ -101,7 +76,8 @@ Outcome Walk(const std::string &root, const ReadAheadOptions &options,
     ScriptedHost host;
     if (script)
         script(host);
-    host.onPump = std::move(onPump);
+    if (onPump)
+        host.onPump = [&host, onPump = std::move(onPump)] { onPump(host); };
     Outcome outcome;
     try {
         WalkDirectory(host, root, options);
