@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tresvane::listing::testing {
@@ -56,6 +57,15 @@ struct Node
     std::vector<std::string> files;
     std::map<std::string, Node> dirs;
 };
+
+// The shape with the files of every directory left out.
+inline Node WithoutFiles(Node node)
+{
+    node.files.clear();
+    for (auto &[name, child] : node.dirs)
+        child = WithoutFiles(std::move(child));
+    return node;
+}
 
 inline bool StartsWith(std::string_view s, std::string_view prefix)
 {

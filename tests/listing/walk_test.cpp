@@ -80,18 +80,9 @@ protected:
 
 TEST_F(WalkTree, SettingsTable)
 {
-    const auto withoutFiles = [](Node n) {
-        std::function<void(Node &)> strip = [&](Node &x) {
-            x.files.clear();
-            for (auto &[name, child] : x.dirs)
-                strip(child);
-        };
-        strip(n);
-        return n;
-    };
     Node txtOnly = Full();
     txtOnly.files = {"a.txt", kChinese + ".txt", "bad?.txt", "?.txt", "two?lines?.txt"};
-    Node chineseOnly = withoutFiles(Full());
+    Node chineseOnly = WithoutFiles(Full());
     chineseOnly.files = {kChinese + ".txt"};
 
     const struct
@@ -101,9 +92,9 @@ TEST_F(WalkTree, SettingsTable)
         Node expected;
     } cases[] = {
             {"defaults", [](RecordingHost &) {}, Full()},
-            {"hide files", [](RecordingHost &h) { h.hideFiles = true; }, withoutFiles(Full())},
+            {"hide files", [](RecordingHost &h) { h.hideFiles = true; }, WithoutFiles(Full())},
             {"txt mask", [](RecordingHost &h) { h.mask = "*.TXT"; }, txtOnly},
-            {"empty mask", [](RecordingHost &h) { h.mask = ""; }, withoutFiles(Full())},
+            {"empty mask", [](RecordingHost &h) { h.mask = ""; }, WithoutFiles(Full())},
             {"chinese mask", [](RecordingHost &h) { h.mask = "\xD6\xD0*"; }, chineseOnly},
     };
     for (const auto &c : cases) {

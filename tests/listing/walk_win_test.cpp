@@ -71,20 +71,11 @@ protected:
 
 TEST_F(WalkTreeWin, SettingsTable)
 {
-    const auto withoutFiles = [](Node n) {
-        std::function<void(Node &)> strip = [&](Node &x) {
-            x.files.clear();
-            for (auto &[name, child] : x.dirs)
-                strip(child);
-        };
-        strip(n);
-        return n;
-    };
     Node txtOnly = Full();
     txtOnly.files = {"a.txt", kChinese + ".txt", "?.txt", "hidden.txt", "readonly.txt"};
-    Node norikaeOnly = withoutFiles(Full());
+    Node norikaeOnly = WithoutFiles(Full());
     norikaeOnly.dirs[kNorikae].files = {kNorikae + ".txt"};
-    Node systemOnly = withoutFiles(Full());
+    Node systemOnly = WithoutFiles(Full());
     systemOnly.files = {"system.sys"};
 
     const struct
@@ -94,14 +85,14 @@ TEST_F(WalkTreeWin, SettingsTable)
         Node expected;
     } cases[] = {
             {"defaults", [](RecordingHost &) {}, Full()},
-            {"hide files", [](RecordingHost &h) { h.hideFiles = true; }, withoutFiles(Full())},
+            {"hide files", [](RecordingHost &h) { h.hideFiles = true; }, WithoutFiles(Full())},
             {"txt mask", [](RecordingHost &h) { h.mask = "*.TXT"; }, txtOnly},
             {"system files are listed", [](RecordingHost &h) { h.mask = "*.sys"; }, systemOnly},
             {"mask ending in the separator byte",
              [](RecordingHost &h) { h.mask = kNorikae + ".*"; }, norikaeOnly},
             {"mask with a separator", [](RecordingHost &h) { h.mask = "sub\\*.*"; },
-             withoutFiles(Full())},
-            {"empty mask", [](RecordingHost &h) { h.mask = ""; }, withoutFiles(Full())},
+             WithoutFiles(Full())},
+            {"empty mask", [](RecordingHost &h) { h.mask = ""; }, WithoutFiles(Full())},
     };
     for (const auto &c : cases) {
         RecordingHost host;
