@@ -284,16 +284,9 @@ TEST_F(ListerTree, ConverterUnavailableSaysWhy)
         return 98;
     });
     EXPECT_EQ(run.status, 1);
-    const std::string expected
-            = "Code page conversion unavailable: UTF-8 to GBK. Too many open files.\nFile \""
-              + target + "\" was not written.\n";
-#ifdef __SANITIZE_ADDRESS__
-    // Built with the sanitizers, the lister may also note a check of a virtual call that it
-    // could not make: reading the object's memory takes a pipe, and no descriptor is left.
-    EXPECT_TRUE(run.err.ends_with(expected)) << run.err;
-#else
-    EXPECT_EQ(run.err, expected);
-#endif
+    EXPECT_EQ(run.err,
+              "Code page conversion unavailable: UTF-8 to GBK. Too many open files.\nFile \""
+                      + target + "\" was not written.\n");
 }
 
 // On a terminal the lister writes UTF-8 with LF and shows control characters as "?"; the same
