@@ -103,7 +103,7 @@ void DirectoryListBox::SetDrive(const std::string &mountPoint)
     try {
         SetDirectory(mountPoint);
     } catch (const platform::IoError &error) {
-        if (error.code() == platform::IoCode::AccessDenied)
+        if (error.Code() == platform::IoCode::AccessDenied)
             throw;
         throw platform::IoError::DriveNotReady();
     }
@@ -153,9 +153,9 @@ void DirectoryListBox::Show(const std::string &path)
     setCurrentRow(count() - 1);
 
     std::vector<std::string> children;
-    platform::DirSearch search(path, platform::NarrowView::Ascii("*"), platform::attr::Directory);
+    platform::DirSearch search(path, platform::NarrowView::Ascii("*"), platform::attr::kDirectory);
     for (platform::DirEntry entry; search.Next(entry);) {
-        if (entry.attributes & platform::attr::Directory)
+        if (entry.attributes & platform::attr::kDirectory)
             children.push_back(entry.nativeName);
     }
     std::sort(children.begin(), children.end(), [](const std::string &a, const std::string &b) {

@@ -36,19 +36,19 @@ LineStore::Block::~Block()
 
 void LineStore::Append(platform::NarrowView line)
 {
-    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < line.size()) {
-        if (m_blocks.size() >= UINT32_MAX || line.size() > UINT32_MAX)
+    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < line.Size()) {
+        if (m_blocks.size() >= UINT32_MAX || line.Size() > UINT32_MAX)
             throw std::length_error("line store is full");
-        const std::size_t capacity = std::max(kBlockSize, line.size());
+        const std::size_t capacity = std::max(kBlockSize, line.Size());
         m_blocks.emplace_back(capacity);
     }
     Block &block = m_blocks.back();
-    if (!line.empty())
-        std::memcpy(block.data + block.size, line.data(), line.size());
+    if (!line.Empty())
+        std::memcpy(block.data + block.size, line.Data(), line.Size());
     m_lines.push_back({static_cast<std::uint32_t>(m_blocks.size() - 1),
                        static_cast<std::uint32_t>(block.size)});
-    block.size += line.size();
-    m_byteCount += line.size();
+    block.size += line.Size();
+    m_byteCount += line.Size();
 }
 
 void LineStore::Clear() noexcept

@@ -34,15 +34,15 @@ template<typename Fill> void WriteInChunks(const std::string &path, Fill fill)
     platform::AtomicFile file(path, true);
     try {
         platform::NarrowString chunk;
-        chunk.reserve(kChunk + 4096);
+        chunk.Reserve(kChunk + 4096);
         const auto spill = [&] {
-            if (chunk.size() >= kChunk) {
-                file.Write(chunk.bytes());
-                chunk.clear();
+            if (chunk.Size() >= kChunk) {
+                file.Write(chunk.Bytes());
+                chunk.Clear();
             }
         };
         fill(chunk, spill);
-        file.Write(chunk.bytes());
+        file.Write(chunk.Bytes());
         file.Commit();
     } catch (const platform::FileError &error) {
         SaveStreamFailed(path, error);
@@ -67,9 +67,9 @@ LackingCharacters CharactersTheCodePageLacks(const QTextDocument &document)
         const QString text = block.text();
         // Most lines are plain ASCII and box marks: a line converts to exactly as many "?" as
         // it holds unless it holds a character the code page lacks.
-        narrow.clear();
+        narrow.Clear();
         platform::AppendAnsi(narrow, text.toStdString());
-        const auto questionMarks = std::ranges::count(narrow.bytes(), '?');
+        const auto questionMarks = std::ranges::count(narrow.Bytes(), '?');
         if (questionMarks == text.count(QLatin1Char('?')))
             continue;
         for (qsizetype i = 0; i < text.size();) {
@@ -96,11 +96,11 @@ void SaveListing(const QTextDocument &document, const std::string &path)
             const QStringList lines = block.text().split(QChar::LineSeparator);
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if (i > 0)
-                    chunk.append(kLineBreak);
+                    chunk.Append(kLineBreak);
                 platform::AppendAnsi(chunk, lines[i].toStdString());
             }
             if (block.next().isValid())
-                chunk.append(kLineBreak);
+                chunk.Append(kLineBreak);
             spill();
         }
     });
@@ -110,8 +110,8 @@ void SaveListing(const LineStore &store, const std::string &path)
 {
     WriteInChunks(path, [&](platform::NarrowString &chunk, const auto &spill) {
         for (std::size_t i = 0; i < store.LineCount(); ++i) {
-            chunk.append(platform::NarrowView(store.Line(i)));
-            chunk.append(kLineBreak);
+            chunk.Append(platform::NarrowView(store.Line(i)));
+            chunk.Append(kLineBreak);
             spill();
         }
     });

@@ -260,7 +260,7 @@ void OutputView::Clear()
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    emit selectionChanged();
+    emit SelectionChanged();
 }
 
 void OutputView::SetBusy(bool busy)
@@ -403,7 +403,7 @@ void OutputView::SetSelection(const app::Selection &selection)
 {
     m_selection = selection;
     viewport()->update();
-    emit selectionChanged();
+    emit SelectionChanged();
 }
 
 void OutputView::SelectAll()
@@ -427,7 +427,7 @@ void OutputView::MoveCursor(TextPosition to, bool keepAnchor)
         m_selection.anchor = to;
     EnsureCursorVisible();
     viewport()->update();
-    emit selectionChanged();
+    emit SelectionChanged();
 }
 
 TextPosition OutputView::Vertical(TextPosition from, std::int64_t rows) const
@@ -744,7 +744,7 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
     m_selection = m_wordAnchor;
     EnsureCursorVisible();
     viewport()->update();
-    emit selectionChanged();
+    emit SelectionChanged();
 }
 
 void OutputView::DragTo(QPointF point)

@@ -87,7 +87,7 @@ public:
     }
 
 signals:
-    void selectionChanged();
+    void SelectionChanged();
 
 protected:
     bool event(QEvent *event) override;

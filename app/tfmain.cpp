@@ -120,35 +120,35 @@ QUrl TFMain::DefaultMakerPage()
 
 TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TFMain>())
+    , m_ui(std::make_unique<Ui::TFMain>())
     , m_makerPage(makerPage)
 {
     InitResources();
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // A form description drops a text made of blanks only.
-    ui->editSpace->setText(QString::fromUtf8(kDefaultBlankMark));
+    m_ui->editSpace->setText(QString::fromUtf8(kDefaultBlankMark));
     setGeometry(150, 105, 928, 612);
     setMinimumSize(MinimumWindowSize());
     setFont(WindowFont());
-    ui->RichEdit1->setFont(OutputView::DefaultFont());
-    ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
+    m_ui->RichEdit1->setFont(OutputView::DefaultFont());
+    m_ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
     // Word wrap (on, as the form has it) is turned off and on from the view's context menu.
-    ui->RichEdit1->SetContextMenuExtender([this](QMenu &menu) { AddLineWrapAction(menu); });
+    m_ui->RichEdit1->SetContextMenuExtender([this](QMenu &menu) { AddLineWrapAction(menu); });
     m_caption = QStringLiteral("Tresvane %1 %2")
                         .arg(QString::fromUtf8(maker::kCaptionAddress),
                              QString::fromUtf8(maker::kCaptionName));
     setWindowTitle(m_caption);
     setWindowIcon(ProgramIcon());
 
-    ui->Splitter1->SetControlled(ui->Panel2);
-    ui->DirectoryListBox1->SetDrives(ui->DriveComboBox1->Drives());
-    ui->DriveComboBox1->ShowDriveOf(ui->DirectoryListBox1->Directory());
-    ui->Panel1->installEventFilter(this);
+    m_ui->Splitter1->SetControlled(m_ui->Panel2);
+    m_ui->DirectoryListBox1->SetDrives(m_ui->DriveComboBox1->Drives());
+    m_ui->DriveComboBox1->ShowDriveOf(m_ui->DirectoryListBox1->Directory());
+    m_ui->Panel1->installEventFilter(this);
     PlacePanel4();
 
-    WebBrowser1 = new maker::MakerPageView(ui->Panel4);
+    WebBrowser1 = new maker::MakerPageView(m_ui->Panel4);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    ui->Panel4->layout()->addWidget(WebBrowser1);
+    m_ui->Panel4->layout()->addWidget(WebBrowser1);
     // The pane's own focus widget comes later, when the engine makes it; see eventFilter.
     WebBrowser1->installEventFilter(this);
     WebBrowser1->SetErrorReport([](const std::exception &error) { ReportError(error); });
@@ -160,11 +160,11 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDefaultSuffix(QString());
 
-    KeepNarrow(ui->EditS, m_verticalMark);
-    KeepNarrow(ui->EditG, m_branchMark);
-    KeepNarrow(ui->EditH, m_horizontalMark);
-    KeepNarrow(ui->editSpace, m_blankMark);
-    KeepNarrow(ui->eFileType, m_fileMask);
+    KeepNarrow(m_ui->EditS, m_verticalMark);
+    KeepNarrow(m_ui->EditG, m_branchMark);
+    KeepNarrow(m_ui->EditH, m_horizontalMark);
+    KeepNarrow(m_ui->editSpace, m_blankMark);
+    KeepNarrow(m_ui->eFileType, m_fileMask);
     ConnectHandlers();
     AddShortcutsAndTips();
 
@@ -175,35 +175,35 @@ TFMain::~TFMain() = default;
 
 QWidget *TFMain::MakerPanel() const
 {
-    return ui->Panel4;
+    return m_ui->Panel4;
 }
 
 OutputView *TFMain::View() const
 {
-    return ui->RichEdit1;
+    return m_ui->RichEdit1;
 }
 
 void TFMain::ConnectHandlers()
 {
-    connect(ui->Button2, &QPushButton::clicked, this,
+    connect(m_ui->Button2, &QPushButton::clicked, this,
             [this] { Guarded([this] { Button2Click(); }); });
-    connect(ui->stop, &QPushButton::clicked, this, [this] { Guarded([this] { stopClick(); }); });
-    connect(ui->Button1, &QPushButton::clicked, this,
+    connect(m_ui->stop, &QPushButton::clicked, this, [this] { Guarded([this] { stopClick(); }); });
+    connect(m_ui->Button1, &QPushButton::clicked, this,
             [this] { Guarded([this] { Button1Click(); }); });
-    connect(ui->DriveComboBox1, &QComboBox::currentIndexChanged, this,
+    connect(m_ui->DriveComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { Guarded([this] { DriveComboBox1Change(); }); });
-    connect(ui->cbSpace, &QCheckBox::toggled, this,
+    connect(m_ui->cbSpace, &QCheckBox::toggled, this,
             [this] { Guarded([this] { cbSpaceClick(); }); });
     // Mounts and unmounts change the drives of both choosers.
-    connect(ui->DriveComboBox1, &DriveComboBox::DrivesChanged, this, [this] {
-        ui->DirectoryListBox1->SetDrives(ui->DriveComboBox1->Drives());
-        ui->DriveComboBox1->ShowDriveOf(ui->DirectoryListBox1->Directory());
+    connect(m_ui->DriveComboBox1, &DriveComboBox::DrivesChanged, this, [this] {
+        m_ui->DirectoryListBox1->SetDrives(m_ui->DriveComboBox1->Drives());
+        m_ui->DriveComboBox1->ShowDriveOf(m_ui->DirectoryListBox1->Directory());
     });
-    connect(ui->DirectoryListBox1, &DirectoryListBox::DirectoryOpened, this,
-            [this](const QString &path) { ui->DriveComboBox1->ShowDriveOf(path.toStdString()); });
-    for (QLineEdit *edit : {ui->EditS, ui->EditG, ui->EditH, ui->editSpace})
+    connect(m_ui->DirectoryListBox1, &DirectoryListBox::DirectoryOpened, this,
+            [this](const QString &path) { m_ui->DriveComboBox1->ShowDriveOf(path.toStdString()); });
+    for (QLineEdit *edit : {m_ui->EditS, m_ui->EditG, m_ui->EditH, m_ui->editSpace})
         edit->installEventFilter(this);
-    connect(WebBrowser1, &maker::MakerPageView::documentComplete, this,
+    connect(WebBrowser1, &maker::MakerPageView::DocumentComplete, this,
             [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
 }
 
@@ -227,12 +227,12 @@ void TFMain::AddShortcutsAndTips()
         }
         button->setToolTip(QStringLiteral("%1 (%2)").arg(tip, shown.join(QStringLiteral("，"))));
     };
-    add(ui->Button2,
+    add(m_ui->Button2,
         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
          QKeySequence(Qt::CTRL | Qt::Key_Enter)},
         QStringLiteral("列出所选目录"), false);
-    add(ui->stop, {QKeySequence(Qt::Key_Escape)}, QStringLiteral("停止正在进行的列表"), true);
-    add(ui->Button1, {QKeySequence(QKeySequence::Save)}, QStringLiteral("把列表保存为文本文件"),
+    add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, QStringLiteral("停止正在进行的列表"), true);
+    add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, QStringLiteral("把列表保存为文本文件"),
         false);
 
     // The mark edits are too narrow to read a mark of two characters: the tip names the mark and
@@ -244,10 +244,10 @@ void TFMain::AddShortcutsAndTips()
         update();
         QObject::connect(edit, &QLineEdit::textChanged, edit, update);
     };
-    tip(ui->EditS, QStringLiteral("竖线，画在路径分隔符下"));
-    tip(ui->EditG, QStringLiteral("分支符，文件行连接线的开头"));
-    tip(ui->EditH, QStringLiteral("横线，分支符后重复画出"));
-    tip(ui->editSpace, QStringLiteral("空白符，画在其余位置"));
+    tip(m_ui->EditS, QStringLiteral("竖线，画在路径分隔符下"));
+    tip(m_ui->EditG, QStringLiteral("分支符，文件行连接线的开头"));
+    tip(m_ui->EditH, QStringLiteral("横线，分支符后重复画出"));
+    tip(m_ui->editSpace, QStringLiteral("空白符，画在其余位置"));
 }
 
 bool TFMain::LineWrap() const
@@ -258,7 +258,7 @@ bool TFMain::LineWrap() const
 void TFMain::SetLineWrap(bool wrap)
 {
     m_lineWrap = wrap;
-    ui->RichEdit1->SetLineWrap(wrap);
+    m_ui->RichEdit1->SetLineWrap(wrap);
     if (m_editor)
         m_editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
@@ -286,52 +286,52 @@ void TFMain::WebBrowser1DocumentComplete()
 
 void TFMain::cbSpaceClick()
 {
-    FLineMark = ui->cbSpace->isChecked() ? m_blankMark : m_verticalMark;
+    FLineMark = m_ui->cbSpace->isChecked() ? m_blankMark : m_verticalMark;
 }
 
 void TFMain::EditSExit()
 {
-    RestoreWhenEmpty(ui->EditS, kDefaultVerticalMark);
+    RestoreWhenEmpty(m_ui->EditS, kDefaultVerticalMark);
 }
 
 void TFMain::EditGExit()
 {
-    RestoreWhenEmpty(ui->EditG, kDefaultBranchMark);
+    RestoreWhenEmpty(m_ui->EditG, kDefaultBranchMark);
 }
 
 void TFMain::EditHExit()
 {
-    RestoreWhenEmpty(ui->EditH, kDefaultHorizontalMark);
+    RestoreWhenEmpty(m_ui->EditH, kDefaultHorizontalMark);
 }
 
 void TFMain::editSpaceExit()
 {
-    RestoreWhenEmpty(ui->editSpace, kDefaultBlankMark);
+    RestoreWhenEmpty(m_ui->editSpace, kDefaultBlankMark);
 }
 
 void TFMain::DriveComboBox1Change()
 {
-    ui->DirectoryListBox1->SetDrive(ui->DriveComboBox1->ChosenDrive());
+    m_ui->DirectoryListBox1->SetDrive(m_ui->DriveComboBox1->ChosenDrive());
 }
 
 void TFMain::Button2Click()
 {
     FStopRequested = false;
     cbSpaceClick();
-    ui->Button2->setEnabled(false);
+    m_ui->Button2->setEnabled(false);
     // The listing goes back to the store, also after the user edited the last one.
     if (m_editor) {
-        SwitchToView(*ui->RichEdit1, m_editor);
+        SwitchToView(*m_ui->RichEdit1, m_editor);
         m_editor = nullptr;
     }
-    ui->RichEdit1->Clear();
-    m_pending.clear();
+    m_ui->RichEdit1->Clear();
+    m_pending.Clear();
     m_viewLength = 0;
     m_lastPump = {};
     m_listed = 0;
     m_lastCaption = std::chrono::steady_clock::now();
     m_walking = true;
-    ui->RichEdit1->SetBusy(true);
+    m_ui->RichEdit1->SetBusy(true);
 
     // However the walk ends, the lines so far reach the view and Start is enabled before an error
     // goes on to the error report.
@@ -343,10 +343,10 @@ void TFMain::Button2Click()
             window.FlushLines();
             if (window.m_editor)
                 window.m_editor->setUndoRedoEnabled(true);
-            window.ui->RichEdit1->SetBusy(false);
+            window.m_ui->RichEdit1->SetBusy(false);
             window.setWindowTitle(window.m_caption);
             window.m_walking = false;
-            window.ui->Button2->setEnabled(true);
+            window.m_ui->Button2->setEnabled(true);
             if (window.m_closeAfterWalk) {
                 window.m_closeAfterWalk = false;
                 QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
@@ -354,7 +354,7 @@ void TFMain::Button2Click()
         }
     } finish {*this};
 
-    const std::string directory = ui->DirectoryListBox1->Directory();
+    const std::string directory = m_ui->DirectoryListBox1->Directory();
     AppendLine(listing::NarrowPath(directory));
     listing::WalkDirectory(*this, directory);
 }
@@ -382,7 +382,7 @@ void TFMain::Button1Click()
     if (m_editor)
         SaveListing(*m_editor->document(), path.toStdString());
     else
-        SaveListing(ui->RichEdit1->Store(), path.toStdString());
+        SaveListing(m_ui->RichEdit1->Store(), path.toStdString());
 }
 
 void TFMain::EditView(QEvent &change)
@@ -391,7 +391,7 @@ void TFMain::EditView(QEvent &change)
         ReplayChange(*m_editor, change);
         return;
     }
-    m_editor = SwitchToEditor(*ui->RichEdit1);
+    m_editor = SwitchToEditor(*m_ui->RichEdit1);
     // The editor's context menu turns word wrap off and on as the view's did.
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, m_editor, [this](QPoint at) {
@@ -408,43 +408,43 @@ void TFMain::EditView(QEvent &change)
 
 bool TFMain::SpaceMode()
 {
-    return ui->cbSpace->isChecked();
+    return m_ui->cbSpace->isChecked();
 }
 
 bool TFMain::HideFiles()
 {
-    return ui->cbPath->isChecked();
+    return m_ui->cbPath->isChecked();
 }
 
 void TFMain::AppendLine(platform::NarrowView line)
 {
     ++m_listed;
     if (!m_editor) {
-        LineStore &store = ui->RichEdit1->Store();
+        LineStore &store = m_ui->RichEdit1->Store();
         const std::uint64_t used = store.ByteCount() + store.LineCount();
-        if (used + line.size() + 1 > static_cast<std::uint64_t>(m_viewCapacity)) {
+        if (used + line.Size() + 1 > static_cast<std::uint64_t>(m_viewCapacity)) {
             FlushLines();
             throw std::runtime_error("RichEdit line insertion error");
         }
         store.Append(line);
         return;
     }
-    const auto pending = static_cast<qsizetype>(m_pending.size() + line.size() + 1);
+    const auto pending = static_cast<qsizetype>(m_pending.Size() + line.Size() + 1);
     if (m_viewLength + pending > m_viewCapacity) {
         FlushLines();
         throw std::runtime_error("RichEdit line insertion error");
     }
-    m_pending.append(line);
-    m_pending.push_back('\n');
+    m_pending.Append(line);
+    m_pending.PushBack('\n');
 }
 
 void TFMain::FlushLines()
 {
     if (!m_editor) {
-        ui->RichEdit1->LinesAppended();
+        m_ui->RichEdit1->LinesAppended();
         return;
     }
-    if (m_pending.empty())
+    if (m_pending.Empty())
         return;
     QScrollBar *bar = m_editor->verticalScrollBar();
     const bool followEnd = bar->value() == bar->maximum();
@@ -455,13 +455,13 @@ void TFMain::FlushLines()
     // A line the user typed at the end keeps its own line. The text buffer keeps its room from
     // flush to flush.
     const qsizetype lead = cursor.atBlockStart() ? 0 : 1;
-    m_flushText.resize(lead + static_cast<qsizetype>(m_pending.size()));
+    m_flushText.resize(lead + static_cast<qsizetype>(m_pending.Size()));
     char16_t *units = reinterpret_cast<char16_t *>(m_flushText.data());
     if (lead)
         units[0] = u'\n';
     m_flushText.resize(lead
                        + static_cast<qsizetype>(platform::AnsiToUtf16(m_pending, units + lead)));
-    m_pending.clear();
+    m_pending.Clear();
 
     cursor.insertText(m_flushText);
     if (followEnd)
@@ -497,9 +497,9 @@ QSize TFMain::MinimumWindowSize() const
 {
     // Save is the rightmost of the three buttons; it keeps the margin the drive list has on the
     // left.
-    const QRect save = ui->Button1->geometry();
-    return {save.right() + 1 + ui->DriveComboBox1->x(),
-            ui->Panel1->minimumHeight() + kMinimumListingHeight};
+    const QRect save = m_ui->Button1->geometry();
+    return {save.right() + 1 + m_ui->DriveComboBox1->x(),
+            m_ui->Panel1->minimumHeight() + kMinimumListingHeight};
 }
 
 void TFMain::KeepWithin(const QRect &available)
@@ -524,13 +524,13 @@ void TFMain::showEvent(QShowEvent *event)
 
 void TFMain::PlacePanel4()
 {
-    ui->Panel4->setGeometry(kPanel4Left, kPanel4Top, std::max(0, ui->Panel1->width() - kPanel4Left),
-                            kPanel4Height);
+    m_ui->Panel4->setGeometry(kPanel4Left, kPanel4Top,
+                              std::max(0, m_ui->Panel1->width() - kPanel4Left), kPanel4Height);
 }
 
 bool TFMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->Panel1 && event->type() == QEvent::Resize) {
+    if (watched == m_ui->Panel1 && event->type() == QEvent::Resize) {
         PlacePanel4();
     } else if (watched == WebBrowser1 && event->type() == QEvent::ChildPolished) {
         // The pane takes the focus through the widget the engine makes for it. Both come after
@@ -542,8 +542,8 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
             const Qt::FocusPolicy panePolicy = WebBrowser1->focusPolicy();
             const Qt::FocusPolicy proxyPolicy = proxy->focusPolicy();
             WebBrowser1->setFocusPolicy(Qt::StrongFocus);
-            QWidget::setTabOrder(ui->editSpace, WebBrowser1);
-            QWidget::setTabOrder(WebBrowser1, ui->DirectoryListBox1);
+            QWidget::setTabOrder(m_ui->editSpace, WebBrowser1);
+            QWidget::setTabOrder(WebBrowser1, m_ui->DirectoryListBox1);
             WebBrowser1->setFocusPolicy(panePolicy);
             proxy->setFocusPolicy(proxyPolicy);
         }
@@ -551,13 +551,13 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
         // Only a move of the focus to another control counts, not a change of the active window.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == ui->EditS)
+            if (watched == m_ui->EditS)
                 Guarded([this] { EditSExit(); });
-            else if (watched == ui->EditG)
+            else if (watched == m_ui->EditG)
                 Guarded([this] { EditGExit(); });
-            else if (watched == ui->EditH)
+            else if (watched == m_ui->EditH)
                 Guarded([this] { EditHExit(); });
-            else if (watched == ui->editSpace)
+            else if (watched == m_ui->editSpace)
                 Guarded([this] { editSpaceExit(); });
         }
     }

@@ -116,7 +116,7 @@ private:
     void ShowProgress();
     void PlacePanel4();
 
-    std::unique_ptr<Ui::TFMain> ui; // the controls of the form
+    std::unique_ptr<Ui::TFMain> m_ui; // the controls of the form
     platform::NarrowString FLineMark; // the mark drawn at separator positions
     bool FStopRequested = false;
 

@@ -118,7 +118,7 @@ int Screenshot(const QString &png, const std::string &dir)
     window.show();
     // The maker's page cannot be reached here: wait for the pane to show its fallback.
     using Outcome = tresvane::maker::MakerPageView::CheckOutcome;
-    QSignalSpy checked(window.MakerPage(), &tresvane::maker::MakerPageView::checkFinished);
+    QSignalSpy checked(window.MakerPage(), &tresvane::maker::MakerPageView::CheckFinished);
     while (checked.wait(15000)) {
         const auto outcome = checked.takeFirst().at(0).value<Outcome>();
         std::fprintf(stderr, "pane check: %d\n", static_cast<int>(outcome));

@@ -57,7 +57,7 @@ public:
         return true;
     }
 
-    int skipped() const noexcept { return m_skipped; }
+    int Skipped() const noexcept { return m_skipped; }
 
 private:
     ListingOutput &m_output;
@@ -126,7 +126,7 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
         listing::ReadAheadOptions readAhead;
         readAhead.threads = options.jobs;
         listing::WalkDirectory(host, directory, readAhead);
-        skipped = host.skipped();
+        skipped = host.Skipped();
     } catch (const platform::FileError &e) {
         ReportError(e.what());
         failed = outputFailed = true;

@@ -60,7 +60,7 @@ CommandLine Print(std::string text)
 CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
 {
     enum { Vertical = 256, Branch, Horizontal, Blank, Encoding, Eol, Version };
-    static const option longOptions[] = {
+    static const option kLongOptions[] = {
             {"mask", required_argument, nullptr, 'm'},
             {"dirs-only", no_argument, nullptr, 'd'},
             {"space", no_argument, nullptr, 's'},
@@ -90,7 +90,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
     opterr = 0;
     optind = 0; // start over, also when called a second time
     int c;
-    while ((c = getopt_long(argc, argv.data(), ":m:dsko:hj:", longOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv.data(), ":m:dsko:hj:", kLongOptions, nullptr)) != -1) {
         switch (c) {
         case 'm':
             options.mask = optarg;

@@ -54,7 +54,7 @@ void ListingOutput::Line(platform::NarrowView narrow)
     if (m_format.utf8)
         m_buffer.append(platform::FromAnsi(narrow));
     else
-        m_buffer.append(narrow.bytes());
+        m_buffer.append(narrow.Bytes());
     if (m_format.hideControls)
         HideControls(m_buffer, start, m_format.utf8);
     m_buffer.append(m_eol);
@@ -83,7 +83,7 @@ void ListingOutput::Flush()
 
 bool ListingOutput::ReplacesFile() const noexcept
 {
-    return m_file && m_file->mode() != platform::AtomicFile::Mode::Direct;
+    return m_file && m_file->WriteMode() != platform::AtomicFile::Mode::Direct;
 }
 
 void ListingOutput::Abandon()

@@ -140,7 +140,7 @@ void CheckNative(std::string_view native)
     for (const std::string &piece : pieces)
         expected += piece;
     const NarrowString ansi = ToAnsi(native);
-    Check(ansi.bytes() == expected);
+    Check(ansi.Bytes() == expected);
 
     std::size_t at = 0;
     for (const std::string &piece : pieces) {
@@ -148,7 +148,7 @@ void CheckNative(std::string_view native)
         Check(IsDoubleByteAt(ansi, at) == (piece.size() == 2));
         at += piece.size();
         if (piece != "?")
-            Check(ToAnsi(FromAnsi(NarrowView(piece))).bytes() == piece);
+            Check(ToAnsi(FromAnsi(NarrowView(piece))).Bytes() == piece);
     }
     Check(ToAnsi(FromAnsi(ansi)) == ansi);
 
@@ -156,11 +156,11 @@ void CheckNative(std::string_view native)
     for (char &c : line)
         if (c == '\n' || c == '\r')
             c = '?';
-    Check(ToAnsiLine(native).bytes() == line);
+    Check(ToAnsiLine(native).Bytes() == line);
 
     NarrowString appended(std::string("kept"));
     AppendAnsi(appended, native);
-    Check(appended.bytes() == "kept" + expected);
+    Check(appended.Bytes() == "kept" + expected);
 }
 
 void AppendUtf16(std::u16string &out, std::string_view utf8)
@@ -219,7 +219,7 @@ void CheckNarrow(std::string_view ansi)
     }
     const std::string utf8 = FromAnsi(NarrowView(ansi));
     Check(utf8 == expected);
-    Check(ToAnsi(utf8).bytes() == again);
+    Check(ToAnsi(utf8).Bytes() == again);
 
     std::u16string utf16(ansi.size(), u'\0');
     const std::size_t units = AnsiToUtf16(NarrowView(ansi), utf16.data());

@@ -66,13 +66,13 @@ std::string Reference(std::string_view path, bool bare, const tresvane::listing:
     std::string prefix;
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i > 0)
-            prefix += marks.line.bytes();
-        prefix += Repeat(marks.blank.bytes(), components[i].size());
+            prefix += marks.line.Bytes();
+        prefix += Repeat(marks.blank.Bytes(), components[i].size());
     }
     if (bare)
-        return prefix + std::string(marks.line.bytes());
-    return prefix + std::string(marks.blank.bytes()) + std::string(marks.branch.bytes())
-           + Repeat(marks.horizontal.bytes(), components.back().size() + 1);
+        return prefix + std::string(marks.line.Bytes());
+    return prefix + std::string(marks.blank.Bytes()) + std::string(marks.branch.Bytes())
+           + Repeat(marks.horizontal.Bytes(), components.back().size() + 1);
 }
 
 } // namespace
@@ -96,12 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view path = fields[4];
 
     const std::string expected = Reference(path, bare, marks, separator);
-    if (tresvane::listing::MakeLinePrefix(NarrowView(path), bare, marks, separator).bytes()
+    if (tresvane::listing::MakeLinePrefix(NarrowView(path), bare, marks, separator).Bytes()
         != expected)
         std::abort();
     tresvane::platform::NarrowString appended(std::string("kept"));
     tresvane::listing::AppendLinePrefix(appended, NarrowView(path), bare, marks, separator);
-    if (appended.bytes() != "kept" + expected)
+    if (appended.Bytes() != "kept" + expected)
         std::abort();
     return 0;
 }

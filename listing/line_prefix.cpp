@@ -7,33 +7,33 @@ namespace tresvane::listing {
 void AppendLinePrefix(platform::NarrowString &out, platform::NarrowView path, bool bare,
                       const LineMarks &marks, char separator)
 {
-    if (path.empty())
+    if (path.Empty())
         return;
     std::size_t lastComponent = 0; // bytes after the last separator
-    for (std::size_t i = 0; i < path.size();) {
+    for (std::size_t i = 0; i < path.Size();) {
         if (platform::IsDoubleByteAt(path, i)) {
-            out.append(marks.blank);
-            out.append(marks.blank);
+            out.Append(marks.blank);
+            out.Append(marks.blank);
             lastComponent += 2;
             i += 2;
         } else if (path[i] == separator) {
-            out.append(marks.line);
+            out.Append(marks.line);
             lastComponent = 0;
             ++i;
         } else {
-            out.append(marks.blank);
+            out.Append(marks.blank);
             ++lastComponent;
             ++i;
         }
     }
     if (bare) {
-        out.append(marks.line);
+        out.Append(marks.line);
         return;
     }
-    out.append(marks.blank);
-    out.append(marks.branch);
+    out.Append(marks.blank);
+    out.Append(marks.branch);
     for (std::size_t i = 0; i <= lastComponent; ++i)
-        out.append(marks.horizontal);
+        out.Append(marks.horizontal);
 }
 
 platform::NarrowString MakeLinePrefix(platform::NarrowView path, bool bare, const LineMarks &marks,

@@ -23,15 +23,15 @@ struct Ancestor
 
 bool OutOfDescriptors(const platform::IoError &error)
 {
-    return error.code() == platform::IoCode::TooManyOpenFiles;
+    return error.Code() == platform::IoCode::TooManyOpenFiles;
 }
 
 } // namespace
 
 bool WalkEnters(const DirEntry &entry) noexcept
 {
-    return platform::SearchReports(entry.attributes, attr::Directory)
-           && (entry.attributes & attr::Directory) != 0;
+    return platform::SearchReports(entry.attributes, attr::kDirectory)
+           && (entry.attributes & attr::kDirectory) != 0;
 }
 
 // One directory of the tree below the start: queued for a reader, being read, read and waiting
@@ -274,7 +274,7 @@ void ReadAhead::Read(Job &job) const
         if (job.directory->ShowsTheReader())
             return; // read by the walk itself, with the readers stopped
         for (const Ancestor *a = job.ancestors.get(); a; a = a->up.get()) {
-            if (a->id == job.directory->id())
+            if (a->id == job.directory->Id())
                 return; // a link back up: the walk lists it but does not enter it
         }
     } catch (const platform::IoError &error) {
@@ -315,7 +315,7 @@ std::vector<std::shared_ptr<ReadAhead::Job>> ReadAhead::SubdirectoryJobs(const J
             continue;
         if (!ancestors) {
             ancestors = std::make_shared<const Ancestor>(
-                    Ancestor {parent.directory->id(), parent.ancestors});
+                    Ancestor {parent.directory->Id(), parent.ancestors});
         }
         auto job = std::make_shared<Job>();
         job->key.reserve(parent.key.size() + 1);
@@ -438,7 +438,7 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::NewJob(const Job &parent, std::size_t
         job->key = parent.key;
         job->key.push_back(static_cast<std::uint32_t>(entryIndex));
         job->ancestors = std::make_shared<const Ancestor>(
-                Ancestor {parent.directory->id(), parent.ancestors});
+                Ancestor {parent.directory->Id(), parent.ancestors});
     }
     return job;
 }
@@ -461,7 +461,7 @@ ReadAhead::Visit::~Visit()
         m_owner->Leave(*m_job);
 }
 
-const platform::Directory &ReadAhead::Visit::directory() const noexcept
+const platform::Directory &ReadAhead::Visit::Directory() const noexcept
 {
     return *m_job->directory;
 }

@@ -90,7 +90,7 @@ public:
         Visit &operator=(Visit &&) = delete;
         ~Visit();
 
-        const platform::Directory &directory() const noexcept;
+        const platform::Directory &Directory() const noexcept;
 
         // The directory's entries in the file system's order, read ahead or read now. Raises the
         // error met reading them, here or ahead. Call it at most once.

@@ -34,13 +34,13 @@ public:
             && branch == m_branch && horizontal == m_horizontal) {
             return m_prefix;
         }
-        m_path.assign(path);
+        m_path.Assign(path);
         m_bare = bare;
         m_line = std::move(line);
         m_blank = std::move(blank);
         m_branch = std::move(branch);
         m_horizontal = std::move(horizontal);
-        m_prefix.clear();
+        m_prefix.Clear();
         AppendLinePrefix(m_prefix, m_path, m_bare, {m_line, m_blank, m_branch, m_horizontal},
                          separator);
         m_valid = true;
@@ -92,21 +92,21 @@ const NarrowString &Walker::Prefix(const NarrowString &path, bool bare)
 
 void Walker::AppendLine(const NarrowString &prefix, NarrowView name)
 {
-    m_line.assign(prefix);
-    m_line.append(name);
+    m_line.Assign(prefix);
+    m_line.Append(name);
     m_host.AppendLine(m_line);
 }
 
 bool Walker::OnChain(const Directory &dir) const
 {
-    return std::find(m_chain.begin(), m_chain.end(), dir.id()) != m_chain.end();
+    return std::find(m_chain.begin(), m_chain.end(), dir.Id()) != m_chain.end();
 }
 
 void Walker::ListFiles(const std::vector<DirEntry> &entries, const NarrowString &path)
 {
     const NarrowString mask = m_host.FileMask();
     for (const DirEntry &entry : entries) {
-        if (!platform::SearchReports(entry.attributes, attr::AnyFile)
+        if (!platform::SearchReports(entry.attributes, attr::kAnyFile)
             || !platform::MatchesMask(mask, entry.name)) {
             continue;
         }
@@ -122,7 +122,7 @@ void Walker::ListFiles(const std::vector<DirEntry> &entries, const NarrowString 
 void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
                            const NarrowString &path, std::size_t nativeLength)
 {
-    m_chain.push_back(dir.directory().id());
+    m_chain.push_back(dir.Directory().Id());
     struct ChainGuard
     {
         std::vector<platform::DirectoryId> &chain;
@@ -149,7 +149,7 @@ void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &e
             if (childLength > platform::MaxNativePathLength())
                 throw platform::PathTooLongError();
             child.emplace(dir.OpenChild(i, childLength));
-            if (!OnChain(child->directory()))
+            if (!OnChain(child->Directory()))
                 childEntries = &child->Entries();
         } catch (const platform::IoError &error) {
             if (!m_host.SkipDirectory(childPath, error))

@@ -52,8 +52,8 @@ platform::NarrowString FallbackFragment(const QUrl &homePage)
 
 bool ContainsMarker(platform::NarrowView html, platform::NarrowView marker)
 {
-    for (std::size_t i = 0; i + marker.size() <= html.size();) {
-        if (html.bytes().compare(i, marker.size(), marker.bytes()) == 0)
+    for (std::size_t i = 0; i + marker.Size() <= html.Size();) {
+        if (html.Bytes().compare(i, marker.Size(), marker.Bytes()) == 0)
             return true;
         i += platform::IsDoubleByteAt(html, i) ? 2U : 1U;
     }

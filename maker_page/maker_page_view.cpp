@@ -18,12 +18,12 @@ namespace tresvane::maker {
 
 MakerPageView::MakerPageView(QWidget *parent, const QUrl &homePage)
     : QWebEngineView(parent)
-    , homePage_(homePage)
+    , m_homePage(homePage)
 {
-    connect(page(), &QWebEnginePage::loadStarted, this, [this] { ++loadsStarted_; });
+    connect(page(), &QWebEnginePage::loadStarted, this, [this] { ++m_loadsStarted; });
     connect(page(), &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        loadFailed_ = !ok;
-        emit documentComplete();
+        m_loadFailed = !ok;
+        emit DocumentComplete();
     });
     // A link or script asking for a new window opens its address in the pane.
     connect(page(), &QWebEnginePage::newWindowRequested, this,
@@ -32,7 +32,7 @@ MakerPageView::MakerPageView(QWidget *parent, const QUrl &homePage)
 
 void MakerPageView::SetErrorReport(ErrorReport report)
 {
-    errorReport_ = std::move(report);
+    m_errorReport = std::move(report);
 }
 
 void MakerPageView::Navigate(const QUrl &url)
@@ -54,7 +54,7 @@ void MakerPageView::CheckPageMarker()
         return;
     }
     QPointer<MakerPageView> self(this);
-    const quint64 load = loadsStarted_;
+    const quint64 load = m_loadsStarted;
     // The top-level document's body, never a frame's.
     page()->runJavaScript(
             BodyScript(QStringLiteral("return { kind: 'body', html: body.outerHTML };")),
@@ -67,7 +67,7 @@ void MakerPageView::CheckPageMarker()
 void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
 {
     // A load that began after the check started has its own check to come.
-    if (load != loadsStarted_ || Busy()) {
+    if (load != m_loadsStarted || Busy()) {
         Finish(CheckOutcome::Skipped);
         return;
     }
@@ -94,14 +94,14 @@ void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
         Finish(CheckOutcome::MarkerFound);
         return;
     }
-    if (loadFailed_) {
+    if (m_loadFailed) {
         // The engine's error page styles its body (grey text, links without their look): the
         // fragment goes into a plain blank document instead, whose own check puts it there.
         QWebEngineView::load(BlankDocument());
         Finish(CheckOutcome::BlankDocumentLoaded);
         return;
     }
-    SetBodyHtml(this, FallbackFragment(homePage_), [this](BodyWrite written, const QString &why) {
+    SetBodyHtml(this, FallbackFragment(m_homePage), [this](BodyWrite written, const QString &why) {
         switch (written) {
         case BodyWrite::Written:
             Finish(CheckOutcome::FallbackShown);
@@ -177,17 +177,17 @@ QUrl MakerPageView::BlankDocument()
 
 void MakerPageView::Finish(CheckOutcome outcome)
 {
-    emit checkFinished(outcome);
+    emit CheckFinished(outcome);
 }
 
 void MakerPageView::Report(const std::exception &error)
 {
-    if (!errorReport_) {
+    if (!m_errorReport) {
         qWarning("Maker's page: %s", error.what());
         return;
     }
     try {
-        errorReport_(error);
+        m_errorReport(error);
     } catch (...) {
         qWarning("Maker's page: the error report failed on: %s", error.what());
     }

@@ -68,9 +68,9 @@ public:
 
 signals:
     // A load of the pane has completed (successfully or with the engine's error page).
-    void documentComplete();
+    void DocumentComplete();
     // A CheckPageMarker() call has finished.
-    void checkFinished(tresvane::maker::MakerPageView::CheckOutcome outcome);
+    void CheckFinished(tresvane::maker::MakerPageView::CheckOutcome outcome);
 
 protected:
     // Shows the page's standard context menu, trimmed.
@@ -81,10 +81,10 @@ private:
     void Report(const std::exception &error);
     void OnBodyRead(quint64 load, const QVariant &result);
 
-    QUrl homePage_;
-    ErrorReport errorReport_;
-    quint64 loadsStarted_ = 0;
-    bool loadFailed_ = false; // the last load that finished had failed
+    QUrl m_homePage;
+    ErrorReport m_errorReport;
+    quint64 m_loadsStarted = 0;
+    bool m_loadFailed = false; // the last load that finished had failed
 };
 
 } // namespace tresvane::maker

@@ -61,8 +61,8 @@ public:
     // over the target, or rewrites the target in place, or (for a device) closes it.
     void Commit();
 
-    const std::string &path() const noexcept { return m_path; }
-    Mode mode() const noexcept { return m_mode; }
+    const std::string &Path() const noexcept { return m_path; }
+    Mode WriteMode() const noexcept { return m_mode; }
 
 private:
     // What is buffered before it is written out (except in place, where all is held).

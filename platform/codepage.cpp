@@ -74,7 +74,7 @@ void MaskLineBreaks(std::string &narrow) noexcept
 
 bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept
 {
-    if (i + 1 >= ansi.size())
+    if (i + 1 >= ansi.Size())
         return false;
     const auto lead = static_cast<unsigned char>(ansi[i]);
     const auto trail = static_cast<unsigned char>(ansi[i + 1]);
@@ -111,7 +111,7 @@ void AppendAnsi(NarrowString &narrow, std::string_view native)
 NarrowString ToAnsi(std::string_view native)
 {
     NarrowString out;
-    out.reserve(native.size());
+    out.Reserve(native.size());
     AppendAnsi(out, native);
     return out;
 }
@@ -127,13 +127,14 @@ std::size_t AnsiToUtf16(NarrowView ansi, char16_t *out)
 {
     const detail::DecodeTables &tables = detail::AnsiDecodeTables();
     char16_t *const begin = out;
-    for (std::size_t i = 0; i < ansi.size();) {
+    for (std::size_t i = 0; i < ansi.Size();) {
         const auto b = static_cast<unsigned char>(ansi[i]);
         if (b < 0x80) {
             *out++ = b;
             ++i;
         } else if (IsDoubleByteAt(ansi, i)) {
-            const char16_t c = tables.pair[b << 8 | static_cast<unsigned char>(ansi[i + 1])];
+            const char16_t c
+                    = tables.pair[std::size_t {b} << 8 | static_cast<unsigned char>(ansi[i + 1])];
             if (c != 0) {
                 *out++ = c;
             } else {
@@ -152,12 +153,12 @@ std::size_t AnsiToUtf16(NarrowView ansi, char16_t *out)
 std::string FromAnsi(NarrowView ansi)
 {
     std::string out;
-    out.reserve(ansi.size() * 3 / 2);
-    if (IsAscii(ansi.bytes())) {
-        out.append(ansi.bytes());
+    out.reserve(ansi.Size() * 3 / 2);
+    if (IsAscii(ansi.Bytes())) {
+        out.append(ansi.Bytes());
         return out;
     }
-    std::u16string utf16(ansi.size(), u'\0');
+    std::u16string utf16(ansi.Size(), u'\0');
     utf16.resize(AnsiToUtf16(ansi, utf16.data()));
     for (const char16_t c : utf16)
         AppendUtf8(out, c);

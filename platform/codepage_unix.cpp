@@ -137,7 +137,7 @@ void AppendValidUtf8(std::string &out, std::string_view run)
 
 const DecodeTables &AnsiDecodeTables()
 {
-    static const DecodeTables tables = [] {
+    static const DecodeTables kTables = [] {
         DecodeTables t;
         t.single[kEuroByte] = u'\u20AC';
         Converter conv("UTF-16LE", kAnsiCodePage);
@@ -156,7 +156,7 @@ const DecodeTables &AnsiDecodeTables()
         }
         return t;
     }();
-    return tables;
+    return kTables;
 }
 
 } // namespace detail

@@ -24,7 +24,7 @@ DirSearch::DirSearch(const NativeString &nativeDirPath, NarrowView mask, unsigne
 void DirSearch::Fill(const Directory &dir, NarrowView mask, unsigned attributeMask)
 {
     try {
-        m_entries = dir.ReadEntries((attributeMask & attr::ReadOnly) != 0);
+        m_entries = dir.ReadEntries((attributeMask & attr::kReadOnly) != 0);
     } catch (const IoError &) {
         m_entries.clear(); // a directory that cannot be read yields no entries
         return;

@@ -14,14 +14,14 @@ namespace tresvane::platform {
 // Attribute bits of a directory entry. On Windows they are the entry's own attribute bits; on
 // POSIX systems they are derived as noted.
 namespace attr {
-inline constexpr unsigned ReadOnly = 0x01; // POSIX: the user may not write it
-inline constexpr unsigned Hidden = 0x02; // POSIX: the name begins with "." (not "." or "..")
-inline constexpr unsigned System = 0x04; // POSIX: never set
-inline constexpr unsigned VolumeId = 0x08; // never set
-inline constexpr unsigned Directory = 0x10; // a directory, following symbolic links
-inline constexpr unsigned Archive = 0x20; // POSIX: a regular file, following symbolic links
+inline constexpr unsigned kReadOnly = 0x01; // POSIX: the user may not write it
+inline constexpr unsigned kHidden = 0x02; // POSIX: the name begins with "." (not "." or "..")
+inline constexpr unsigned kSystem = 0x04; // POSIX: never set
+inline constexpr unsigned kVolumeId = 0x08; // never set
+inline constexpr unsigned kDirectory = 0x10; // a directory, following symbolic links
+inline constexpr unsigned kArchive = 0x20; // POSIX: a regular file, following symbolic links
 // Every entry but directories: read-only, hidden, system, volume label, archive.
-inline constexpr unsigned AnyFile = 0x2F;
+inline constexpr unsigned kAnyFile = 0x2F;
 } // namespace attr
 
 // The reporting rule of a search: an entry is reported unless it carries hidden, system, volume
@@ -29,8 +29,9 @@ inline constexpr unsigned AnyFile = 0x2F;
 // entry out.
 constexpr bool SearchReports(unsigned entryAttributes, unsigned searchMask) noexcept
 {
-    constexpr unsigned excluding = attr::Hidden | attr::System | attr::VolumeId | attr::Directory;
-    return (entryAttributes & excluding & ~searchMask) == 0;
+    constexpr unsigned kExcluding
+            = attr::kHidden | attr::kSystem | attr::kVolumeId | attr::kDirectory;
+    return (entryAttributes & kExcluding & ~searchMask) == 0;
 }
 
 struct DirEntry
@@ -85,9 +86,9 @@ public:
     Directory OpenChild(const NativeString &nativeName) const;
 
     // The identity of the directory, read when it was opened.
-    DirectoryId id() const noexcept { return m_id; }
+    DirectoryId Id() const noexcept { return m_id; }
 #ifndef _WIN32
-    int fd() const noexcept
+    int Fd() const noexcept
     {
         return m_fd;
     }

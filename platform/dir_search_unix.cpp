@@ -37,19 +37,19 @@ DirBlockReader g_readDirBlock = &SystemDirBlockReader;
 // A record of the getdents64 system call.
 struct LinuxDirent
 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
+    ino64_t inode;
+    off64_t offset;
+    unsigned short recordLength;
+    unsigned char type;
+    char name[1];
 };
 
 unsigned AttributesOfMode(mode_t mode) noexcept
 {
     if (S_ISDIR(mode))
-        return attr::Directory;
+        return attr::kDirectory;
     if (S_ISREG(mode))
-        return attr::Archive;
+        return attr::kArchive;
     return 0;
 }
 
@@ -101,13 +101,13 @@ Directory::~Directory()
 
 bool Directory::ShowsTheReader() const noexcept
 {
-    static const std::uint64_t proc = [] {
+    static const std::uint64_t kProc = [] {
         struct stat st
         {
         };
         return ::stat("/proc/self", &st) == 0 ? std::uint64_t {st.st_dev} : ~std::uint64_t {0};
     }();
-    return m_fd >= 0 && m_id.volume == proc;
+    return m_fd >= 0 && m_id.volume == kProc;
 }
 
 Directory Directory::Open(const std::string &nativePath)
@@ -149,8 +149,8 @@ std::vector<DirEntry> Directory::ReadEntries(bool withReadOnly) const
             break;
         for (long at = 0; at < got;) {
             const auto *d = reinterpret_cast<const LinuxDirent *>(buffer + at);
-            at += d->d_reclen;
-            AddEntry(entries, d->d_name, d->d_type, withReadOnly);
+            at += d->recordLength;
+            AddEntry(entries, d->name, d->type, withReadOnly);
         }
     }
     return entries;
@@ -166,7 +166,7 @@ void Directory::AddEntry(std::vector<DirEntry> &entries, const char *name, unsig
     entry.name = ToAnsiLine(entry.nativeName);
     entry.attributes = EntryAttributes(*this, name, type);
     if (withReadOnly && ::faccessat(m_fd, name, W_OK, AT_EACCESS) != 0)
-        entry.attributes |= attr::ReadOnly;
+        entry.attributes |= attr::kReadOnly;
 }
 
 unsigned EntryAttributes(const Directory &dir, const char *name, unsigned char type)
@@ -174,19 +174,19 @@ unsigned EntryAttributes(const Directory &dir, const char *name, unsigned char t
     unsigned attributes = 0;
     switch (type) {
     case DT_DIR:
-        attributes = attr::Directory;
+        attributes = attr::kDirectory;
         break;
     case DT_REG:
-        attributes = attr::Archive;
+        attributes = attr::kArchive;
         break;
     case DT_LNK:
     case DT_UNKNOWN: {
         struct stat st
         {
         };
-        if (::fstatat(dir.fd(), name, &st, 0) == 0)
+        if (::fstatat(dir.Fd(), name, &st, 0) == 0)
             attributes = AttributesOfMode(st.st_mode);
-        else if (type == DT_UNKNOWN && ::fstatat(dir.fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        else if (type == DT_UNKNOWN && ::fstatat(dir.Fd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0)
             attributes = AttributesOfMode(st.st_mode);
         break; // a broken link is a plain file
     }
@@ -194,7 +194,7 @@ unsigned EntryAttributes(const Directory &dir, const char *name, unsigned char t
         break; // devices, pipes and sockets are plain files without the archive bit
     }
     if (name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0'))
-        attributes |= attr::Hidden;
+        attributes |= attr::kHidden;
     return attributes;
 }
 

@@ -40,7 +40,7 @@ public:
     // The error of a drive (mounted file system) that cannot be read: "I/O error 21".
     static IoError DriveNotReady();
 
-    IoCode code() const noexcept
+    IoCode Code() const noexcept
     {
         return m_code;
     }

@@ -37,13 +37,13 @@ public:
         return NarrowView(text);
     }
 
-    constexpr std::string_view bytes() const noexcept { return m_bytes; }
-    constexpr const char *data() const noexcept { return m_bytes.data(); }
-    constexpr std::size_t size() const noexcept { return m_bytes.size(); }
-    constexpr bool empty() const noexcept { return m_bytes.empty(); }
+    constexpr std::string_view Bytes() const noexcept { return m_bytes; }
+    constexpr const char *Data() const noexcept { return m_bytes.data(); }
+    constexpr std::size_t Size() const noexcept { return m_bytes.size(); }
+    constexpr bool Empty() const noexcept { return m_bytes.empty(); }
     constexpr char operator[](std::size_t i) const noexcept { return m_bytes[i]; }
-    constexpr char back() const noexcept { return m_bytes.back(); }
-    constexpr NarrowView substr(std::size_t pos, std::size_t n = std::string_view::npos) const
+    constexpr char Back() const noexcept { return m_bytes.back(); }
+    constexpr NarrowView Substr(std::size_t pos, std::size_t n = std::string_view::npos) const
     {
         return NarrowView(m_bytes.substr(pos, n));
     }
@@ -71,35 +71,35 @@ public:
         : m_bytes(std::move(bytes))
     { }
     explicit NarrowString(NarrowView text)
-        : m_bytes(text.bytes())
+        : m_bytes(text.Bytes())
     { }
 
-    const std::string &bytes() const &noexcept { return m_bytes; }
+    const std::string &Bytes() const &noexcept { return m_bytes; }
     // The bytes, given up.
-    std::string bytes() &&noexcept { return std::move(m_bytes); }
-    NarrowView view() const noexcept { return NarrowView(m_bytes); }
-    operator NarrowView() const noexcept { return view(); }
+    std::string Bytes() &&noexcept { return std::move(m_bytes); }
+    NarrowView View() const noexcept { return NarrowView(m_bytes); }
+    operator NarrowView() const noexcept { return View(); }
 
-    const char *data() const noexcept { return m_bytes.data(); }
-    std::size_t size() const noexcept { return m_bytes.size(); }
-    bool empty() const noexcept { return m_bytes.empty(); }
+    const char *Data() const noexcept { return m_bytes.data(); }
+    std::size_t Size() const noexcept { return m_bytes.size(); }
+    bool Empty() const noexcept { return m_bytes.empty(); }
     char operator[](std::size_t i) const noexcept { return m_bytes[i]; }
 
-    void clear() noexcept { m_bytes.clear(); }
-    void reserve(std::size_t n) { m_bytes.reserve(n); }
-    NarrowString &assign(NarrowView text)
+    void Clear() noexcept { m_bytes.clear(); }
+    void Reserve(std::size_t n) { m_bytes.reserve(n); }
+    NarrowString &Assign(NarrowView text)
     {
-        m_bytes.assign(text.bytes());
+        m_bytes.assign(text.Bytes());
         return *this;
     }
-    NarrowString &append(NarrowView text)
+    NarrowString &Append(NarrowView text)
     {
-        m_bytes.append(text.bytes());
+        m_bytes.append(text.Bytes());
         return *this;
     }
-    NarrowString &operator+=(NarrowView text) { return append(text); }
+    NarrowString &operator+=(NarrowView text) { return Append(text); }
     // Appends one byte of ASCII text, or one byte of a character whose other bytes follow.
-    void push_back(char byte) { m_bytes.push_back(byte); }
+    void PushBack(char byte) { m_bytes.push_back(byte); }
 
     friend bool operator==(const NarrowString &a, const NarrowString &b) noexcept
     {
@@ -118,9 +118,9 @@ private:
 inline NarrowString operator+(NarrowView a, NarrowView b)
 {
     NarrowString joined;
-    joined.reserve(a.size() + b.size());
-    joined.append(a);
-    joined.append(b);
+    joined.Reserve(a.Size() + b.Size());
+    joined.Append(a);
+    joined.Append(b);
     return joined;
 }
 

@@ -9,7 +9,7 @@ namespace tresvane::platform {
 bool EndsWithSeparator(NarrowView path, char separator) noexcept
 {
     bool separatorLast = false;
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    for (std::size_t i = 0; i < path.Size(); ++i) {
         separatorLast = false;
         if (IsDoubleByteAt(path, i))
             ++i;
@@ -22,11 +22,11 @@ bool EndsWithSeparator(NarrowView path, char separator) noexcept
 NarrowString JoinPath(NarrowView dir, NarrowView name, char separator)
 {
     NarrowString joined;
-    joined.reserve(dir.size() + 1 + name.size());
-    joined.append(dir);
+    joined.Reserve(dir.Size() + 1 + name.Size());
+    joined.Append(dir);
     if (!EndsWithSeparator(dir, separator))
-        joined.push_back(separator);
-    joined.append(name);
+        joined.PushBack(separator);
+    joined.Append(name);
     return joined;
 }
 

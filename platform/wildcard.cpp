@@ -13,8 +13,8 @@ namespace {
 std::vector<std::uint16_t> Characters(NarrowView text)
 {
     std::vector<std::uint16_t> chars;
-    chars.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    chars.reserve(text.Size());
+    for (std::size_t i = 0; i < text.Size();) {
         if (IsDoubleByteAt(text, i)) {
             chars.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) << 8
                                                        | static_cast<unsigned char>(text[i + 1])));
@@ -57,7 +57,7 @@ bool Glob(const std::vector<std::uint16_t> &mask, const std::vector<std::uint16_
 // double-byte character is no separator): such a mask names no entry of one directory.
 bool HoldsSeparator(NarrowView mask) noexcept
 {
-    for (std::size_t i = 0; i < mask.size(); ++i) {
+    for (std::size_t i = 0; i < mask.Size(); ++i) {
         if (IsDoubleByteAt(mask, i))
             ++i;
         else if (mask[i] == '/')
@@ -72,27 +72,27 @@ bool HoldsSeparator(NarrowView mask) noexcept
 
 bool HasDot(NarrowView name) noexcept
 {
-    return name.bytes().find('.') != std::string_view::npos;
+    return name.Bytes().find('.') != std::string_view::npos;
 }
 
 } // namespace
 
 bool MatchesMask(NarrowView mask, NarrowView name) noexcept
 {
-    if (mask.empty() || HoldsSeparator(mask) || name.empty())
+    if (mask.Empty() || HoldsSeparator(mask) || name.Empty())
         return false;
-    if (mask.bytes() == "*" || mask.bytes() == "*.*")
+    if (mask.Bytes() == "*" || mask.Bytes() == "*.*")
         return true;
     try {
-        if (mask.size() > 1 && mask.back() == '.') {
+        if (mask.Size() > 1 && mask.Back() == '.') {
             return !HasDot(name)
-                   && Glob(Characters(mask.substr(0, mask.size() - 1)), Characters(name));
+                   && Glob(Characters(mask.Substr(0, mask.Size() - 1)), Characters(name));
         }
         const auto nameChars = Characters(name);
         if (Glob(Characters(mask), nameChars))
             return true;
-        return mask.size() >= 2 && mask.bytes().ends_with(".*") && !HasDot(name)
-               && Glob(Characters(mask.substr(0, mask.size() - 2)), nameChars);
+        return mask.Size() >= 2 && mask.Bytes().ends_with(".*") && !HasDot(name)
+               && Glob(Characters(mask.Substr(0, mask.Size() - 2)), nameChars);
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -26,8 +26,8 @@ namespace {
 class QtTranslationsEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { installed = app::InstallQtTranslations(); }
-    static inline QStringList installed;
+    void SetUp() override { s_installed = app::InstallQtTranslations(); }
+    static inline QStringList s_installed;
 };
 
 const auto *const kTranslations
@@ -38,9 +38,9 @@ const auto *const kTranslations
 bool IsChinese(QString text)
 {
     text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|&|\\t.*$")));
-    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-    return text.contains(han) && !text.contains(latin);
+    static const QRegularExpression kHan(QStringLiteral("\\p{Han}"));
+    static const QRegularExpression kLatin(QStringLiteral("[A-Za-z]"));
+    return text.contains(kHan) && !text.contains(kLatin);
 }
 
 // Every action of `menu` with its text, for failure messages.
@@ -54,12 +54,12 @@ std::string Texts(const QList<QAction *> &actions)
 
 TEST(QtTranslations, BaseAndBrowserCataloguesAreInstalled)
 {
-    EXPECT_TRUE(QtTranslationsEnvironment::installed.contains(QStringLiteral("qtbase_zh_CN")))
-            << QtTranslationsEnvironment::installed.join(' ').toStdString();
+    EXPECT_TRUE(QtTranslationsEnvironment::s_installed.contains(QStringLiteral("qtbase_zh_CN")))
+            << QtTranslationsEnvironment::s_installed.join(' ').toStdString();
     // The browser's catalogue where Qt ships it.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const bool shipped = QFile::exists(folder + QStringLiteral("/qtwebengine_zh_CN.qm"));
-    EXPECT_EQ(QtTranslationsEnvironment::installed.contains(QStringLiteral("qtwebengine_zh_CN")),
+    EXPECT_EQ(QtTranslationsEnvironment::s_installed.contains(QStringLiteral("qtwebengine_zh_CN")),
               shipped);
     EXPECT_EQ(QLocale().language(), QLocale::Chinese);
 }
@@ -124,10 +124,10 @@ QMenu *PaneMenuAt(maker::MakerPageView *pane, QPoint point)
 
 TEST_F(WindowTest, PaneContextMenuIsTrimmedAndChinese)
 {
-    maker::MakerPageView *pane = window->MakerPage();
-    QSignalSpy checks(pane, &maker::MakerPageView::checkFinished);
+    maker::MakerPageView *pane = m_window->MakerPage();
+    QSignalSpy checks(pane, &maker::MakerPageView::CheckFinished);
     ASSERT_TRUE(checks.wait(20000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     QWebEnginePage *page = pane->page();
     const QList<QWebEnginePage::WebAction> refused {
             QWebEnginePage::SavePage,           QWebEnginePage::ViewSource,

@@ -63,11 +63,11 @@ protected:
 
 TEST_F(ChooserTest, ShowsAncestorsTheDirectoryAndItsVisibleChildrenInOrder)
 {
-    tree.dir("base/beta");
-    tree.dir("base/Alpha");
-    tree.dir("base/.hidden");
-    tree.file("base/file.txt");
-    const std::string base = tree.path("base");
+    m_tree.Dir("base/beta");
+    m_tree.Dir("base/Alpha");
+    m_tree.Dir("base/.hidden");
+    m_tree.File("base/file.txt");
+    const std::string base = m_tree.Path("base");
     Choose(base);
 
     std::vector<std::string> expected {"/"};
@@ -85,17 +85,17 @@ TEST_F(ChooserTest, ShowsAncestorsTheDirectoryAndItsVisibleChildrenInOrder)
 
 TEST_F(ChooserTest, OpensOnDoubleClickOrEnterOnlyAndMakesTheDirectoryCurrent)
 {
-    tree.dir("one/two");
-    const std::string one = tree.path("one");
-    Choose(tree.root());
-    EXPECT_EQ(Cwd(), tree.root());
+    m_tree.Dir("one/two");
+    const std::string one = m_tree.Path("one");
+    Choose(m_tree.Root());
+    EXPECT_EQ(Cwd(), m_tree.Root());
 
     // A click only highlights.
     QListWidgetItem *item = ItemFor(one);
     List()->setCurrentItem(item);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
                       List()->visualItemRect(item).center());
-    EXPECT_EQ(List()->Directory(), tree.root());
+    EXPECT_EQ(List()->Directory(), m_tree.Root());
 
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {},
                        List()->visualItemRect(item).center());
@@ -110,40 +110,40 @@ TEST_F(ChooserTest, OpensOnDoubleClickOrEnterOnlyAndMakesTheDirectoryCurrent)
     // Start lists the opened directory.
     Start()->click();
     EXPECT_EQ(Lines(), std::vector<std::string> {one + "/two"});
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(ChooserTest, DirectoryThatCannotBeOpenedShowsTheErrorAndStays)
 {
-    tree.dir("gone");
-    Choose(tree.root());
-    QListWidgetItem *item = ItemFor(tree.path("gone"));
-    ASSERT_EQ(::rmdir(tree.path("gone").c_str()), 0);
+    m_tree.Dir("gone");
+    Choose(m_tree.Root());
+    QListWidgetItem *item = ItemFor(m_tree.Path("gone"));
+    ASSERT_EQ(::rmdir(m_tree.Path("gone").c_str()), 0);
     List()->setCurrentItem(item);
     QTest::keyClick(List(), Qt::Key_Return);
 
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("File not found.")});
-    EXPECT_EQ(List()->Directory(), tree.root());
-    EXPECT_EQ(Cwd(), tree.root());
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("File not found.")});
+    EXPECT_EQ(List()->Directory(), m_tree.Root());
+    EXPECT_EQ(Cwd(), m_tree.Root());
 }
 
 TEST_F(ChooserTest, DriveThatCannotBeReadShowsIoError21AndKeepsTheDirectory)
 {
-    const std::string mount = tree.path("unplugged");
+    const std::string mount = m_tree.Path("unplugged");
     UseDrives(mount);
-    Choose(tree.root());
+    Choose(m_tree.Root());
     Drives()->setCurrentIndex(1);
 
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("I/O error 21.")});
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("I/O error 21.")});
     EXPECT_EQ(Drives()->currentIndex(), 1);
-    EXPECT_EQ(List()->Directory(), tree.root());
-    EXPECT_EQ(Cwd(), tree.root());
+    EXPECT_EQ(List()->Directory(), m_tree.Root());
+    EXPECT_EQ(Cwd(), m_tree.Root());
 }
 
 TEST_F(ChooserTest, EachDriveKeepsItsOwnCurrentDirectory)
 {
-    const std::string mount = tree.dir("disk");
-    const std::string deep = tree.dir("disk/projects/deep");
+    const std::string mount = m_tree.Dir("disk");
+    const std::string deep = m_tree.Dir("disk/projects/deep");
     const std::string startup = List()->Directory();
     UseDrives(mount);
 
@@ -162,18 +162,18 @@ TEST_F(ChooserTest, EachDriveKeepsItsOwnCurrentDirectory)
     EXPECT_EQ(Cwd(), deep);
 
     // Opening a directory on another drive shows that drive.
-    Choose(tree.root());
+    Choose(m_tree.Root());
     EXPECT_EQ(Drives()->currentIndex(), 0);
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(ChooserTest, TypingTheFirstLettersOfANameHighlightsItWithoutOpeningIt)
 {
     for (const char *name : {"alpha", "beta", "bravo", "Charlie"})
-        tree.dir(name);
-    Choose(tree.root());
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        m_tree.Dir(name);
+    Choose(m_tree.Root());
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
     List()->setFocus(Qt::OtherFocusReason);
 
     const auto typed = [this](const char *letters) {
@@ -186,15 +186,15 @@ TEST_F(ChooserTest, TypingTheFirstLettersOfANameHighlightsItWithoutOpeningIt)
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         return found;
     };
-    EXPECT_EQ(typed("br"), tree.path("bravo"));
-    EXPECT_EQ(typed("c"), tree.path("Charlie")); // letter case does not matter
-    EXPECT_EQ(typed("al"), tree.path("alpha"));
-    EXPECT_EQ(List()->Directory(), tree.root());
+    EXPECT_EQ(typed("br"), m_tree.Path("bravo"));
+    EXPECT_EQ(typed("c"), m_tree.Path("Charlie")); // letter case does not matter
+    EXPECT_EQ(typed("al"), m_tree.Path("alpha"));
+    EXPECT_EQ(List()->Directory(), m_tree.Root());
 }
 
 TEST_F(ChooserTest, TreeLevelsAreIndentedByDrawingNotByTheItemText)
 {
-    const std::string deep = tree.dir("one/two/three");
+    const std::string deep = m_tree.Dir("one/two/three");
     Choose(deep);
     QApplication::processEvents();
     // The ancestors' items: "/" at depth 0, then one level further for each.
@@ -247,9 +247,9 @@ TEST_F(ChooserTest, DrivesFollowMountsAndUnmountsWhileRunning)
         GTEST_SKIP() << "cannot mount file systems here: " << std::strerror(errno);
     }
     // A window made now watches the mount table of this namespace.
-    window = std::make_unique<app::TFMain>(nullptr, QUrl(QStringLiteral("about:blank")));
-    window->show();
-    const std::string disk = tree.dir("disk");
+    m_window = std::make_unique<app::TFMain>(nullptr, QUrl(QStringLiteral("about:blank")));
+    m_window->show();
+    const std::string disk = m_tree.Dir("disk");
     const auto offered = [this, &disk] {
         const auto &drives = Drives()->Drives();
         return std::any_of(drives.begin(), drives.end(),
@@ -266,14 +266,14 @@ TEST_F(ChooserTest, DrivesFollowMountsAndUnmountsWhileRunning)
     EXPECT_EQ(Drives()->itemData(index, Qt::ToolTipRole).toString(), Drives()->itemText(index));
     Drives()->setCurrentIndex(index);
     EXPECT_EQ(List()->Directory(), disk);
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 
-    Choose(tree.root());
+    Choose(m_tree.Root());
     ASSERT_EQ(::umount2(disk.c_str(), MNT_DETACH), 0) << std::strerror(errno);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !offered(); }, 5000)) << "the unmount was not noticed";
     EXPECT_EQ(Drives()->ChosenDrive(),
               Drives()->Drives()[static_cast<std::size_t>(
-                                         app::DriveIndexOf(Drives()->Drives(), tree.root()))]
+                                         app::DriveIndexOf(Drives()->Drives(), m_tree.Root()))]
                       .mountPoint);
 }
 

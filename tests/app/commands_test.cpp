@@ -17,23 +17,23 @@ class StartTest : public WindowTest
 
 TEST_F(StartTest, EmptyDirectoryGivesItsPathAlone)
 {
-    const std::string root = tree.dir("empty");
+    const std::string root = m_tree.Dir("empty");
     Choose(root);
     Start()->click();
     EXPECT_EQ(Lines(), (Listing {root}));
     EXPECT_TRUE(Start()->isEnabled());
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(StartTest, ListsTheTreeAndGivesTheSameListingWhenStartedAgain)
 {
-    tree.file("a.txt");
-    tree.dir("sub/deep");
-    tree.file("sub/c.txt");
-    tree.file(".profile");
-    tree.dir(".hidden");
-    tree.file(".hidden/secret.txt");
-    const std::string &root = tree.root();
+    m_tree.File("a.txt");
+    m_tree.Dir("sub/deep");
+    m_tree.File("sub/c.txt");
+    m_tree.File(".profile");
+    m_tree.Dir(".hidden");
+    m_tree.File(".hidden/secret.txt");
+    const std::string &root = m_tree.Root();
     const std::string sub = root + "/sub";
     Choose(root);
 
@@ -50,14 +50,14 @@ TEST_F(StartTest, ListsTheTreeAndGivesTheSameListingWhenStartedAgain)
 
     Start()->click();
     EXPECT_EQ(Lines(), first);
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(StartTest, StopBeforeStartDoesNotHoldBackTheNextWalk)
 {
-    tree.dir("sub");
-    tree.file("sub/a.txt");
-    Choose(tree.root());
+    m_tree.Dir("sub");
+    m_tree.File("sub/a.txt");
+    Choose(m_tree.Root());
     Stop()->click();
     Start()->click();
     EXPECT_EQ(Lines().size(), 3u);
@@ -66,72 +66,73 @@ TEST_F(StartTest, StopBeforeStartDoesNotHoldBackTheNextWalk)
 TEST_F(StartTest, StopDuringTheFilesOfADirectoryEndsAfterTheLineBeingBuilt)
 {
     for (const char *name : {"one", "two", "three", "four"})
-        tree.file(name);
-    tree.dir("sub");
-    Choose(tree.root());
+        m_tree.File(name);
+    m_tree.Dir("sub");
+    Choose(m_tree.Root());
     // The Stop click is handled in the pump before the first file line is appended.
     AtFirstPump([this] { Stop()->click(); });
     Start()->click();
 
     const Listing lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], tree.root());
-    EXPECT_EQ(lines[1].rfind(FileLine(tree.root(), ""), 0), 0u) << lines[1];
+    EXPECT_EQ(lines[0], m_tree.Root());
+    EXPECT_EQ(lines[1].rfind(FileLine(m_tree.Root(), ""), 0), 0u) << lines[1];
     EXPECT_TRUE(Start()->isEnabled());
 }
 
 TEST_F(StartTest, RemovedStartDirectoryLeavesItsPathAndReportsTheError)
 {
-    const std::string gone = tree.dir("gone");
+    const std::string gone = m_tree.Dir("gone");
     Choose(gone);
-    ASSERT_EQ(::chdir(tree.root().c_str()), 0);
+    ASSERT_EQ(::chdir(m_tree.Root().c_str()), 0);
     ASSERT_EQ(::rmdir(gone.c_str()), 0);
 
     Start()->click();
     EXPECT_EQ(Lines(), (Listing {gone}));
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("File not found.")});
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("File not found.")});
     EXPECT_TRUE(Start()->isEnabled());
 }
 
 TEST_F(StartTest, AccessDeniedEndsTheWalkWithStartEnabledForTheNextOne)
 {
-    const std::string locked = tree.dir("locked");
-    tree.file("locked/inside.txt");
+    const std::string locked = m_tree.Dir("locked");
+    m_tree.File("locked/inside.txt");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    Choose(tree.root());
+    Choose(m_tree.Root());
     {
         AsUnprivileged nobody;
         Start()->click();
     }
-    EXPECT_EQ(Lines(), (Listing {tree.root(), DirLine(tree.root(), "locked")}));
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("File access denied.")});
+    EXPECT_EQ(Lines(), (Listing {m_tree.Root(), DirLine(m_tree.Root(), "locked")}));
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("File access denied.")});
     EXPECT_TRUE(Start()->isEnabled());
 
     ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
     Start()->click();
     EXPECT_EQ(Lines().size(), 3u);
-    EXPECT_EQ(recorder.errors.size(), 1u);
+    EXPECT_EQ(m_recorder.errors.size(), 1u);
 }
 
 TEST_F(StartTest, FullViewEndsTheWalkKeepingTheLinesBefore)
 {
     for (int i = 0; i < 50; ++i)
-        tree.file("file" + std::to_string(i));
-    Choose(tree.root());
+        m_tree.File("file" + std::to_string(i));
+    Choose(m_tree.Root());
     // The view counts narrow bytes until the user edits it, characters after; a line break
     // counts one in both.
     const qsizetype oneLine
-            = static_cast<qsizetype>(platform::ToAnsi(FileLine(tree.root(), "file00")).size()) + 1;
+            = static_cast<qsizetype>(platform::ToAnsi(FileLine(m_tree.Root(), "file00")).Size())
+              + 1;
     // Room for the first line and about ten file lines.
-    const qsizetype capacity = static_cast<qsizetype>(tree.root().size()) + 1 + 10 * oneLine;
-    window->SetViewCapacity(capacity);
+    const qsizetype capacity = static_cast<qsizetype>(m_tree.Root().size()) + 1 + 10 * oneLine;
+    m_window->SetViewCapacity(capacity);
     for (const bool edited : {false, true}) {
         SCOPED_TRACE(edited ? "edited during the walk" : "as listed");
-        recorder.errors.clear();
+        m_recorder.errors.clear();
         if (edited)
             AtFirstPump([this] { QTest::keyClick(View(), Qt::Key_X); });
         Start()->click();
-        EXPECT_EQ(recorder.errors,
+        EXPECT_EQ(m_recorder.errors,
                   std::vector<QString> {QStringLiteral("RichEdit line insertion error.")});
         const Listing lines = Lines();
         EXPECT_GE(lines.size(), 5u);
@@ -139,12 +140,12 @@ TEST_F(StartTest, FullViewEndsTheWalkKeepingTheLinesBefore)
         if (edited) {
             ASSERT_NE(Editor(), nullptr);
             used = Editor()->document()->characterCount() - 1;
-            EXPECT_EQ(lines.front(), "x" + tree.root());
+            EXPECT_EQ(lines.front(), "x" + m_tree.Root());
         } else {
             ASSERT_NE(StoreView(), nullptr);
             const app::LineStore &store = StoreView()->Store();
             used = static_cast<qsizetype>(store.ByteCount() + store.LineCount());
-            EXPECT_EQ(lines.front(), tree.root());
+            EXPECT_EQ(lines.front(), m_tree.Root());
         }
         EXPECT_LE(used, capacity);
         EXPECT_GT(used, capacity / 2);
@@ -154,10 +155,10 @@ TEST_F(StartTest, FullViewEndsTheWalkKeepingTheLinesBefore)
 
 TEST_F(StartTest, SpaceModeSwitchedDuringTheWalkTakesEffectFromTheNextLine)
 {
-    tree.file("f1");
-    tree.file("f2");
-    tree.dir("sub");
-    const std::string &root = tree.root();
+    m_tree.File("f1");
+    m_tree.File("f2");
+    m_tree.Dir("sub");
+    const std::string &root = m_tree.Root();
     Choose(root);
     AtFirstPump([this] { Get<QCheckBox>("cbSpace")->setChecked(true); });
     Start()->click();
@@ -174,9 +175,9 @@ TEST_F(StartTest, SpaceModeSwitchedDuringTheWalkTakesEffectFromTheNextLine)
 
 TEST_F(StartTest, MarkEditsReachTheLinesAtTheirPointOfUse)
 {
-    tree.dir("sub");
-    tree.file("sub/x");
-    const std::string &root = tree.root();
+    m_tree.Dir("sub");
+    m_tree.File("sub/x");
+    const std::string &root = m_tree.Root();
     Choose(root);
     Get<QLineEdit>("EditG")->setText(QStringLiteral("+>"));
     Get<QLineEdit>("EditH")->setText(QStringLiteral("="));
@@ -196,11 +197,11 @@ TEST_F(StartTest, MarkEditsReachTheLinesAtTheirPointOfUse)
 
 TEST_F(StartTest, FileMaskAndHideFilesChooseWhichFilesAreListed)
 {
-    tree.file("a.txt");
-    tree.file("b.doc");
-    tree.dir("sub");
-    tree.file("sub/c.TXT");
-    const std::string &root = tree.root();
+    m_tree.File("a.txt");
+    m_tree.File("b.doc");
+    m_tree.Dir("sub");
+    m_tree.File("sub/c.TXT");
+    const std::string &root = m_tree.Root();
     const std::string sub = root + "/sub";
     Choose(root);
 
@@ -221,28 +222,28 @@ TEST_F(StartTest, FileMaskAndHideFilesChooseWhichFilesAreListed)
 
 TEST_F(StartTest, ChineseNamesAreShownAndCountedAsTwoBytes)
 {
-    const std::string dir = tree.dir("目录");
-    tree.file("目录/文件.txt");
+    const std::string dir = m_tree.Dir("目录");
+    m_tree.File("目录/文件.txt");
     Choose(dir);
     Start()->click();
     // The last component is four bytes in the narrow code page: five horizontal marks.
     const std::string expected
-            = Under(tree.root()) + "|" + std::string(4, ' ') + " ├" + "─────" + "文件.txt";
+            = Under(m_tree.Root()) + "|" + std::string(4, ' ') + " ├" + "─────" + "文件.txt";
     EXPECT_EQ(Lines(), (Listing {dir, expected}));
 }
 
 TEST_F(StartTest, ClosingTheWindowDuringAWalkStopsItAndEndsTheProgram)
 {
     for (int d = 0; d < 20; ++d) {
-        tree.dir("d" + std::to_string(d));
+        m_tree.Dir("d" + std::to_string(d));
         for (int f = 0; f < 50; ++f)
-            tree.file("d" + std::to_string(d) + "/f" + std::to_string(f));
+            m_tree.File("d" + std::to_string(d) + "/f" + std::to_string(f));
     }
-    Choose(tree.root());
+    Choose(m_tree.Root());
     // The walk runs from the application's event loop, as after a click; closing the window in
     // its first pump must end that loop.
-    QTimer::singleShot(0, window.get(), [this] {
-        AtFirstPump([this] { window->close(); });
+    QTimer::singleShot(0, m_window.get(), [this] {
+        AtFirstPump([this] { m_window->close(); });
         Start()->click();
     });
     QTimer watchdog;
@@ -253,8 +254,8 @@ TEST_F(StartTest, ClosingTheWindowDuringAWalkStopsItAndEndsTheProgram)
     watchdog.stop();
 
     EXPECT_EQ(exitCode, 0);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->Walking());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_window->Walking());
     EXPECT_LT(Lines().size(), 100u);
 }
 

@@ -21,17 +21,17 @@ class ViewInWindowTest : public WindowTest
 protected:
     void SaveTo(const std::string &path)
     {
-        recorder.saveAnswers.push_back(QString::fromStdString(path));
-        recorder.replaceAnswers.push_back(true);
+        m_recorder.saveAnswers.push_back(QString::fromStdString(path));
+        m_recorder.replaceAnswers.push_back(true);
         Save()->click();
     }
 
     // A directory of `count` files.
     std::string ManyFiles(const std::string &name, int count)
     {
-        const std::string dir = tree.dir(name);
+        const std::string dir = m_tree.Dir(name);
         for (int i = 0; i < count; ++i)
-            tree.file(name + "/file" + std::to_string(i));
+            m_tree.File(name + "/file" + std::to_string(i));
         return dir;
     }
 
@@ -80,7 +80,7 @@ TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectio
     QApplication::sendEvent(editor, &typed);
     expected[120].insert(1, "字");
     EXPECT_EQ(Lines(), expected);
-    const std::string out = tree.path("edited.txt");
+    const std::string out = m_tree.Path("edited.txt");
     SaveTo(out);
     std::string file;
     for (const std::string &line : expected)
@@ -90,9 +90,9 @@ TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectio
 
 TEST_F(ViewInWindowTest, BackwardSelectionAndScrollOfAWrappedViewAreKept)
 {
-    const std::string dir = tree.dir(std::string(60, 'd') + "/" + std::string(60, 'e'));
+    const std::string dir = m_tree.Dir(std::string(60, 'd') + "/" + std::string(60, 'e'));
     for (int i = 0; i < 100; ++i)
-        tree.file(std::string(60, 'd') + "/" + std::string(60, 'e') + "/" + std::to_string(i));
+        m_tree.File(std::string(60, 'd') + "/" + std::string(60, 'e') + "/" + std::to_string(i));
     Choose(dir);
     Start()->click();
     app::OutputView *view = StoreView();
@@ -112,9 +112,9 @@ TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
 {
     // Enough text that it reaches the editor in several pieces, with double-byte characters
     // before the places taken.
-    const std::string dir = tree.dir("long");
+    const std::string dir = m_tree.Dir("long");
     for (int i = 0; i < 3000; ++i)
-        tree.file("long/长名字" + std::string(40, 'x') + std::to_string(i));
+        m_tree.File("long/长名字" + std::string(40, 'x') + std::to_string(i));
     Choose(dir);
     Start()->click();
     const Listing listed = Lines();
@@ -150,9 +150,9 @@ TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
 
 TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
 {
-    tree.file("a");
-    tree.dir("sub");
-    Choose(tree.root());
+    m_tree.File("a");
+    m_tree.Dir("sub");
+    Choose(m_tree.Root());
     Start()->click();
     const Listing listed = Lines();
     QTest::keyClick(View(), Qt::Key_Return);
@@ -162,7 +162,7 @@ TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
     Start()->click();
     ASSERT_NE(StoreView(), nullptr);
     EXPECT_TRUE(StoreView()->isVisible());
-    EXPECT_EQ(window->findChildren<QPlainTextEdit *>().size(), 0);
+    EXPECT_EQ(m_window->findChildren<QPlainTextEdit *>().size(), 0);
     EXPECT_EQ(Lines(), listed);
     // ... and the next change switches again.
     QTest::keyClick(View(), Qt::Key_Q);
@@ -173,7 +173,7 @@ TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
 TEST_F(ViewInWindowTest, LinesTheWalkAddsAfterAnEditNeverJoinTheTypedLine)
 {
     ManyFiles("sub", 3);
-    Choose(tree.root());
+    Choose(m_tree.Root());
     AtFirstPump([this] {
         QTest::keyClick(View(), Qt::Key_X);
         QPlainTextEdit *editor = Editor();
@@ -184,31 +184,31 @@ TEST_F(ViewInWindowTest, LinesTheWalkAddsAfterAnEditNeverJoinTheTypedLine)
     Start()->click();
     const Listing lines = Lines();
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "x" + tree.root());
+    EXPECT_EQ(lines[0], "x" + m_tree.Root());
     // The walk had written the subdirectory's line before the first pump.
-    EXPECT_EQ(lines[1], DirLine(tree.root(), "sub"));
+    EXPECT_EQ(lines[1], DirLine(m_tree.Root(), "sub"));
     EXPECT_EQ(lines[2], "typed");
-    EXPECT_EQ(lines[3].rfind(FileLine(tree.root() + "/sub", "file"), 0), 0u) << lines[3];
+    EXPECT_EQ(lines[3].rfind(FileLine(m_tree.Root() + "/sub", "file"), 0), 0u) << lines[3];
 }
 
 TEST_F(ViewInWindowTest, SaveOfTheListingEqualsTheListersOutput)
 {
-    tree.file("a.txt");
-    tree.file("目录/文件.txt");
-    tree.file("目录/深/x");
-    tree.dir("empty");
-    tree.file(std::string(200, 'n'));
-    Choose(tree.root());
+    m_tree.File("a.txt");
+    m_tree.File("目录/文件.txt");
+    m_tree.File("目录/深/x");
+    m_tree.Dir("empty");
+    m_tree.File(std::string(200, 'n'));
+    Choose(m_tree.Root());
     Start()->click();
     ASSERT_NE(StoreView(), nullptr);
     const std::string saved
-            = tree.path("../" + std::string("window-") + std::to_string(::getpid()));
+            = m_tree.Path("../" + std::string("window-") + std::to_string(::getpid()));
     SaveTo(saved);
 
     const std::string listed = saved + ".list";
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl(TRESVANE_LIST, TRESVANE_LIST, tree.root().c_str(), "-o", listed.c_str(),
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, m_tree.Root().c_str(), "-o", listed.c_str(),
                 static_cast<char *>(nullptr));
         ::_exit(127);
     }
@@ -235,21 +235,21 @@ TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
     EXPECT_EQ(app::TFMain::ProgressCaption(QStringLiteral("T"), 1234567),
               QStringLiteral("T - 已列出 1,234,567 行"));
 
-    const QString caption = window->Caption();
+    const QString caption = m_window->Caption();
     const QRegularExpression progress(QRegularExpression::escape(caption)
                                       + QStringLiteral(" - 已列出 [1-9][0-9,]* 行"));
-    window->SetCaptionInterval(std::chrono::milliseconds(0));
-    const std::string locked = tree.dir("locked");
-    tree.file("locked/inside");
+    m_window->SetCaptionInterval(std::chrono::milliseconds(0));
+    const std::string locked = m_tree.Dir("locked");
+    m_tree.File("locked/inside");
     ManyFiles("files", 20);
-    tree.file("top"); // a file line comes first, with a message pump before it
+    m_tree.File("top"); // a file line comes first, with a message pump before it
     for (const char *ending : {"end", "stop", "error"}) {
         SCOPED_TRACE(ending);
         const std::string how = ending;
         ::chmod(locked.c_str(), how == "error" ? 0 : 0755);
         QStringList titles;
         Qt::CursorShape cursor = Qt::ArrowCursor;
-        const auto connection = QObject::connect(window.get(), &QWidget::windowTitleChanged,
+        const auto connection = QObject::connect(m_window.get(), &QWidget::windowTitleChanged,
                                                  [&](const QString &title) { titles << title; });
         AtFirstPump([&] {
             cursor = View()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))
@@ -258,7 +258,7 @@ TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
             if (how == "stop")
                 Stop()->click();
         });
-        Choose(how == "end" ? tree.path("files") : tree.root());
+        Choose(how == "end" ? m_tree.Path("files") : m_tree.Root());
         {
             AsUnprivileged nobody;
             Start()->click();
@@ -267,14 +267,14 @@ TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
         ASSERT_GE(titles.size(), 2);
         EXPECT_TRUE(progress.match(titles.front()).hasMatch()) << titles.front().toStdString();
         EXPECT_EQ(titles.back(), caption);
-        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_EQ(m_window->windowTitle(), caption);
         EXPECT_EQ(cursor, Qt::BusyCursor);
         EXPECT_EQ(View()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))
                           ->cursor()
                           .shape(),
                   Qt::IBeamCursor);
     }
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("File access denied.")});
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("File access denied.")});
 }
 
 } // namespace

@@ -29,10 +29,10 @@ TEST(ProgramTitleTest, FileNameCutAtTheFirstDotWithTheRestInLowerCase)
 class ErrorReportTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_previous = recorder.Install(); }
+    void SetUp() override { m_previous = m_recorder.Install(); }
     void TearDown() override { app::CurrentDialogs() = m_previous; }
 
-    DialogRecorder recorder;
+    DialogRecorder m_recorder;
 
 private:
     app::Dialogs m_previous;
@@ -56,10 +56,10 @@ TEST_F(ErrorReportTest, AddsAFullStopWhenTheLastCharacterSortsAfterIt)
     };
     for (const auto &c : cases) {
         app::Guarded([&] { throw std::runtime_error(c.message); });
-        ASSERT_FALSE(recorder.errors.empty());
-        EXPECT_EQ(recorder.errors.back(), QString::fromUtf8(c.shown)) << c.message;
+        ASSERT_FALSE(m_recorder.errors.empty());
+        EXPECT_EQ(m_recorder.errors.back(), QString::fromUtf8(c.shown)) << c.message;
     }
-    EXPECT_EQ(recorder.errorCaptions.back(), app::ApplicationTitle());
+    EXPECT_EQ(m_recorder.errorCaptions.back(), app::ApplicationTitle());
     EXPECT_EQ(app::ApplicationTitle(), QStringLiteral("app_tests"));
 }
 
@@ -69,7 +69,7 @@ TEST_F(ErrorReportTest, GuardReportsAnyExceptionAndLetsTheProgramGoOn)
     bool ran = false;
     app::Guarded([&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_EQ(recorder.errors, std::vector<QString> {QStringLiteral("Unknown error.")});
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("Unknown error.")});
 }
 
 } // namespace

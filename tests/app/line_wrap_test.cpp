@@ -23,13 +23,13 @@ QAction *WrapAction(QMenu &menu)
 
 TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheViewsContextMenu)
 {
-    tree.file(std::string(200, 'x') + ".txt");
-    Choose(tree.root());
+    m_tree.File(std::string(200, 'x') + ".txt");
+    Choose(m_tree.Root());
     Start()->click();
     app::OutputView *view = StoreView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->LineWrap());
-    EXPECT_TRUE(window->LineWrap());
+    EXPECT_TRUE(m_window->LineWrap());
 
     for (const bool expected : {false, true}) {
         std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
@@ -47,8 +47,8 @@ TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheViewsContextMenu)
 
 TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheEditorsContextMenu)
 {
-    tree.file("a.txt");
-    Choose(tree.root());
+    m_tree.File("a.txt");
+    Choose(m_tree.Root());
     Start()->click();
     View()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(View(), Qt::Key_X);
@@ -71,7 +71,7 @@ TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheEditorsContextMenu)
         menu->close();
         EXPECT_EQ(editor->lineWrapMode(),
                   expected ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        EXPECT_EQ(window->LineWrap(), expected);
+        EXPECT_EQ(m_window->LineWrap(), expected);
     }
 }
 

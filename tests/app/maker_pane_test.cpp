@@ -13,12 +13,12 @@ using Outcome = maker::MakerPageView::CheckOutcome;
 
 TEST_F(WindowTest, PaneShowsTheFallbackForAPageWithoutTheMarker)
 {
-    maker::MakerPageView *pane = window->MakerPage();
+    maker::MakerPageView *pane = m_window->MakerPage();
     ASSERT_NE(pane, nullptr);
-    QSignalSpy checks(pane, &maker::MakerPageView::checkFinished);
+    QSignalSpy checks(pane, &maker::MakerPageView::CheckFinished);
     ASSERT_TRUE(checks.wait(20000)) << "no check after the load started by FormCreate";
     EXPECT_EQ(checks.takeFirst().at(0).value<Outcome>(), Outcome::FallbackShown);
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST(MakerPaneStart, AddressThatCannotBeLoadedIsReportedAndTheWindowOpens)
@@ -33,7 +33,7 @@ TEST(MakerPaneStart, AddressThatCannotBeLoadedIsReportedAndTheWindowOpens)
                 << recorder.errors[0].toStdString();
         EXPECT_TRUE(window.isVisible());
         // The line mark was set before the load was started.
-        EXPECT_EQ(window.LineMark().bytes(), "|");
+        EXPECT_EQ(window.LineMark().Bytes(), "|");
     }
     app::CurrentDialogs() = previous;
 }

@@ -54,62 +54,62 @@ TEST(FitWithin, KeepsAFittingWindowAndMovesOrShrinksTheOthers)
 
 TEST_F(WindowTest, WindowStartsInsideTheScreensAvailableArea)
 {
-    const QRect available = window->screen()->availableGeometry();
-    EXPECT_TRUE(available.contains(window->frameGeometry()))
+    const QRect available = m_window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(m_window->frameGeometry()))
             << "screen " << available.width() << "x" << available.height() << ", window at "
-            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
-            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
+            << m_window->frameGeometry().x() << "," << m_window->frameGeometry().y() << " "
+            << m_window->frameGeometry().width() << "x" << m_window->frameGeometry().height();
+    const QRect outer = m_window->frameGeometry();
+    const QRect inner = m_window->geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     if (available.contains(QRect(150, 105, 928, 612).marginsAdded(frame)))
-        EXPECT_EQ(window->geometry(), QRect(150, 105, 928, 612));
+        EXPECT_EQ(m_window->geometry(), QRect(150, 105, 928, 612));
     else
-        EXPECT_EQ(window->size(),
-                  QSize(928, 612).boundedTo(available.size()).expandedTo(window->minimumSize()));
+        EXPECT_EQ(m_window->size(),
+                  QSize(928, 612).boundedTo(available.size()).expandedTo(m_window->minimumSize()));
 }
 
 TEST_F(WindowTest, KeepWithinMovesTheWholeFrameIntoTheArea)
 {
     const QRect area(0, 0, 1024, 819);
-    window->KeepWithin(area);
+    m_window->KeepWithin(area);
     QApplication::processEvents();
-    EXPECT_TRUE(area.contains(window->frameGeometry()));
-    EXPECT_EQ(window->size(), QSize(928, 612));
+    EXPECT_TRUE(area.contains(m_window->frameGeometry()));
+    EXPECT_EQ(m_window->size(), QSize(928, 612));
 }
 
 TEST_F(WindowTest, SmallestWindowStillShowsStartStopAndSave)
 {
-    window->resize(100, 60);
+    m_window->resize(100, 60);
     QApplication::processEvents();
-    EXPECT_EQ(window->size(), window->minimumSize());
-    EXPECT_GT(window->height(), 81);
+    EXPECT_EQ(m_window->size(), m_window->minimumSize());
+    EXPECT_GT(m_window->height(), 81);
     for (QPushButton *button : {Start(), Stop(), Save()}) {
         SCOPED_TRACE(button->objectName().toStdString());
-        const QRect shown(button->mapTo(window.get(), QPoint(0, 0)), button->size());
-        EXPECT_TRUE(window->rect().contains(shown));
+        const QRect shown(button->mapTo(m_window.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(m_window->rect().contains(shown));
         EXPECT_TRUE(button->isVisible());
         // Nothing of the window covers it.
-        EXPECT_EQ(window->childAt(shown.center()), button);
+        EXPECT_EQ(m_window->childAt(shown.center()), button);
     }
 }
 
 TEST_F(WindowTest, ScaledWindowKeepsItsProportions)
 {
     const double scale = Scale();
-    EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), scale);
+    EXPECT_DOUBLE_EQ(m_window->devicePixelRatioF(), scale);
     // Positions and sizes stay those of the layout, in device-independent pixels; the picture
     // has `scale` times as many pixels.
-    EXPECT_EQ(window->size(), QSize(928, 612));
-    const QImage picture = window->grab().toImage();
+    EXPECT_EQ(m_window->size(), QSize(928, 612));
+    const QImage picture = m_window->grab().toImage();
     EXPECT_EQ(picture.size(), QSize(static_cast<int>(std::lround(928 * scale)),
                                     static_cast<int>(std::lround(612 * scale))));
-    EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(m_window->font()).pixelSize(), 11);
     EXPECT_EQ(QFontInfo(View()->font()).pixelSize(), 12);
 
     // The icon is drawn from the image made for the size, not blown up from the 16-pixel one.
-    const QPixmap icon = window->windowIcon().pixmap(QSize(16, 16), scale);
+    const QPixmap icon = m_window->windowIcon().pixmap(QSize(16, 16), scale);
     EXPECT_EQ(icon.size(), QSize(static_cast<int>(std::lround(16 * scale)),
                                  static_cast<int>(std::lround(16 * scale))));
     if (scale == 2.0) {
@@ -118,8 +118,8 @@ TEST_F(WindowTest, ScaledWindowKeepsItsProportions)
     }
 
     // The page in the pane has the pane's size in CSS pixels, drawn at the scale.
-    maker::MakerPageView *pane = window->MakerPage();
-    QSignalSpy checks(pane, &maker::MakerPageView::checkFinished);
+    maker::MakerPageView *pane = m_window->MakerPage();
+    QSignalSpy checks(pane, &maker::MakerPageView::CheckFinished);
     ASSERT_TRUE(checks.wait(20000));
     QVariantList page;
     bool answered = false;

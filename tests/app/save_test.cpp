@@ -22,8 +22,8 @@ protected:
     // Saves the view to `path` through Button1, answering the dialogs as given.
     void SaveTo(const std::string &path, std::deque<bool> replaceAnswers = {})
     {
-        recorder.saveAnswers.push_back(QString::fromStdString(path));
-        recorder.replaceAnswers = std::move(replaceAnswers);
+        m_recorder.saveAnswers.push_back(QString::fromStdString(path));
+        m_recorder.replaceAnswers = std::move(replaceAnswers);
         Save()->click();
     }
 
@@ -39,25 +39,25 @@ protected:
 
 TEST_F(SaveTest, EmptyViewGivesAnEmptyFile)
 {
-    const std::string out = tree.path("out.txt");
+    const std::string out = m_tree.Path("out.txt");
     SaveTo(out);
     EXPECT_TRUE(std::filesystem::exists(out));
     EXPECT_EQ(ReadFile(out), "");
-    EXPECT_TRUE(recorder.errors.empty());
-    EXPECT_TRUE(recorder.replaceQuestions.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.replaceQuestions.empty());
 }
 
 TEST_F(SaveTest, WritesTheListingInTheNarrowCodePageWithCrLfAfterEveryLine)
 {
-    const std::string dir = tree.dir("列表");
-    tree.file("列表/文件.txt");
+    const std::string dir = m_tree.Dir("列表");
+    m_tree.File("列表/文件.txt");
     Choose(dir);
     Start()->click();
-    const std::string out = tree.path("out.txt");
+    const std::string out = m_tree.Path("out.txt");
     SaveTo(out);
 
     const std::string fileLine
-            = Under(tree.root()) + "|" + std::string(4, ' ') + " ├" + "─────" + "文件.txt";
+            = Under(m_tree.Root()) + "|" + std::string(4, ' ') + " ├" + "─────" + "文件.txt";
     const std::string expected = tresvane::testing::AnsiBytes(dir) + "\r\n"
                                  + tresvane::testing::AnsiBytes(fileLine) + "\r\n";
     EXPECT_EQ(ReadFile(out), expected);
@@ -69,11 +69,11 @@ TEST_F(SaveTest, WritesTheListingInTheNarrowCodePageWithCrLfAfterEveryLine)
 TEST_F(SaveTest, StoppedWalkSavesTheLinesWrittenSoFar)
 {
     for (const char *name : {"one", "two", "three"})
-        tree.file(name);
-    Choose(tree.root());
+        m_tree.File(name);
+    Choose(m_tree.Root());
     AtFirstPump([this] { Stop()->click(); });
     Start()->click();
-    const std::string out = tree.path("stopped.txt");
+    const std::string out = m_tree.Path("stopped.txt");
     SaveTo(out);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -82,8 +82,8 @@ TEST_F(SaveTest, StoppedWalkSavesTheLinesWrittenSoFar)
 
 TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
 {
-    tree.file("a");
-    Choose(tree.root());
+    m_tree.File("a");
+    Choose(m_tree.Root());
     Start()->click();
     // Typing at the start of the view; the rest of the change is made in the editor.
     QWidget *view = View();
@@ -94,45 +94,45 @@ TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
     cursor.insertText(QStringLiteral("te\n"));
     cursor.movePosition(QTextCursor::End);
     cursor.deletePreviousChar(); // the final line break
-    const std::string out = tree.path("edited.txt");
+    const std::string out = m_tree.Path("edited.txt");
     SaveTo(out);
-    EXPECT_EQ(ReadFile(out), "no\r\nte\r\n" + tree.root() + "\r\n"
-                                     + tresvane::testing::AnsiBytes(FileLine(tree.root(), "a")));
+    EXPECT_EQ(ReadFile(out), "no\r\nte\r\n" + m_tree.Root() + "\r\n"
+                                     + tresvane::testing::AnsiBytes(FileLine(m_tree.Root(), "a")));
 }
 
 TEST_F(SaveTest, AsksBeforeReplacingAndThenReplacesTheWholeFile)
 {
-    const std::string out = tree.file("old.txt", std::string(1000, 'x'));
-    const std::string dir = tree.dir("d");
+    const std::string out = m_tree.File("old.txt", std::string(1000, 'x'));
+    const std::string dir = m_tree.Dir("d");
     Choose(dir);
     Start()->click();
 
     SaveTo(out, {false});
-    EXPECT_EQ(recorder.replaceQuestions, std::vector<QString> {QString::fromStdString(out)});
+    EXPECT_EQ(m_recorder.replaceQuestions, std::vector<QString> {QString::fromStdString(out)});
     EXPECT_EQ(ReadFile(out), std::string(1000, 'x'));
 
     SaveTo(out, {true});
-    EXPECT_EQ(recorder.replaceQuestions.size(), 2u);
+    EXPECT_EQ(m_recorder.replaceQuestions.size(), 2u);
     EXPECT_EQ(ReadFile(out), dir + "\r\n");
-    EXPECT_EQ(FilesIn(tree.root()), (std::vector<std::string> {"d", "old.txt"}));
+    EXPECT_EQ(FilesIn(m_tree.Root()), (std::vector<std::string> {"d", "old.txt"}));
 }
 
 TEST_F(SaveTest, OffersThePreviousFileFromTheSecondSaveOnAndCancelChangesNothing)
 {
-    const std::string out = tree.path("first.txt");
+    const std::string out = m_tree.Path("first.txt");
     SaveTo(out);
     Save()->click(); // cancelled: no answer
-    EXPECT_EQ(recorder.saveInitialPaths,
+    EXPECT_EQ(m_recorder.saveInitialPaths,
               (std::vector<QString> {QString(), QString::fromStdString(out)}));
-    EXPECT_EQ(FilesIn(tree.root()), std::vector<std::string> {"first.txt"});
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_EQ(FilesIn(m_tree.Root()), std::vector<std::string> {"first.txt"});
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(SaveTest, FileThatCannotBeCreatedIsReported)
 {
-    const std::string out = tree.path("missing/out.txt");
+    const std::string out = m_tree.Path("missing/out.txt");
     SaveTo(out);
-    EXPECT_EQ(recorder.errors,
+    EXPECT_EQ(m_recorder.errors,
               std::vector<QString> {QStringLiteral("Cannot create file \"%1\". No such file or "
                                                    "directory.")
                                             .arg(QString::fromStdString(out))});
@@ -140,27 +140,27 @@ TEST_F(SaveTest, FileThatCannotBeCreatedIsReported)
 
 TEST_F(SaveTest, FolderThatCannotBeWrittenLeavesTheOldFileIntact)
 {
-    const std::string dir = tree.dir("readonly");
-    const std::string out = tree.file("readonly/list.txt", "old listing");
+    const std::string dir = m_tree.Dir("readonly");
+    const std::string out = m_tree.File("readonly/list.txt", "old listing");
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    Choose(tree.root());
+    Choose(m_tree.Root());
     Start()->click();
     {
         AsUnprivileged nobody;
         SaveTo(out, {true});
     }
-    ASSERT_EQ(recorder.errors.size(), 1u);
-    EXPECT_TRUE(recorder.errors[0].startsWith(
+    ASSERT_EQ(m_recorder.errors.size(), 1u);
+    EXPECT_TRUE(m_recorder.errors[0].startsWith(
             QStringLiteral("Cannot create file \"%1\". ").arg(QString::fromStdString(out))))
-            << recorder.errors[0].toStdString();
+            << m_recorder.errors[0].toStdString();
     EXPECT_EQ(ReadFile(out), "old listing");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
 }
 
 TEST_F(SaveTest, WritableFileInAFolderThatCannotBeWrittenIsSavedInPlace)
 {
-    const std::string dir = tree.dir("readonly");
-    const std::string out = tree.file("readonly/list.txt", "old listing");
+    const std::string dir = m_tree.Dir("readonly");
+    const std::string out = m_tree.File("readonly/list.txt", "old listing");
     ASSERT_EQ(::chmod(out.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     Choose(dir);
@@ -169,7 +169,7 @@ TEST_F(SaveTest, WritableFileInAFolderThatCannotBeWrittenIsSavedInPlace)
         AsUnprivileged nobody;
         SaveTo(out, {true});
     }
-    EXPECT_TRUE(recorder.errors.empty()) << recorder.errors[0].toStdString();
+    EXPECT_TRUE(m_recorder.errors.empty()) << m_recorder.errors[0].toStdString();
     EXPECT_EQ(ReadFile(out), tresvane::testing::AnsiBytes(dir) + "\r\n"
                                      + tresvane::testing::AnsiBytes(FileLine(dir, "list.txt"))
                                      + "\r\n");
@@ -178,29 +178,29 @@ TEST_F(SaveTest, WritableFileInAFolderThatCannotBeWrittenIsSavedInPlace)
 
 TEST_F(SaveTest, FileTheUserMayNotWriteIsNotReplaced)
 {
-    const std::string out = tree.file("list.txt", "someone else's listing");
+    const std::string out = m_tree.File("list.txt", "someone else's listing");
     ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(tree.root().c_str(), 0777), 0); // the folder itself would allow it
-    Choose(tree.root());
+    ASSERT_EQ(::chmod(m_tree.Root().c_str(), 0777), 0); // the folder itself would allow it
+    Choose(m_tree.Root());
     Start()->click();
     {
         AsUnprivileged nobody;
         SaveTo(out, {true});
     }
-    EXPECT_EQ(recorder.errors,
+    EXPECT_EQ(m_recorder.errors,
               std::vector<QString> {QStringLiteral("Cannot create file \"%1\". Permission denied.")
                                             .arg(QString::fromStdString(out))});
     EXPECT_EQ(ReadFile(out), "someone else's listing");
-    EXPECT_EQ(FilesIn(tree.root()), std::vector<std::string> {"list.txt"});
+    EXPECT_EQ(FilesIn(m_tree.Root()), std::vector<std::string> {"list.txt"});
 }
 
 TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)
 {
     for (int i = 0; i < 40; ++i)
-        tree.file("entry" + std::to_string(i));
-    const std::string dir = tree.dir("target");
-    const std::string out = tree.file("target/list.txt", "old listing");
-    Choose(tree.root());
+        m_tree.File("entry" + std::to_string(i));
+    const std::string dir = m_tree.Dir("target");
+    const std::string out = m_tree.File("target/list.txt", "old listing");
+    Choose(m_tree.Root());
     Start()->click();
     // A file size limit makes the write fail part way, as a full disk would.
     rlimit previous {};
@@ -214,7 +214,7 @@ TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)
     std::signal(SIGXFSZ, previousHandler);
 
     // The message keeps its words and adds the file and the system's reason.
-    EXPECT_EQ(recorder.errors,
+    EXPECT_EQ(m_recorder.errors,
               std::vector<QString> {QStringLiteral("Failed to Save Stream. \"%1\": File too large.")
                                             .arg(QString::fromStdString(out))});
     EXPECT_EQ(ReadFile(out), "old listing");
@@ -248,10 +248,10 @@ TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
 {
     ASSERT_EQ(tresvane::testing::AnsiBytes("한"), "?");
     ASSERT_EQ(tresvane::testing::AnsiBytes("글"), "?");
-    tree.file("a.txt");
-    Choose(tree.root());
+    m_tree.File("a.txt");
+    Choose(m_tree.Root());
     Start()->click();
-    const std::string out = tree.file("out.txt", "old listing");
+    const std::string out = m_tree.File("out.txt", "old listing");
 
     // Typed into the view: two characters GBK lacks and one it has.
     QWidget *view = Get<QWidget>("RichEdit1");
@@ -261,28 +261,28 @@ TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
                             Qt::NoModifier);
 
     SaveTo(out, {true}); // "No": nothing is written
-    ASSERT_EQ(recorder.lossyQuestions.size(), 1u);
-    const QString question = recorder.lossyQuestions[0];
+    ASSERT_EQ(m_recorder.lossyQuestions.size(), 1u);
+    const QString question = m_recorder.lossyQuestions[0];
     EXPECT_TRUE(question.contains(QStringLiteral(" 2 "))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("“한”"))) << question.toStdString();
     EXPECT_EQ(ReadFile(out), "old listing");
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 
-    recorder.lossyAnswers = {true};
+    m_recorder.lossyAnswers = {true};
     SaveTo(out, {true});
-    EXPECT_EQ(recorder.lossyQuestions.size(), 2u);
+    EXPECT_EQ(m_recorder.lossyQuestions.size(), 2u);
     const std::string saved = ReadFile(out);
     EXPECT_NE(saved.find("?" + tresvane::testing::AnsiBytes("文") + "?"), std::string::npos);
 }
 
 TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
 {
-    tree.file("林丰.txt");
-    Choose(tree.root());
+    m_tree.File("林丰.txt");
+    Choose(m_tree.Root());
     Start()->click();
-    SaveTo(tree.path("out.txt"));
-    EXPECT_TRUE(recorder.lossyQuestions.empty());
-    EXPECT_NE(ReadFile(tree.path("out.txt")).find(tresvane::testing::AnsiBytes("林丰.txt")),
+    SaveTo(m_tree.Path("out.txt"));
+    EXPECT_TRUE(m_recorder.lossyQuestions.empty());
+    EXPECT_NE(ReadFile(m_tree.Path("out.txt")).find(tresvane::testing::AnsiBytes("林丰.txt")),
               std::string::npos);
 }
 
@@ -308,7 +308,7 @@ TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
     app::LineStore store;
     for (const std::string &line : lines)
         store.Append(platform::NarrowView(line));
-    const std::string fromStore = dir.path("store.txt");
+    const std::string fromStore = dir.Path("store.txt");
     app::SaveListing(store, fromStore);
     EXPECT_TRUE(ReadFile(fromStore) == expected) << "the file from the store differs";
 
@@ -316,7 +316,7 @@ TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
     for (const std::string &line : lines)
         text += QString::fromStdString(line) + u'\n';
     const QTextDocument document(text);
-    const std::string fromDocument = dir.path("document.txt");
+    const std::string fromDocument = dir.Path("document.txt");
     app::SaveListing(document, fromDocument);
     EXPECT_TRUE(ReadFile(fromDocument) == expected) << "the file from the document differs";
 }

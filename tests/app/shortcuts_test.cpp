@@ -19,10 +19,10 @@ protected:
     {
         WindowTest::SetUp();
         // The pane's page is loaded and checked, so it can take and give back the focus.
-        QSignalSpy checks(window->MakerPage(), &maker::MakerPageView::checkFinished);
+        QSignalSpy checks(m_window->MakerPage(), &maker::MakerPageView::CheckFinished);
         ASSERT_TRUE(checks.wait(20000));
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
     }
 
     // The control that has the focus, by name; the pane's own widgets count as the pane.
@@ -31,7 +31,7 @@ protected:
         QWidget *focus = QApplication::focusWidget();
         if (!focus)
             return {};
-        QWidget *pane = window->MakerPage();
+        QWidget *pane = m_window->MakerPage();
         if (focus == pane || pane->isAncestorOf(focus))
             return "WebBrowser1";
         return focus->objectName().toStdString();
@@ -79,9 +79,9 @@ TEST_F(KeyboardTest, TabGoesRoundEveryControlAndBackToStart)
 
 TEST_F(KeyboardTest, ShortcutsPressTheButtonsFromAnyControl)
 {
-    tree.file("a.txt");
-    tree.dir("sub");
-    Choose(tree.root());
+    m_tree.File("a.txt");
+    m_tree.Dir("sub");
+    Choose(m_tree.Root());
     for (const char *control : {"eFileType", "DirectoryListBox1", "RichEdit1", "Button1"}) {
         SCOPED_TRACE(control);
         Get<QWidget>(control)->setFocus(Qt::OtherFocusReason);
@@ -94,36 +94,36 @@ TEST_F(KeyboardTest, ShortcutsPressTheButtonsFromAnyControl)
                       {Qt::Key_Return, Qt::ControlModifier},
                       {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier}};
         for (const auto &start : starts) {
-            window->stopClick(); // a request the next Start clears
+            m_window->stopClick(); // a request the next Start clears
             QTest::keyClick(QApplication::focusWidget(), start.key, start.modifiers);
-            EXPECT_FALSE(window->StopRequested()) << start.key;
+            EXPECT_FALSE(m_window->StopRequested()) << start.key;
             EXPECT_EQ(Lines().size(), 3u) << start.key;
             EXPECT_TRUE(Start()->isEnabled());
         }
-        const std::size_t asked = recorder.saveInitialPaths.size();
+        const std::size_t asked = m_recorder.saveInitialPaths.size();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(recorder.saveInitialPaths.size(), asked + 1);
+        EXPECT_EQ(m_recorder.saveInitialPaths.size(), asked + 1);
     }
 }
 
 TEST_F(KeyboardTest, EscapeStopsAWalkAndDoesNothingOutsideOne)
 {
     for (int i = 0; i < 40; ++i)
-        tree.file("d" + std::to_string(i) + "/f.txt");
-    Choose(tree.root());
+        m_tree.File("d" + std::to_string(i) + "/f.txt");
+    Choose(m_tree.Root());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(window->StopRequested());
+    EXPECT_FALSE(m_window->StopRequested());
 
     bool walking = false;
     AtFirstPump([&] {
-        walking = window->Walking();
+        walking = m_window->Walking();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     Start()->click();
     EXPECT_TRUE(walking);
-    EXPECT_TRUE(window->StopRequested());
+    EXPECT_TRUE(m_window->StopRequested());
     EXPECT_LT(Lines().size(), 81u);
-    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
 }
 
 TEST_F(KeyboardTest, ButtonTipsNameTheirShortcutsAndMarkTipsTheirMark)

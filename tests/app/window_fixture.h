@@ -135,16 +135,16 @@ protected:
     void SetUp() override
     {
         m_savedCwd = ::get_current_dir_name();
-        m_previousDialogs = recorder.Install();
+        m_previousDialogs = m_recorder.Install();
         // The browser pane loads a local blank page: no test reaches for the network.
-        window = std::make_unique<app::TFMain>(nullptr, QUrl(QStringLiteral("about:blank")));
-        window->show();
-        ::chmod(tree.root().c_str(), 0755);
+        m_window = std::make_unique<app::TFMain>(nullptr, QUrl(QStringLiteral("about:blank")));
+        m_window->show();
+        ::chmod(m_tree.Root().c_str(), 0755);
     }
 
     void TearDown() override
     {
-        window.reset();
+        m_window.reset();
         app::CurrentDialogs() = m_previousDialogs;
         if (m_savedCwd) {
             EXPECT_EQ(::chdir(m_savedCwd), 0);
@@ -154,7 +154,7 @@ protected:
 
     template<typename T> T *Get(const char *name) const
     {
-        T *child = window->findChild<T *>(QString::fromLatin1(name));
+        T *child = m_window->findChild<T *>(QString::fromLatin1(name));
         if (!child)
             ADD_FAILURE() << "no control " << name;
         return child;
@@ -195,12 +195,12 @@ protected:
     // Runs `action` in the first message pump of the next walk.
     void AtFirstPump(std::function<void()> action)
     {
-        QTimer::singleShot(0, window.get(), std::move(action));
+        QTimer::singleShot(0, m_window.get(), std::move(action));
     }
 
-    TempTree tree;
-    DialogRecorder recorder;
-    std::unique_ptr<app::TFMain> window;
+    TempTree m_tree;
+    DialogRecorder m_recorder;
+    std::unique_ptr<app::TFMain> m_window;
 
 private:
     app::Dialogs m_previousDialogs;

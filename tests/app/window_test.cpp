@@ -55,11 +55,11 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
             {"Splitter1", "QWidget", "Panel3", {186, 1, 3, 529}, {}},
             {"RichEdit1", "tresvane::app::OutputView", "Panel3", {189, 1, 738, 529}, {}},
     };
-    EXPECT_EQ(window->objectName(), QStringLiteral("FMain"));
-    EXPECT_EQ(window->geometry(), QRect(150, 105, 928, 612));
+    EXPECT_EQ(m_window->objectName(), QStringLiteral("FMain"));
+    EXPECT_EQ(m_window->geometry(), QRect(150, 105, 928, 612));
     for (const ControlRow &row : rows) {
         SCOPED_TRACE(row.name);
-        auto *control = window->findChild<QWidget *>(QString::fromLatin1(row.name));
+        auto *control = m_window->findChild<QWidget *>(QString::fromLatin1(row.name));
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->inherits(row.kind));
         EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(row.parent));
@@ -81,7 +81,7 @@ TEST_F(WindowTest, ControlsMatchTheLayout)
     EXPECT_TRUE(Start()->isEnabled());
     EXPECT_GT(Get<QComboBox>("DriveComboBox1")->count(), 0);
     EXPECT_EQ(Get<QWidget>("Panel4")->layout()->contentsMargins(), QMargins());
-    EXPECT_EQ(window->MakerPanel(), Get<QWidget>("Panel4"));
+    EXPECT_EQ(m_window->MakerPanel(), Get<QWidget>("Panel4"));
 
     auto *dialog = Get<QFileDialog>("SaveDialog1");
     ASSERT_NE(dialog, nullptr);
@@ -110,7 +110,7 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
                                          "RichEdit1"};
     // The browser pane takes the focus through a widget of its own inside it.
     const auto name = [this](QWidget *w) {
-        QWidget *pane = window->MakerPage();
+        QWidget *pane = m_window->MakerPage();
         return w == pane || pane->isAncestorOf(w) ? QStringLiteral("WebBrowser1") : w->objectName();
     };
     std::vector<QString> order;
@@ -126,8 +126,8 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
     EXPECT_EQ(widget, Start());
 
     // Tab in the view moves on to another control instead of typing.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
     View()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(View()->hasFocus());
     QTest::keyClick(View(), Qt::Key_Tab);
@@ -137,12 +137,12 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
 
 TEST_F(WindowTest, CaptionFontsAndIcon)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tresvane %1 %2")
-                                             .arg(QString::fromUtf8(maker::kCaptionAddress),
-                                                  QString::fromUtf8(maker::kCaptionName)));
-    EXPECT_EQ(window->font().pixelSize(), 11);
-    EXPECT_EQ(window->font().families().value(0), QStringLiteral("MS Sans Serif"));
-    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(16, 16)));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Tresvane %1 %2")
+                                               .arg(QString::fromUtf8(maker::kCaptionAddress),
+                                                    QString::fromUtf8(maker::kCaptionName)));
+    EXPECT_EQ(m_window->font().pixelSize(), 11);
+    EXPECT_EQ(m_window->font().families().value(0), QStringLiteral("MS Sans Serif"));
+    EXPECT_TRUE(m_window->windowIcon().availableSizes().contains(QSize(16, 16)));
 
     // In the view a Chinese character and a box-drawing mark take two Latin columns.
     EXPECT_EQ(View()->font().pixelSize(), 12);
@@ -158,11 +158,11 @@ TEST_F(WindowTest, Panel4KeepsItsLeftEdgeAndStaysFlushWithTheRightEdge)
 {
     for (const int width : {928, 1128, 700}) {
         SCOPED_TRACE(width);
-        window->resize(width, 700);
+        m_window->resize(width, 700);
         QApplication::processEvents();
         auto *panel = Get<QWidget>("Panel4");
         EXPECT_EQ(panel->geometry(), QRect(488, 1, width - 488, 79));
-        EXPECT_EQ(panel->mapTo(window.get(), QPoint(panel->width(), 0)).x(), window->width());
+        EXPECT_EQ(panel->mapTo(m_window.get(), QPoint(panel->width(), 0)).x(), m_window->width());
         EXPECT_EQ(Get<QWidget>("Panel1")->height(), 81);
     }
 }
@@ -222,27 +222,27 @@ TEST_F(WindowTest, SplitterDragNeverChangesTheWindowSize)
     auto *panel = Get<QWidget>("Panel2");
     auto *view = Get<QWidget>("RichEdit1");
     auto *area = Get<QWidget>("Panel3");
-    const QSize size = window->size();
-    const QSize minimum = window->minimumSize();
+    const QSize size = m_window->size();
+    const QSize minimum = m_window->minimumSize();
     // The view's own minimum width, as its layout sees it.
     const int viewMinimum
             = area->layout()->itemAt(area->layout()->indexOf(view))->minimumSize().width();
 
     DragBy(splitter, 2000);
-    EXPECT_EQ(window->size(), size);
-    EXPECT_EQ(window->minimumSize(), minimum);
+    EXPECT_EQ(m_window->size(), size);
+    EXPECT_EQ(m_window->minimumSize(), minimum);
     EXPECT_EQ(view->width(), viewMinimum);
     EXPECT_EQ(panel->width() + splitter->width() + view->width(), area->contentsRect().width());
 
     // The window can still be made smaller; the directory list gives up the width.
-    window->resize(minimum.width(), size.height());
+    m_window->resize(minimum.width(), size.height());
     QApplication::processEvents();
-    EXPECT_EQ(window->width(), minimum.width());
+    EXPECT_EQ(m_window->width(), minimum.width());
     EXPECT_GE(view->width(), viewMinimum);
     EXPECT_EQ(view->geometry().right(), area->contentsRect().right());
     // Made wide again, it gets back the width the drag gave it, and no more.
     const int dragged = size.width() - 2 - splitter->width() - viewMinimum;
-    window->resize(size.width() + 200, size.height());
+    m_window->resize(size.width() + 200, size.height());
     QApplication::processEvents();
     EXPECT_EQ(panel->width(), dragged);
     EXPECT_EQ(view->width(), viewMinimum + 200);
@@ -250,22 +250,22 @@ TEST_F(WindowTest, SplitterDragNeverChangesTheWindowSize)
 
 TEST_F(WindowTest, LineMarkFollowsSpaceModeAndStart)
 {
-    EXPECT_EQ(window->LineMark().bytes(), "|");
+    EXPECT_EQ(m_window->LineMark().Bytes(), "|");
     Get<QLineEdit>("EditS")->setText(QStringLiteral("│"));
     Get<QLineEdit>("editSpace")->setText(QStringLiteral("."));
-    EXPECT_EQ(window->LineMark().bytes(), "|");
+    EXPECT_EQ(m_window->LineMark().Bytes(), "|");
     Get<QCheckBox>("cbSpace")->setChecked(true);
-    EXPECT_EQ(window->LineMark().bytes(), ".");
+    EXPECT_EQ(m_window->LineMark().Bytes(), ".");
     Get<QCheckBox>("cbSpace")->setChecked(false);
-    EXPECT_EQ(window->LineMark(), platform::ToAnsi("│"));
-    EXPECT_EQ(window->BlankMark().bytes(), ".");
-    EXPECT_EQ(window->BranchMark().bytes(), "\xA9\xC0"); // "├" in the narrow code page
+    EXPECT_EQ(m_window->LineMark(), platform::ToAnsi("│"));
+    EXPECT_EQ(m_window->BlankMark().Bytes(), ".");
+    EXPECT_EQ(m_window->BranchMark().Bytes(), "\xA9\xC0"); // "├" in the narrow code page
 }
 
 TEST_F(WindowTest, MarkEditsGetTheirDefaultsBackWhenLeftEmpty)
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
     const struct
     {
         const char *edit;

@@ -92,28 +92,29 @@ class ListerTree : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("a.txt");
-        tree.file("中文/c.txt");
-        tree.dir("中文/Deep");
-        root = tree.root();
-        sub = root + "/" + kChinese;
+        m_tree.File("a.txt");
+        m_tree.File("中文/c.txt");
+        m_tree.Dir("中文/Deep");
+        m_root = m_tree.Root();
+        m_sub = m_root + "/" + kChinese;
     }
 
     std::string Expected(const std::string &eol) const
     {
-        const std::string rootName = root.substr(root.rfind('/') + 1);
-        return root + eol + Units(root) + " " + kBranch + Repeat(kHorizontal, rootName.size() + 1)
-               + "a.txt" + eol + Units(root) + "|" + kChinese + eol + Units(sub) + " " + kBranch
-               + Repeat(kHorizontal, 5) + "c.txt" + eol + Units(sub) + "|Deep" + eol;
+        const std::string rootName = m_root.substr(m_root.rfind('/') + 1);
+        return m_root + eol + Units(m_root) + " " + kBranch
+               + Repeat(kHorizontal, rootName.size() + 1) + "a.txt" + eol + Units(m_root) + "|"
+               + kChinese + eol + Units(m_sub) + " " + kBranch + Repeat(kHorizontal, 5) + "c.txt"
+               + eol + Units(m_sub) + "|Deep" + eol;
     }
 
-    TempTree tree;
-    std::string root, sub;
+    TempTree m_tree;
+    std::string m_root, m_sub;
 };
 
 TEST_F(ListerTree, WritesGbkWithCrLfByDefault)
 {
-    const ChildResult run = RunLister({root}, "/");
+    const ChildResult run = RunLister({m_root}, "/");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Expected("\r\n"));
     EXPECT_EQ(run.err, "");
@@ -121,7 +122,7 @@ TEST_F(ListerTree, WritesGbkWithCrLfByDefault)
 
 TEST_F(ListerTree, Utf8AndLf)
 {
-    const ChildResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", root}, "/");
+    const ChildResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", m_root}, "/");
     EXPECT_EQ(run.status, 0) << run.err;
     std::string expected = Expected("\n");
     for (auto [from, to] : {std::pair<std::string, std::string> {kBranch, "├"},
@@ -135,8 +136,8 @@ TEST_F(ListerTree, Utf8AndLf)
 
 TEST_F(ListerTree, OptionsTable)
 {
-    const std::string u = Units(root);
-    const std::string rootName = root.substr(root.rfind('/') + 1);
+    const std::string u = Units(m_root);
+    const std::string rootName = m_root.substr(m_root.rfind('/') + 1);
     std::string bangs = u;
     std::replace(bangs.begin(), bangs.end(), '|', '!');
     const struct
@@ -149,15 +150,15 @@ TEST_F(ListerTree, OptionsTable)
             {{"-m", "*.doc"}, u + "|" + kChinese},
             {{"--mask", "A.*"},
              u + " " + kBranch + Repeat(kHorizontal, rootName.size() + 1) + "a.txt"},
-            {{"-s"}, std::string(root.size() + 1, ' ') + "a.txt"},
-            {{"--space", "--blank", "."}, std::string(root.size() + 1, '.') + "a.txt"},
+            {{"-s"}, std::string(m_root.size() + 1, ' ') + "a.txt"},
+            {{"--space", "--blank", "."}, std::string(m_root.size() + 1, '.') + "a.txt"},
             {{"--blank", "", "--branch", "+", "--horizontal", "="},
              Repeat("|", 2) + "+" + Repeat("=", rootName.size() + 1) + "a.txt"},
             {{"--vertical", "!", "-d"}, bangs + "!" + kChinese},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
-        args.push_back(root);
+        args.push_back(m_root);
         const ChildResult run = RunLister(args, "/");
         EXPECT_EQ(run.status, 0) << run.err;
         const auto first = run.out.find("\r\n");
@@ -170,69 +171,70 @@ TEST_F(ListerTree, OptionsTable)
 TEST_F(ListerTree, RelativeDirectoryIsMadeAbsoluteWithoutResolvingLinks)
 {
     TempTree other;
-    other.link(root, "viewed");
-    const std::string logical = other.path("viewed");
+    other.Link(m_root, "viewed");
+    const std::string logical = other.Path("viewed");
     // ".." and "." are taken by name, the link stays as given.
     const ChildResult run = RunLister({"--eol", "lf", "./中文/..//"}, logical, logical);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), logical);
     // Without a usable PWD the physical working directory is the base.
-    const ChildResult fallback = RunLister({"--eol", "lf"}, root, "/nonexistent");
-    EXPECT_EQ(fallback.out.substr(0, fallback.out.find('\n')), root);
+    const ChildResult fallback = RunLister({"--eol", "lf"}, m_root, "/nonexistent");
+    EXPECT_EQ(fallback.out.substr(0, fallback.out.find('\n')), m_root);
     const ChildResult slash = RunLister({"--eol", "lf", "-d", "/.."}, "/");
     EXPECT_EQ(slash.out.substr(0, slash.out.find('\n')), "/");
 }
 
 TEST_F(ListerTree, OutputFileReplacedWhole)
 {
-    const std::string target = tree.path("listing.txt");
-    tree.file("listing.txt", std::string(100000, 'o'));
-    const ChildResult run = RunLister({"-o", target, root + "/中文"}, "/");
+    const std::string target = m_tree.Path("listing.txt");
+    m_tree.File("listing.txt", std::string(100000, 'o'));
+    const ChildResult run = RunLister({"-o", target, m_root + "/中文"}, "/");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile(target), sub + "\r\n" + Units(sub) + " " + kBranch + Repeat(kHorizontal, 5)
-                                        + "c.txt\r\n" + Units(sub) + "|Deep\r\n");
+    EXPECT_EQ(ReadFile(target), m_sub + "\r\n" + Units(m_sub) + " " + kBranch
+                                        + Repeat(kHorizontal, 5) + "c.txt\r\n" + Units(m_sub)
+                                        + "|Deep\r\n");
 }
 
 TEST_F(ListerTree, OutputFileThatCannotBeWritten)
 {
-    const std::string target = tree.path("nodir/listing.txt");
-    const ChildResult run = RunLister({"--output", target, root}, "/");
+    const std::string target = m_tree.Path("nodir/listing.txt");
+    const ChildResult run = RunLister({"--output", target, m_root}, "/");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Cannot create file \"" + target + "\". No such file or directory.\n");
 }
 
 TEST_F(ListerTree, ErrorKeepsTheLinesSoFar)
 {
-    const std::string gone = root + "/gone";
+    const std::string gone = m_root + "/gone";
     const ChildResult run = RunLister({gone}, "/");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, gone + "\r\n");
     EXPECT_EQ(run.err, "File not found.\n");
 
     // The output file is replaced only by a complete listing.
-    const std::string target = tree.file("out/kept.txt", "old");
+    const std::string target = m_tree.File("out/kept.txt", "old");
     const ChildResult toFile = RunLister({"-o", target, gone}, "/");
     EXPECT_EQ(toFile.status, 1);
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(toFile.err, "File not found.\nFile \"" + target + "\" was not written.\n");
     EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(FilesIn(tree.path("out")), std::vector<std::string> {"kept.txt"});
+    EXPECT_EQ(FilesIn(m_tree.Path("out")), std::vector<std::string> {"kept.txt"});
 }
 
 // A FIFO named by -o (or a link to one) gets the listing; it is not replaced by a file.
 TEST_F(ListerTree, OutputToAFifoIsWrittenDirectly)
 {
     TempTree outDir;
-    const std::string fifo = outDir.path("fifo");
+    const std::string fifo = outDir.Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string got;
     std::thread reader([&] { got = ReadFile(fifo); });
-    const ChildResult run = RunLister({"-o", fifo, "-d", root}, "/");
+    const ChildResult run = RunLister({"-o", fifo, "-d", m_root}, "/");
     reader.join();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(got,
-              root + "\r\n" + Units(root) + "|" + kChinese + "\r\n" + Units(sub) + "|Deep\r\n");
+    EXPECT_EQ(got, m_root + "\r\n" + Units(m_root) + "|" + kChinese + "\r\n" + Units(m_sub)
+                           + "|Deep\r\n");
     struct stat st
     {
     };
@@ -246,11 +248,11 @@ TEST_F(ListerTree, OutputToAFifoIsWrittenDirectly)
 TEST(ListerKeepGoing, ReportsTheDirectoryAndGoesOn)
 {
     TempTree tree;
-    tree.file("a/locked/inside.txt");
-    tree.file("a/open/f.txt");
-    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(tree.path("a/locked").c_str(), 0), 0);
-    const std::string a = tree.path("a");
+    tree.File("a/locked/inside.txt");
+    tree.File("a/open/f.txt");
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Path("a/locked").c_str(), 0), 0);
+    const std::string a = tree.Path("a");
     const std::string locked = Units(a) + "|locked";
     const std::string open = Units(a) + "|open";
     const std::string inOpen
@@ -272,14 +274,14 @@ TEST(ListerKeepGoing, ReportsTheDirectoryAndGoesOn)
 // Out of descriptors when the converter is first needed: the message gives the system's reason.
 TEST_F(ListerTree, ConverterUnavailableSaysWhy)
 {
-    const std::string target = tree.path("out.txt");
+    const std::string target = m_tree.Path("out.txt");
     const ChildResult run = RunInChild([&] {
         // Only descriptors 0 to 3 may be open: the loader gets by with one free, the output's
         // temporary file then takes it, and the converter finds none.
         ::close_range(3, ~0u, 0);
         const rlimit limit {4, 4};
         ::setrlimit(RLIMIT_NOFILE, &limit);
-        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), sub.c_str(),
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), m_sub.c_str(),
                 static_cast<char *>(nullptr));
         return 98;
     });
@@ -294,14 +296,14 @@ TEST_F(ListerTree, ConverterUnavailableSaysWhy)
 TEST(ListerTerminal, DefaultsApplyOnlyToATerminal)
 {
     TempTree tree;
-    tree.file("a\x1B[31mred\x7F\t中.txt");
-    const std::string root = tree.root();
+    tree.File("a\x1B[31mred\x7F\t中.txt");
+    const std::string root = tree.Root();
     const std::string fileLine = Units(root) + " ├" + Repeat("─", root.size() - root.rfind('/'));
     const ChildResult terminal = RunLister({root}, "/", std::nullopt, {.terminal = true});
     EXPECT_EQ(terminal.status, 0) << terminal.err;
     EXPECT_EQ(terminal.out, root + "\n" + fileLine + "a?[31mred??中.txt\n");
 
-    const std::string target = tree.path("out.txt");
+    const std::string target = tree.Path("out.txt");
     const ChildResult toFile
             = RunLister({"-o", target, "-m", "a*", root}, "/", std::nullopt, {.terminal = true});
     EXPECT_EQ(toFile.status, 0) << toFile.err;
@@ -347,32 +349,32 @@ class BigTree : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        tree = new TempTree;
+        s_tree = new TempTree;
         const std::string filler(100, 'f');
         for (int d = 0; d < 30; ++d)
             for (int f = 0; f < 600; ++f)
-                tree->file("d" + std::to_string(d) + "/" + std::to_string(f) + filler);
+                s_tree->File("d" + std::to_string(d) + "/" + std::to_string(f) + filler);
     }
     static void TearDownTestSuite()
     {
-        delete tree;
-        tree = nullptr;
+        delete s_tree;
+        s_tree = nullptr;
     }
-    static inline TempTree *tree = nullptr;
+    static inline TempTree *s_tree = nullptr;
 };
 
 // An interrupt ends the walk: the lines so far are written whole and the status is 130.
 TEST_F(BigTree, InterruptStopsAndKeepsWholeLines)
 {
     Child lister([&] {
-        ::execl(TRESVANE_LIST, TRESVANE_LIST, tree->root().c_str(), static_cast<char *>(nullptr));
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, s_tree->Root().c_str(), static_cast<char *>(nullptr));
         return 98;
     });
     // The lister fills the pipe and waits for it to drain: it is in the middle of the walk.
     std::string out = lister.Read(4096);
     ASSERT_EQ(out.size(), 4096u);
     ::usleep(100000);
-    ASSERT_EQ(::kill(lister.pid(), SIGINT), 0);
+    ASSERT_EQ(::kill(lister.Pid(), SIGINT), 0);
     const ChildResult run = lister.Wait();
     out += run.out;
     EXPECT_EQ(run.signal, 0) << "the lister ends by itself";
@@ -388,31 +390,31 @@ TEST_F(BigTree, InterruptStopsAndKeepsWholeLines)
 TEST_F(BigTree, StopSignalDuringOutputLeavesTheFileAsItWas)
 {
     TempTree outDir;
-    const std::string target = outDir.file("list.txt", "old");
+    const std::string target = outDir.File("list.txt", "old");
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         bool stoppedInTheWalk = false;
         // The signal is sent as soon as the temporary file is there (the handlers are in place
         // by then); a walk that was already over is tried again.
         for (int attempt = 0; attempt < 5 && !stoppedInTheWalk; ++attempt) {
             Child lister([&] {
-                ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), tree->root().c_str(),
+                ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), s_tree->Root().c_str(),
                         static_cast<char *>(nullptr));
                 return 98;
             });
-            for (int wait = 0; wait < 20000 && FilesIn(outDir.root()).size() < 2; ++wait)
+            for (int wait = 0; wait < 20000 && FilesIn(outDir.Root()).size() < 2; ++wait)
                 ::usleep(200);
-            ::kill(lister.pid(), signal);
+            ::kill(lister.Pid(), signal);
             const ChildResult run = lister.Wait();
             ASSERT_EQ(run.signal, 0) << "the lister ends by itself";
             if (run.status == 0) {
-                outDir.file("list.txt", "old");
+                outDir.File("list.txt", "old");
                 continue;
             }
             stoppedInTheWalk = true;
             EXPECT_EQ(run.status, 128 + signal);
             EXPECT_EQ(run.err, "File \"" + target + "\" was not written.\n");
             EXPECT_EQ(ReadFile(target), "old");
-            EXPECT_EQ(FilesIn(outDir.root()), std::vector<std::string> {"list.txt"});
+            EXPECT_EQ(FilesIn(outDir.Root()), std::vector<std::string> {"list.txt"});
         }
         EXPECT_TRUE(stoppedInTheWalk) << "signal " << signal << " never came during the walk";
     }

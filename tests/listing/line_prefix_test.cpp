@@ -18,7 +18,7 @@ LineMarks Marks(std::string_view line, std::string_view blank, std::string_view 
 std::string Prefix(std::string_view path, bool bare, const LineMarks &marks,
                    char separator = kPathSeparator)
 {
-    return MakeLinePrefix(Narrow(path), bare, marks, separator).bytes();
+    return MakeLinePrefix(Narrow(path), bare, marks, separator).Bytes();
 }
 
 // The prefix rule takes narrow paths and marks only.
@@ -141,7 +141,7 @@ TEST(LinePrefix, AppendsToWhatIsThere)
 {
     platform::NarrowString out(std::string("x"));
     AppendLinePrefix(out, Narrow("/a"), true, kVisible, '/');
-    EXPECT_EQ(out.bytes(), "x+.+");
+    EXPECT_EQ(out.Bytes(), "x+.+");
 }
 
 } // namespace

@@ -44,8 +44,8 @@ public:
     bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
     {
         if (skip)
-            skipped.push_back(std::string(path.bytes()) + " "
-                              + std::to_string(static_cast<int>(error.code())));
+            skipped.push_back(std::string(path.Bytes()) + " "
+                              + std::to_string(static_cast<int>(error.Code())));
         return skip;
     }
 };
@@ -82,7 +82,7 @@ Outcome Walk(const std::string &root, const ReadAheadOptions &options,
     try {
         WalkDirectory(host, root, options);
     } catch (const platform::IoError &e) {
-        outcome.error = std::to_string(static_cast<int>(e.code())) + " " + e.what();
+        outcome.error = std::to_string(static_cast<int>(e.Code())) + " " + e.what();
     } catch (const std::exception &e) {
         outcome.error = e.what();
     }
@@ -145,35 +145,35 @@ class ReadAheadTree : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("a.txt");
-        tree.file(".profile");
-        tree.file("中文.txt");
-        tree.file("bad\xFF.txt");
-        tree.link("nowhere", "broken");
-        tree.file(".git/config");
-        tree.dir(".git/objects/pack");
-        tree.dir("empty");
+        m_tree.File("a.txt");
+        m_tree.File(".profile");
+        m_tree.File("中文.txt");
+        m_tree.File("bad\xFF.txt");
+        m_tree.Link("nowhere", "broken");
+        m_tree.File(".git/config");
+        m_tree.Dir(".git/objects/pack");
+        m_tree.Dir("empty");
         for (int w = 0; w < 6; ++w) {
             const std::string wide = "wide/w" + std::to_string(w);
-            tree.file(wide + "/f.txt");
-            tree.file(wide + "/s/g.txt");
-            tree.dir(wide + "/s/.hidden/inner");
-            tree.dir(wide + "/t");
+            m_tree.File(wide + "/f.txt");
+            m_tree.File(wide + "/s/g.txt");
+            m_tree.Dir(wide + "/s/.hidden/inner");
+            m_tree.Dir(wide + "/t");
         }
-        tree.file("deep/1/2/3/4/5/6/bottom.txt");
-        tree.link("../../..", "deep/1/2/up3"); // back to the start
-        tree.link("..", "deep/1/2/3/4/up1"); // back to deep/1/2/3
-        tree.link("deep/1/2", "link2"); // its links lead back up from a different path
-        tree.file("中文dir/文件.txt");
-        tree.dir("中文dir/子目录");
+        m_tree.File("deep/1/2/3/4/5/6/bottom.txt");
+        m_tree.Link("../../..", "deep/1/2/up3"); // back to the start
+        m_tree.Link("..", "deep/1/2/3/4/up1"); // back to deep/1/2/3
+        m_tree.Link("deep/1/2", "link2"); // its links lead back up from a different path
+        m_tree.File("中文dir/文件.txt");
+        m_tree.Dir("中文dir/子目录");
     }
 
-    TempTree tree;
+    TempTree m_tree;
 };
 
 TEST_F(ReadAheadTree, SameLinesAsOneDirectoryAfterAnother)
 {
-    const Outcome expected = Walk(tree.root(), OneByOne());
+    const Outcome expected = Walk(m_tree.Root(), OneByOne());
     ASSERT_TRUE(expected.error.empty()) << expected.error;
     ASSERT_GT(expected.lines.size(), 40u);
 
@@ -199,7 +199,7 @@ TEST_F(ReadAheadTree, SameLinesAsOneDirectoryAfterAnother)
         options.limit = c.limit;
         options.entryLimit = c.entryLimit;
         options.beforeRead = c.delay;
-        EXPECT_EQ(Walk(tree.root(), options), expected) << c.what;
+        EXPECT_EQ(Walk(m_tree.Root(), options), expected) << c.what;
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(ReadAheadTree, DirectoriesAreReadAheadButNotHiddenOrLoopingOnes)
     // A slow walk, so that the readers surely get ahead of it.
     const auto slowly
             = [](ScriptedHost &) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-    ASSERT_TRUE(Walk(tree.root(), options, {}, slowly).error.empty());
+    ASSERT_TRUE(Walk(m_tree.Root(), options, {}, slowly).error.empty());
     EXPECT_GT(read.size(), 10u) << "the readers did the reading";
     EXPECT_EQ(read.count("inner"), 0u) << "nothing below a hidden directory";
     EXPECT_EQ(read.count(".hidden"), 0u);
@@ -229,7 +229,7 @@ TEST_F(ReadAheadTree, DirectoriesAreReadAheadButNotHiddenOrLoopingOnes)
 // waits, the readers take over after a few reads. The lines are the same either way.
 TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
 {
-    const Outcome expected = Walk(tree.root(), OneByOne());
+    const Outcome expected = Walk(m_tree.Root(), OneByOne());
     const auto walkThread = std::this_thread::get_id();
     std::mutex mutex;
     std::size_t byWalk = 0, byReaders = 0;
@@ -242,9 +242,9 @@ TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
     fast.beforeRead = [&](const std::string &) { count(); };
     const std::size_t threads = Threads();
     std::size_t most = 0;
-    EXPECT_EQ(
-            Walk(tree.root(), fast, {}, [&](ScriptedHost &) { most = std::max(most, Threads()); }),
-            expected);
+    EXPECT_EQ(Walk(m_tree.Root(), fast, {},
+                   [&](ScriptedHost &) { most = std::max(most, Threads()); }),
+              expected);
     EXPECT_EQ(byReaders, 0u);
     EXPECT_GT(byWalk, 20u);
     EXPECT_EQ(most, threads) << "no reader thread was started";
@@ -255,7 +255,7 @@ TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
         count();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    EXPECT_EQ(Walk(tree.root(), slow), expected);
+    EXPECT_EQ(Walk(m_tree.Root(), slow), expected);
     EXPECT_GT(byReaders, byWalk) << byWalk << " read by the walk itself";
     EXPECT_EQ(Threads(), threads);
 }
@@ -284,13 +284,13 @@ TEST_F(ReadAheadTree, SettingsChangedDuringPumpsGiveTheSameLines)
             break;
         }
     };
-    const Outcome expected = Walk(tree.root(), OneByOne(), {}, onPump);
+    const Outcome expected = Walk(m_tree.Root(), OneByOne(), {}, onPump);
     ReadAheadOptions options = Ahead();
     options.beforeRead = ShuffledDelays(7, 2000);
-    EXPECT_EQ(Walk(tree.root(), options, {}, onPump), expected);
+    EXPECT_EQ(Walk(m_tree.Root(), options, {}, onPump), expected);
     const auto hideFiles = [](ScriptedHost &h) { h.hideFiles = true; };
-    EXPECT_EQ(Walk(tree.root(), options, hideFiles, onPump),
-              Walk(tree.root(), OneByOne(), hideFiles, onPump))
+    EXPECT_EQ(Walk(m_tree.Root(), options, hideFiles, onPump),
+              Walk(m_tree.Root(), OneByOne(), hideFiles, onPump))
             << "with files hidden, only the pump after each subdirectory runs";
 }
 
@@ -300,7 +300,7 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
         const auto script = [hideFiles](ScriptedHost &h) { h.hideFiles = hideFiles; };
         ScriptedHost counter;
         counter.hideFiles = hideFiles;
-        WalkDirectory(counter, tree.root(), OneByOne());
+        WalkDirectory(counter, m_tree.Root(), OneByOne());
         ASSERT_GT(counter.pumps, 10);
         for (int n = 1; n <= counter.pumps; ++n) {
             std::size_t linesAtStop = 0;
@@ -310,11 +310,11 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
                     linesAtStop = h.lines.size();
                 }
             };
-            const Outcome alone = Walk(tree.root(), OneByOne(), script, stopAt);
+            const Outcome alone = Walk(m_tree.Root(), OneByOne(), script, stopAt);
             const std::size_t threads = Threads(), descriptors = OpenDescriptors();
             ReadAheadOptions options = Ahead();
             options.beforeRead = ShuffledDelays(static_cast<unsigned>(n), 500);
-            const Outcome ahead = Walk(tree.root(), options, script, stopAt);
+            const Outcome ahead = Walk(m_tree.Root(), options, script, stopAt);
             EXPECT_EQ(ahead, alone) << "stop at pump " << n;
             EXPECT_LE(ahead.lines.size(), linesAtStop + 1) << "stop at pump " << n;
             EXPECT_EQ(Threads(), threads) << "stop at pump " << n;
@@ -328,14 +328,14 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
 TEST_F(ReadAheadTree, NoThreadOrDescriptorOutlivesTheWalk)
 {
     const std::size_t threads = Threads(), descriptors = OpenDescriptors();
-    const std::size_t total = Walk(tree.root(), Ahead()).lines.size();
+    const std::size_t total = Walk(m_tree.Root(), Ahead()).lines.size();
     EXPECT_EQ(Threads(), threads);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     for (std::size_t failAt = 0; failAt < total; failAt += 3) {
         ReadAheadOptions options = Ahead();
         options.beforeRead = ShuffledDelays(static_cast<unsigned>(failAt), 300);
-        const Outcome outcome
-                = Walk(tree.root(), options, [failAt](ScriptedHost &h) { h.failAtLine = failAt; });
+        const Outcome outcome = Walk(m_tree.Root(), options,
+                                     [failAt](ScriptedHost &h) { h.failAtLine = failAt; });
         EXPECT_EQ(outcome.error, "view is full");
         EXPECT_EQ(outcome.lines.size(), failAt);
         EXPECT_EQ(Threads(), threads) << "refused line " << failAt;
@@ -352,7 +352,7 @@ TEST_F(ReadAheadTree, ReadersAreJoinedWhileAReadIsStillInProgress)
     };
     const std::size_t threads = Threads(), descriptors = OpenDescriptors();
     const Outcome outcome = Walk(
-            tree.root(), options, [](ScriptedHost &h) { h.hideFiles = true; },
+            m_tree.Root(), options, [](ScriptedHost &h) { h.hideFiles = true; },
             [](ScriptedHost &h) { h.stop = true; });
     EXPECT_EQ(outcome.lines.size(), 1u);
     EXPECT_EQ(Threads(), threads);
@@ -367,20 +367,20 @@ TEST(ReadAheadLimits, ShortOfDescriptorsTheWalkGoesOnAsAlone)
     std::string level;
     for (int depth = 0; depth < 25; ++depth) {
         for (int s = 0; s < 6; ++s)
-            tree.file(level + "s" + std::to_string(s) + "/t/file.txt");
+            tree.File(level + "s" + std::to_string(s) + "/t/file.txt");
         level += "deeper/";
-        tree.dir(level);
+        tree.Dir(level);
     }
     const ChildResult child = RunInChild([&] {
-        const Outcome alone = Walk(tree.root(), OneByOne());
+        const Outcome alone = Walk(tree.Root(), OneByOne());
         // Room for the walk's own directories and a few more.
         const rlimit limit {OpenDescriptors() + 40, OpenDescriptors() + 40};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
             return 3;
-        const Outcome tight = Walk(tree.root(), OneByOne());
+        const Outcome tight = Walk(tree.Root(), OneByOne());
         ReadAheadOptions options = Ahead();
         options.beforeRead = ShuffledDelays(11, 300);
-        const Outcome ahead = Walk(tree.root(), options);
+        const Outcome ahead = Walk(tree.Root(), options);
         if (!alone.error.empty())
             std::printf("alone: %s\n", alone.error.c_str());
         if (!(tight == alone))
@@ -400,13 +400,13 @@ TEST(ReadAheadLimits, DescriptorsHeldStayBounded)
 {
     TempTree tree;
     for (int d = 0; d < 300; ++d)
-        tree.file("wide/d" + std::to_string(d) + "/inner/file.txt");
+        tree.File("wide/d" + std::to_string(d) + "/inner/file.txt");
     ReadAheadOptions options = Ahead();
     options.threads = 4;
     options.limit = 8;
     const std::size_t before = OpenDescriptors();
     std::size_t most = 0;
-    const Outcome outcome = Walk(tree.root(), options, {},
+    const Outcome outcome = Walk(tree.Root(), options, {},
                                  [&](ScriptedHost &) { most = std::max(most, OpenDescriptors()); });
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.lines.size(), 1 + 300 * 3u);
@@ -448,7 +448,7 @@ TEST(ReadAheadChangingTree, WalkOfATreeChangedUnderItEndsWithWellFormedLines)
         TempTree tree;
         for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
-                tree.file("d" + std::to_string(a) + "/e" + std::to_string(b) + "/f.txt");
+                tree.File("d" + std::to_string(a) + "/e" + std::to_string(b) + "/f.txt");
         std::mt19937 random(seed);
         std::mutex mutex;
         // Readers and pumps remove, make and rename directories while the walk goes on.
@@ -459,25 +459,25 @@ TEST(ReadAheadChangingTree, WalkOfATreeChangedUnderItEndsWithWellFormedLines)
             std::error_code ec;
             switch (random() % 4) {
             case 0:
-                std::filesystem::remove_all(tree.path(b), ec);
+                std::filesystem::remove_all(tree.Path(b), ec);
                 break;
             case 1:
-                std::filesystem::create_directories(tree.path(b + "/new/newer"), ec);
+                std::filesystem::create_directories(tree.Path(b + "/new/newer"), ec);
                 break;
             case 2:
-                std::filesystem::rename(tree.path(b), tree.path(a + "/moved" + b.substr(3)), ec);
+                std::filesystem::rename(tree.Path(b), tree.Path(a + "/moved" + b.substr(3)), ec);
                 break;
             default:
-                std::filesystem::remove_all(tree.path(a), ec);
+                std::filesystem::remove_all(tree.Path(a), ec);
                 break;
             }
         };
         ReadAheadOptions options = Ahead();
         options.beforeRead = [&](const std::string &) { change(); };
         const std::size_t threads = Threads(), descriptors = OpenDescriptors();
-        const Outcome outcome = Walk(tree.root(), options, {}, [&](ScriptedHost &) { change(); });
+        const Outcome outcome = Walk(tree.Root(), options, {}, [&](ScriptedHost &) { change(); });
         EXPECT_TRUE(outcome.error.empty() || outcome.error == "2 File not found") << outcome.error;
-        EXPECT_EQ(MalformedLine(outcome.lines, tree.root()), "") << "seed " << seed;
+        EXPECT_EQ(MalformedLine(outcome.lines, tree.Root()), "") << "seed " << seed;
         EXPECT_EQ(Threads(), threads);
         EXPECT_EQ(OpenDescriptors(), descriptors);
     }
@@ -501,18 +501,18 @@ TEST(ReadAheadErrors, ErrorMetAheadEndsTheWalkWhereItWouldAlone)
     };
     for (const auto &c : cases) {
         TempTree tree;
-        tree.file("top.txt");
-        tree.file("a/m/n/file.txt");
-        tree.file("a/z/y/x/w/file.txt");
-        tree.file("b/file.txt");
-        tree.file(std::string(c.locked) + "/inside/file.txt");
-        tree.file("c/file.txt");
-        ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(tree.path(c.locked).c_str(), c.mode), 0);
+        tree.File("top.txt");
+        tree.File("a/m/n/file.txt");
+        tree.File("a/z/y/x/w/file.txt");
+        tree.File("b/file.txt");
+        tree.File(std::string(c.locked) + "/inside/file.txt");
+        tree.File("c/file.txt");
+        ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(tree.Path(c.locked).c_str(), c.mode), 0);
 
         const ChildResult child = RunInChild(
                 [&] {
-                    const Outcome alone = Walk(tree.root(), OneByOne());
+                    const Outcome alone = Walk(tree.Root(), OneByOne());
                     std::mutex mutex;
                     std::condition_variable tried;
                     bool metAhead = false;
@@ -535,7 +535,7 @@ TEST(ReadAheadErrors, ErrorMetAheadEndsTheWalkWhereItWouldAlone)
                         std::this_thread::sleep_for(
                                 std::chrono::milliseconds(50)); // its open is done
                     };
-                    const Outcome ahead = Walk(tree.root(), options, {}, waitForTheReaders);
+                    const Outcome ahead = Walk(tree.Root(), options, {}, waitForTheReaders);
                     std::ostringstream out;
                     if (alone.error.empty())
                         out << "no error without read-ahead\n";
@@ -545,8 +545,8 @@ TEST(ReadAheadErrors, ErrorMetAheadEndsTheWalkWhereItWouldAlone)
                         out << "alone:\n" << alone << "ahead:\n" << ahead;
                     // A host that skips what cannot be entered gets the same lines too.
                     const auto skipping = [](ScriptedHost &h) { h.skip = true; };
-                    const Outcome skippedAlone = Walk(tree.root(), OneByOne(), skipping);
-                    const Outcome skippedAhead = Walk(tree.root(), options, skipping);
+                    const Outcome skippedAlone = Walk(tree.Root(), OneByOne(), skipping);
+                    const Outcome skippedAhead = Walk(tree.Root(), options, skipping);
                     if (!skippedAlone.error.empty() || skippedAlone.skipped.empty())
                         out << "skipping did not go on\n";
                     if (!(skippedAhead == skippedAlone))

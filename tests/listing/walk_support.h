@@ -32,7 +32,7 @@ public:
     {
         if (lines.size() == failAtLine)
             throw std::runtime_error("view is full");
-        lines.emplace_back(line.bytes());
+        lines.emplace_back(line.Bytes());
     }
     platform::NarrowString LineMark() override { return platform::NarrowString(lineMark); }
     platform::NarrowString BlankMark() override { return platform::NarrowString(blank); }
@@ -83,7 +83,7 @@ inline LineMarks Marks(std::string_view line, std::string_view blank, std::strin
 // The bytes of the prefix of a line for an entry of the directory `path` (narrow bytes).
 inline std::string Prefix(std::string_view path, bool bare, const LineMarks &marks)
 {
-    return MakeLinePrefix(platform::NarrowView(path), bare, marks).bytes();
+    return MakeLinePrefix(platform::NarrowView(path), bare, marks).Bytes();
 }
 
 // The narrow path of `name` in the directory `path`, as bytes.
@@ -91,7 +91,7 @@ inline std::string Join(std::string_view path, std::string_view name)
 {
     return platform::JoinPath(platform::NarrowView(path), platform::NarrowView(name),
                               kPathSeparator)
-            .bytes();
+            .Bytes();
 }
 
 // Reads a listing back into its shape: the walk writes a directory's file lines with the
@@ -106,7 +106,7 @@ inline Node Parse(const std::vector<std::string> &lines, std::size_t &i, const s
     while (i < lines.size() && StartsWith(lines[i], filePrefix))
         node.files.push_back(lines[i++].substr(filePrefix.size()));
     while (i < lines.size() && StartsWith(lines[i], dirPrefix)
-           && !StartsWith(lines[i].substr(dirPrefix.size()), marks.blank.bytes())) {
+           && !StartsWith(lines[i].substr(dirPrefix.size()), marks.blank.Bytes())) {
         const std::string name = lines[i++].substr(dirPrefix.size());
         node.dirs[name] = Parse(lines, i, Join(path, name), marks);
     }

@@ -34,21 +34,21 @@ class WalkTree : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("a.txt");
-        tree.file("b.doc");
-        tree.file(".profile");
-        tree.file("中文.txt");
-        tree.file("bad\xFF.txt");
-        tree.file("\xE0\xB8\x81.txt"); // Thai: the code page lacks it
-        tree.file("two\nlines\r.txt"); // a name may hold line breaks
-        tree.link("nowhere", "broken");
-        tree.file(".git/config");
-        tree.dir("empty");
-        tree.file("sub/c.txt");
-        tree.dir("sub/deep");
-        tree.link("..", "sub/up");
-        tree.link("sub", "link");
-        tree.file("中文dir/文件.txt");
+        m_tree.File("a.txt");
+        m_tree.File("b.doc");
+        m_tree.File(".profile");
+        m_tree.File("中文.txt");
+        m_tree.File("bad\xFF.txt");
+        m_tree.File("\xE0\xB8\x81.txt"); // Thai: the code page lacks it
+        m_tree.File("two\nlines\r.txt"); // a name may hold line breaks
+        m_tree.Link("nowhere", "broken");
+        m_tree.File(".git/config");
+        m_tree.Dir("empty");
+        m_tree.File("sub/c.txt");
+        m_tree.Dir("sub/deep");
+        m_tree.Link("..", "sub/up");
+        m_tree.Link("sub", "link");
+        m_tree.File("中文dir/文件.txt");
     }
 
     static Node Full()
@@ -65,17 +65,17 @@ protected:
     std::vector<std::string> Expected(const Node &node) const
     {
         std::vector<std::string> out;
-        Render(node, tree.root(), kMarks, out);
+        Render(node, m_tree.Root(), kMarks, out);
         return out;
     }
 
     std::vector<std::string> Walk(RecordingHost &host) const
     {
-        WalkDirectory(host, tree.root());
+        WalkDirectory(host, m_tree.Root());
         return host.lines;
     }
 
-    TempTree tree;
+    TempTree m_tree;
 };
 
 TEST_F(WalkTree, SettingsTable)
@@ -101,7 +101,7 @@ TEST_F(WalkTree, SettingsTable)
         RecordingHost host;
         c.set(host);
         const auto lines = Walk(host);
-        EXPECT_EQ(Diffable(Canonical(lines, tree.root(), kMarks)), Diffable(Expected(c.expected)))
+        EXPECT_EQ(Diffable(Canonical(lines, m_tree.Root(), kMarks)), Diffable(Expected(c.expected)))
                 << c.what;
     }
 }
@@ -112,7 +112,7 @@ TEST_F(WalkTree, SpaceModeDrawsBlanksAndDropsTheConnector)
     host.space = true;
     host.lineMark = host.blank = " ";
     const auto lines = Walk(host);
-    const std::string units(tree.root().size() + 1, ' ');
+    const std::string units(m_tree.Root().size() + 1, ' ');
     EXPECT_NE(std::find(lines.begin(), lines.end(), units + "a.txt"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), units + "sub"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), units + "    " + units.substr(0, 1) + "c.txt"),
@@ -165,7 +165,7 @@ TEST_F(WalkTree, SettingChangedDuringAPumpTakesEffectAtItsNextRead)
     EXPECT_NE(lines[0].find(">-"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(">="), std::string::npos) << lines[1];
     // Files are hidden from the next directory on: only the top directory has file lines.
-    const std::string topFiles = Prefix(tree.root(), false, Marks("+", ".", ">", "="));
+    const std::string topFiles = Prefix(m_tree.Root(), false, Marks("+", ".", ">", "="));
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].find('>') != std::string::npos) {
             EXPECT_TRUE(StartsWith(lines[i], topFiles)) << lines[i];
@@ -178,10 +178,10 @@ TEST_F(WalkTree, SettingChangedDuringAPumpTakesEffectAtItsNextRead)
 TEST(WalkPumps, AfterEverySubdirectoryWhenNoFileLineIsWritten)
 {
     TempTree tree;
-    tree.file("a/inner/f.txt");
-    tree.file("b/g.txt");
-    tree.dir("c");
-    tree.file("top.txt");
+    tree.File("a/inner/f.txt");
+    tree.File("b/g.txt");
+    tree.Dir("c");
+    tree.File("top.txt");
     const struct
     {
         const char *what;
@@ -192,7 +192,7 @@ TEST(WalkPumps, AfterEverySubdirectoryWhenNoFileLineIsWritten)
         RecordingHost counting;
         counting.hideFiles = c.hideFiles;
         counting.mask = c.mask;
-        WalkDirectory(counting, tree.root());
+        WalkDirectory(counting, tree.Root());
         EXPECT_EQ(counting.lines.size(), 4u) << c.what;
         EXPECT_EQ(counting.pumps, 4) << c.what << ": a, a/inner, b and c";
 
@@ -200,7 +200,7 @@ TEST(WalkPumps, AfterEverySubdirectoryWhenNoFileLineIsWritten)
         stopping.hideFiles = c.hideFiles;
         stopping.mask = c.mask;
         stopping.onPump = [&] { stopping.stop = true; };
-        WalkDirectory(stopping, tree.root());
+        WalkDirectory(stopping, tree.Root());
         EXPECT_EQ(stopping.pumps, 1) << c.what;
         // The first subdirectory walked is a (with its line for inner) or a leaf, b or c.
         EXPECT_TRUE(stopping.lines.size() == 1u || stopping.lines.size() == 2u)
@@ -213,9 +213,9 @@ TEST(WalkPumps, AfterEverySubdirectoryWhenNoFileLineIsWritten)
 TEST(WalkStop, RequestedWithASubdirectoryLineDoesNotEnterIt)
 {
     TempTree tree;
-    tree.file("sub/f.txt");
-    tree.file("sub/inner/g.txt");
-    const std::string dirPrefix = Prefix(tree.root(), true, kMarks);
+    tree.File("sub/f.txt");
+    tree.File("sub/inner/g.txt");
+    const std::string dirPrefix = Prefix(tree.Root(), true, kMarks);
 
     class StopAtDirectoryLine : public RecordingHost
     {
@@ -226,8 +226,8 @@ TEST(WalkStop, RequestedWithASubdirectoryLineDoesNotEnterIt)
         void AppendLine(platform::NarrowView line) override
         {
             RecordingHost::AppendLine(line);
-            if (StartsWith(line.bytes(), m_prefix)
-                && line.bytes().find('>') == std::string_view::npos)
+            if (StartsWith(line.Bytes(), m_prefix)
+                && line.Bytes().find('>') == std::string_view::npos)
                 stop = true;
         }
 
@@ -238,7 +238,7 @@ TEST(WalkStop, RequestedWithASubdirectoryLineDoesNotEnterIt)
     for (const bool hideFiles : {false, true}) {
         StopAtDirectoryLine host(dirPrefix);
         host.hideFiles = hideFiles;
-        WalkDirectory(host, tree.root());
+        WalkDirectory(host, tree.Root());
         EXPECT_EQ(Diffable(host.lines), Diffable({dirPrefix + "sub"}))
                 << "hide files " << hideFiles;
         EXPECT_EQ(host.pumps, 0) << "nothing of sub was walked";
@@ -251,19 +251,19 @@ TEST(WalkSettings, FileMaskChangedDuringAPumpAppliesFromTheNextDirectory)
 {
     TempTree tree;
     for (const char *name : {"1.txt", "2.txt", "3.txt", "4.log"})
-        tree.file(name);
-    tree.file("sub/5.txt");
-    tree.file("sub/6.log");
+        tree.File(name);
+    tree.File("sub/5.txt");
+    tree.File("sub/6.log");
     RecordingHost host;
     host.mask = "*.txt";
     host.onPump = [&] { host.mask = "*.log"; };
-    WalkDirectory(host, tree.root());
-    const std::string top = Prefix(tree.root(), false, kMarks);
-    const std::string sub = tree.root() + "/sub";
+    WalkDirectory(host, tree.Root());
+    const std::string top = Prefix(tree.Root(), false, kMarks);
+    const std::string sub = tree.Root() + "/sub";
     std::vector<std::string> lines = host.lines;
     std::sort(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(3, std::ssize(lines)));
     EXPECT_EQ(Diffable(lines), Diffable({top + "1.txt", top + "2.txt", top + "3.txt",
-                                         Prefix(tree.root(), true, kMarks) + "sub",
+                                         Prefix(tree.Root(), true, kMarks) + "sub",
                                          Prefix(sub, false, kMarks) + "6.log"}));
 }
 
@@ -278,14 +278,14 @@ std::size_t OpenDescriptors()
 TEST(WalkErrors, RemovedStartDirectory)
 {
     TempTree tree;
-    const std::string gone = tree.dir("gone");
+    const std::string gone = tree.Dir("gone");
     std::filesystem::remove(gone);
     RecordingHost host;
     try {
         WalkDirectory(host, gone);
         FAIL() << "the walk of a removed directory ended without an error";
     } catch (const platform::IoError &e) {
-        EXPECT_EQ(e.code(), platform::IoCode::FileNotFound);
+        EXPECT_EQ(e.Code(), platform::IoCode::FileNotFound);
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_TRUE(host.lines.empty());
@@ -294,35 +294,35 @@ TEST(WalkErrors, RemovedStartDirectory)
 TEST(WalkErrors, DirectoryRemovedBeforeItIsEnteredEndsTheWalk)
 {
     TempTree tree;
-    tree.file("f.txt");
-    tree.dir("d1/inner");
-    tree.dir("d2/inner");
+    tree.File("f.txt");
+    tree.Dir("d1/inner");
+    tree.Dir("d2/inner");
     RecordingHost host;
     host.onPump = [&] {
-        std::filesystem::remove_all(tree.path("d1"));
-        std::filesystem::remove_all(tree.path("d2"));
+        std::filesystem::remove_all(tree.Path("d1"));
+        std::filesystem::remove_all(tree.Path("d2"));
     };
     const std::size_t before = OpenDescriptors();
     // Read ahead, the removed directories may have been read before the pump: one after another.
     ReadAheadOptions oneByOne;
     oneByOne.threads = 1;
-    EXPECT_THROW(WalkDirectory(host, tree.root(), oneByOne), platform::IoError);
+    EXPECT_THROW(WalkDirectory(host, tree.Root(), oneByOne), platform::IoError);
     EXPECT_EQ(OpenDescriptors(), before) << "every directory is closed again";
     ASSERT_EQ(host.lines.size(), 2u);
-    EXPECT_EQ(host.lines[0], Prefix(tree.root(), false, kMarks) + "f.txt");
-    EXPECT_TRUE(host.lines[1] == Prefix(tree.root(), true, kMarks) + "d1"
-                || host.lines[1] == Prefix(tree.root(), true, kMarks) + "d2");
+    EXPECT_EQ(host.lines[0], Prefix(tree.Root(), false, kMarks) + "f.txt");
+    EXPECT_TRUE(host.lines[1] == Prefix(tree.Root(), true, kMarks) + "d1"
+                || host.lines[1] == Prefix(tree.Root(), true, kMarks) + "d2");
 }
 
 TEST(WalkErrors, RefusedLineEndsTheWalkAndKeepsTheLinesBefore)
 {
     TempTree tree;
-    tree.file("a/b/c/d.txt");
-    tree.file("a/e.txt");
+    tree.File("a/b/c/d.txt");
+    tree.File("a/e.txt");
     RecordingHost host;
     host.failAtLine = 2;
     const std::size_t before = OpenDescriptors();
-    EXPECT_THROW(WalkDirectory(host, tree.root()), std::runtime_error);
+    EXPECT_THROW(WalkDirectory(host, tree.Root()), std::runtime_error);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(host.lines.size(), 2u);
 }
@@ -344,10 +344,10 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
     };
     for (const auto &c : cases) {
         TempTree tree;
-        tree.file("locked/inside.txt");
-        tree.dir("locked/inner");
-        ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(tree.path("locked").c_str(), c.mode), 0);
+        tree.File("locked/inside.txt");
+        tree.Dir("locked/inner");
+        ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(tree.Path("locked").c_str(), c.mode), 0);
         const tresvane::testing::ChildResult run = tresvane::testing::RunInChild(
                 [&] {
                     struct SkippingHost : RecordingHost
@@ -357,17 +357,17 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
                         bool SkipDirectory(platform::NarrowView path,
                                            const platform::IoError &error) override
                         {
-                            skipped += std::string(path.bytes()) + ": " + error.what() + "\n";
+                            skipped += std::string(path.Bytes()) + ": " + error.what() + "\n";
                             return skip;
                         }
                     } host;
                     host.skip = c.skip;
                     std::string report;
                     try {
-                        WalkDirectory(host, tree.root());
+                        WalkDirectory(host, tree.Root());
                         report = "no error";
                     } catch (const platform::IoError &e) {
-                        report = std::to_string(static_cast<int>(e.code())) + " " + e.what();
+                        report = std::to_string(static_cast<int>(e.Code())) + " " + e.what();
                     }
                     for (const auto &line : host.lines)
                         report += "\n" + line;
@@ -376,8 +376,8 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
                 },
                 {.asNobody = true});
         ASSERT_EQ(run.status, 0) << "could not drop privileges";
-        const std::string locked = Prefix(tree.root(), true, kMarks) + "locked";
-        const std::string asked = tree.path("locked") + ": File access denied\n";
+        const std::string locked = Prefix(tree.Root(), true, kMarks) + "locked";
+        const std::string asked = tree.Path("locked") + ": File access denied\n";
         EXPECT_EQ(run.out,
                   (c.skip ? "no error" : "5 File access denied") + ("\n" + locked + "\n") + asked)
                 << c.what;
@@ -389,13 +389,13 @@ TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
 {
     TempTree tree;
     for (const char *name : {"a", "m", "z"}) {
-        tree.file(std::string(name) + "/f.txt");
-        tree.file(std::string(name) + "/locked/hidden.txt");
-        tree.file(std::string(name) + "/sub/g.txt");
+        tree.File(std::string(name) + "/f.txt");
+        tree.File(std::string(name) + "/locked/hidden.txt");
+        tree.File(std::string(name) + "/sub/g.txt");
     }
-    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
     for (const char *name : {"a", "m", "z"})
-        ASSERT_EQ(::chmod((tree.path(name) + "/locked").c_str(), 0), 0);
+        ASSERT_EQ(::chmod((tree.Path(name) + "/locked").c_str(), 0), 0);
     const tresvane::testing::ChildResult run = tresvane::testing::RunInChild(
             [&] {
                 struct SkippingHost : RecordingHost
@@ -405,8 +405,8 @@ TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
                         return true;
                     }
                 } host;
-                WalkDirectory(host, tree.root());
-                std::fputs(Diffable(Canonical(host.lines, tree.root(), kMarks)).c_str(), stdout);
+                WalkDirectory(host, tree.Root());
+                std::fputs(Diffable(Canonical(host.lines, tree.Root(), kMarks)).c_str(), stdout);
                 return 0;
             },
             {.asNobody = true});
@@ -414,7 +414,7 @@ TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
     const Node dir {{"f.txt"}, {{"locked", {}}, {"sub", Node {{"g.txt"}, {}}}}};
     const Node root {{}, {{"a", dir}, {"m", dir}, {"z", dir}}};
     std::vector<std::string> expected;
-    Render(root, tree.root(), kMarks, expected);
+    Render(root, tree.Root(), kMarks, expected);
     EXPECT_EQ(run.out, Diffable(expected));
 }
 
@@ -423,11 +423,11 @@ TEST(WalkErrors, ReadFailingPartWayEndsTheWalk)
 {
     TempTree tree;
     for (int i = 0; i < 20; ++i)
-        tree.file("file" + std::to_string(i));
+        tree.File("file" + std::to_string(i));
     RecordingHost host;
     const tresvane::testing::DirReaderSwap failing(tresvane::testing::FailingAfterFirstBlockReader);
     try {
-        WalkDirectory(host, tree.root());
+        WalkDirectory(host, tree.Root());
         ADD_FAILURE() << "the walk ended quietly with " << host.lines.size() << " lines";
     } catch (const platform::IoError &e) {
         EXPECT_STREQ(e.what(), "I/O error 5");
@@ -441,7 +441,7 @@ TEST_F(WalkTree, UnknownEntryTypesAreListedAndEntered)
     const tresvane::testing::DirReaderSwap unknown(tresvane::testing::UnknownTypeReader);
     RecordingHost host;
     const auto lines = Walk(host);
-    EXPECT_EQ(Diffable(Canonical(lines, tree.root(), kMarks)), Diffable(Expected(Full())));
+    EXPECT_EQ(Diffable(Canonical(lines, m_tree.Root(), kMarks)), Diffable(Expected(Full())));
 }
 
 // Removes a tree too deep for whole paths, one level at a time.
@@ -462,7 +462,7 @@ TEST(WalkErrors, PathPastTheSystemLimitEndsTheWalk)
 {
     TempTree tree;
     const std::string name(250, 'n');
-    int fd = ::open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     const int rootFd = ::dup(fd);
     for (int level = 0; level < 20; ++level) {
@@ -475,13 +475,13 @@ TEST(WalkErrors, PathPastTheSystemLimitEndsTheWalk)
     ::close(fd);
     RecordingHost host;
     try {
-        WalkDirectory(host, tree.root());
+        WalkDirectory(host, tree.Root());
         ADD_FAILURE() << "a path past the limit was entered";
     } catch (const platform::IoError &e) {
         EXPECT_STREQ(e.what(), "I/O error 36");
     }
     const std::size_t deepest
-            = (platform::MaxNativePathLength() - tree.root().size()) / (name.size() + 1);
+            = (platform::MaxNativePathLength() - tree.Root().size()) / (name.size() + 1);
     EXPECT_EQ(host.lines.size(), deepest + 1) << "each level's line, then the one too deep";
     RemoveDeep(rootFd, name);
     ::close(rootFd);

@@ -10,10 +10,10 @@ namespace tresvane::testing {
 
 LocalHttpServer::LocalHttpServer()
 {
-    if (!server_.listen(QHostAddress::LocalHost, 0))
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the test server cannot listen on 127.0.0.1");
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = server_.nextPendingConnection()) {
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -22,12 +22,12 @@ LocalHttpServer::LocalHttpServer()
 
 void LocalHttpServer::Serve(const QString &path, Page page)
 {
-    pages_.insert(path, std::move(page));
+    m_pages.insert(path, std::move(page));
 }
 
 QUrl LocalHttpServer::Url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
 }
 
 void LocalHttpServer::OnReadyRead(QTcpSocket *socket)
@@ -43,10 +43,10 @@ void LocalHttpServer::OnReadyRead(QTcpSocket *socket)
     QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
     if (const qsizetype query = path.indexOf(QLatin1Char('?')); query >= 0)
         path.truncate(query);
-    requested_.append(path);
-    emit requestReceived(path);
+    m_requested.append(path);
+    emit RequestReceived(path);
 
-    const int delay = pages_.value(path).delayMs;
+    const int delay = m_pages.value(path).delayMs;
     if (delay <= 0) {
         Answer(socket, path);
         return;
@@ -60,8 +60,8 @@ void LocalHttpServer::OnReadyRead(QTcpSocket *socket)
 
 void LocalHttpServer::Answer(QTcpSocket *socket, const QString &path)
 {
-    const auto found = pages_.constFind(path);
-    const Page page = found != pages_.cend() ? *found : Page {QByteArray(), "text/plain", 404, 0};
+    const auto found = m_pages.constFind(path);
+    const Page page = found != m_pages.cend() ? *found : Page {QByteArray(), "text/plain", 404, 0};
     QByteArray reply = "HTTP/1.0 " + QByteArray::number(page.status)
                        + (page.status == 200 ? " OK" : " Not Found") + "\r\n";
     reply += "Content-Type: " + page.contentType + "\r\n";
@@ -70,7 +70,7 @@ void LocalHttpServer::Answer(QTcpSocket *socket, const QString &path)
     reply += page.body;
     socket->write(reply);
     socket->disconnectFromHost();
-    answered_.append(path);
+    m_answered.append(path);
 }
 
 QUrl UnreachableUrl(const QString &path)

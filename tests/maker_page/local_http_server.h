@@ -37,21 +37,21 @@ public:
     QUrl Url(const QString &path) const;
 
     // The paths requested so far, in order (the query is left out).
-    const QStringList &Requested() const { return requested_; }
+    const QStringList &Requested() const { return m_requested; }
     // The paths whose answer has been sent in full.
-    const QStringList &Answered() const { return answered_; }
+    const QStringList &Answered() const { return m_answered; }
 
 signals:
-    void requestReceived(const QString &path);
+    void RequestReceived(const QString &path);
 
 private:
     void OnReadyRead(QTcpSocket *socket);
     void Answer(QTcpSocket *socket, const QString &path);
 
-    QTcpServer server_;
-    QHash<QString, Page> pages_;
-    QStringList requested_;
-    QStringList answered_;
+    QTcpServer m_server;
+    QHash<QString, Page> m_pages;
+    QStringList m_requested;
+    QStringList m_answered;
 };
 
 // An address on 127.0.0.1 where nothing listens: a port that was free a moment ago.

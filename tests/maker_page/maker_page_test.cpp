@@ -100,17 +100,18 @@ class MakerPageViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ServeSite(server_);
-        view_ = std::make_unique<MakerPageView>(nullptr, server_.Url("/home.htm"));
-        view_->SetErrorReport([this](const std::exception &e) { errors_.emplace_back(e.what()); });
+        ServeSite(m_server);
+        m_view = std::make_unique<MakerPageView>(nullptr, m_server.Url("/home.htm"));
+        m_view->SetErrorReport(
+                [this](const std::exception &e) { m_errors.emplace_back(e.what()); });
         // As the main window does: every completed load runs the check.
-        QObject::connect(view_.get(), &MakerPageView::documentComplete, view_.get(),
+        QObject::connect(m_view.get(), &MakerPageView::DocumentComplete, m_view.get(),
                          &MakerPageView::CheckPageMarker);
-        view_->resize(431, 79);
-        view_->show();
+        m_view->resize(431, 79);
+        m_view->show();
     }
 
-    QWebEnginePage *Page() const { return view_->page(); }
+    QWebEnginePage *Page() const { return m_view->page(); }
 
     // Waits for a check recorded by `checks` that settled the page (neither skipped nor handing
     // over to a blank document), and returns how the first one ended.
@@ -137,14 +138,14 @@ protected:
     // Loads `url` in the pane and waits for the check of that load.
     Outcome LoadAndCheck(const QUrl &url)
     {
-        QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
-        view_->Navigate(url);
+        QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
+        m_view->Navigate(url);
         return NextCheck(checks);
     }
 
-    LocalHttpServer server_;
-    std::unique_ptr<MakerPageView> view_;
-    std::vector<std::string> errors_;
+    LocalHttpServer m_server;
+    std::unique_ptr<MakerPageView> m_view;
+    std::vector<std::string> m_errors;
 };
 
 // --- The fallback fragment and the marker search -------------------------------------------------
@@ -162,14 +163,14 @@ TEST(FallbackFragment, IsTheGbkTextOfTheFragment)
                                  "\xc1\xd6\xb7\xe1\xbc\xf4\xcc\xf9\xb0\xe5\xd6\xfa\xca\xd6"
                                  " "
                                  "\xc1\xd6\xb7\xe1\xce\xc4\xb1\xbe\xcc\xe6\xbb\xbb";
-    EXPECT_EQ(FallbackFragment(QUrl("http://www.lindenfold.example/")).bytes(), expected);
+    EXPECT_EQ(FallbackFragment(QUrl("http://www.lindenfold.example/")).Bytes(), expected);
 }
 
 TEST(FallbackFragment, LinksToTheGivenHomePageAndCarriesTheMarker)
 {
     const platform::NarrowString narrow = FallbackFragment(QUrl("http://127.0.0.1:8080/start.htm"));
     EXPECT_TRUE(ContainsMarker(narrow));
-    const std::string &fragment = narrow.bytes();
+    const std::string &fragment = narrow.Bytes();
     EXPECT_NE(fragment.find("<a href=\"http://127.0.0.1:8080/start.htm\">"
                             "http://127.0.0.1:8080/start.htm</a>"),
               std::string::npos);
@@ -222,12 +223,12 @@ class PageCheckTest : public MakerPageViewTest, public ::testing::WithParamInter
 TEST_P(PageCheckTest, KeepsPagesWithTheMarkerAndReplacesTheOthers)
 {
     const PageCase &c = GetParam();
-    ASSERT_EQ(LoadAndCheck(server_.Url(c.path)), c.outcome);
-    EXPECT_TRUE(errors_.empty());
-    EXPECT_EQ(view_->url(), c.failedLoad ? MakerPageView::BlankDocument() : server_.Url(c.path));
+    ASSERT_EQ(LoadAndCheck(m_server.Url(c.path)), c.outcome);
+    EXPECT_TRUE(m_errors.empty());
+    EXPECT_EQ(m_view->url(), c.failedLoad ? MakerPageView::BlankDocument() : m_server.Url(c.path));
     const QString body = BodyInnerHtml(Page());
     if (c.outcome == Outcome::FallbackShown)
-        EXPECT_EQ(body, ParsedFallback(server_.Url("/home.htm").toString()));
+        EXPECT_EQ(body, ParsedFallback(m_server.Url("/home.htm").toString()));
     else
         EXPECT_FALSE(body.contains(QStringLiteral("type=\"hidden\""))) << body.toStdString();
 }
@@ -251,10 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MakerPageViewTest, UnreachableHostShowsTheFallbackInAPlainBlankDocument)
 {
     const QUrl address = testing::UnreachableUrl("/pro/htm.htm");
-    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
-    view_->Navigate(address);
+    QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
+    m_view->Navigate(address);
     ASSERT_EQ(NextCheck(checks), Outcome::FallbackShown);
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(m_errors.empty());
     // The error page's check handed over to a blank document; its own check put the fragment in.
     std::vector<Outcome> outcomes;
     for (const QList<QVariant> &args : checks)
@@ -262,8 +263,8 @@ TEST_F(MakerPageViewTest, UnreachableHostShowsTheFallbackInAPlainBlankDocument)
             outcomes.push_back(args.at(0).value<Outcome>());
     EXPECT_EQ(outcomes,
               (std::vector<Outcome> {Outcome::BlankDocumentLoaded, Outcome::FallbackShown}));
-    EXPECT_EQ(view_->url(), MakerPageView::BlankDocument());
-    EXPECT_EQ(BodyInnerHtml(Page()), ParsedFallback(server_.Url("/home.htm").toString()));
+    EXPECT_EQ(m_view->url(), MakerPageView::BlankDocument());
+    EXPECT_EQ(BodyInnerHtml(Page()), ParsedFallback(m_server.Url("/home.htm").toString()));
 
     // Nothing styles the fragment: no style sheet, the default text colour, a link that looks
     // like one.
@@ -280,8 +281,8 @@ TEST_F(MakerPageViewTest, UnreachableHostShowsTheFallbackInAPlainBlankDocument)
               QStringLiteral("rgb(0, 0, 238)"));
 
     // A later completion of the blank document finds the marker and changes nothing.
-    QSignalSpy again(view_.get(), &MakerPageView::checkFinished);
-    emit view_->documentComplete();
+    QSignalSpy again(m_view.get(), &MakerPageView::CheckFinished);
+    emit m_view->DocumentComplete();
     EXPECT_EQ(NextCheck(again), Outcome::MarkerFound);
 }
 
@@ -291,25 +292,25 @@ TEST_F(MakerPageViewTest, FramesAreCheckedOnceLoadingHasEnded)
     std::vector<Outcome> whileLoading;
     bool busyWhileLoading = false;
     const auto probe = QObject::connect(
-            &server_, &LocalHttpServer::requestReceived, view_.get(), [&](const QString &path) {
+            &m_server, &LocalHttpServer::RequestReceived, m_view.get(), [&](const QString &path) {
                 if (path != QLatin1String("/slow.htm"))
                     return;
-                busyWhileLoading = view_->Busy();
-                QSignalSpy early(view_.get(), &MakerPageView::checkFinished);
-                view_->CheckPageMarker();
+                busyWhileLoading = m_view->Busy();
+                QSignalSpy early(m_view.get(), &MakerPageView::CheckFinished);
+                m_view->CheckPageMarker();
                 for (const QList<QVariant> &args : early)
                     whileLoading.push_back(args.at(0).value<Outcome>());
             });
-    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
-    view_->Navigate(server_.Url("/slow-frame.htm"));
+    QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
+    m_view->Navigate(m_server.Url("/slow-frame.htm"));
     const Outcome outcome = NextCheck(checks);
     QObject::disconnect(probe);
     ASSERT_EQ(outcome, Outcome::MarkerFound);
 
     EXPECT_TRUE(busyWhileLoading);
     EXPECT_EQ(whileLoading, std::vector<Outcome> {Outcome::Skipped});
-    EXPECT_TRUE(server_.Answered().contains(QStringLiteral("/slow.htm")));
-    EXPECT_FALSE(view_->Busy());
+    EXPECT_TRUE(m_server.Answered().contains(QStringLiteral("/slow.htm")));
+    EXPECT_FALSE(m_view->Busy());
     EXPECT_EQ(Eval(Page(), "document.querySelector('iframe').contentDocument.body.textContent")
                       .toString(),
               QStringLiteral("frame done"));
@@ -321,11 +322,11 @@ TEST_F(MakerPageViewTest, FramesAreCheckedOnceLoadingHasEnded)
 
 TEST_F(MakerPageViewTest, AFurtherCompletionOfTheFallbackChangesNothing)
 {
-    ASSERT_EQ(LoadAndCheck(server_.Url("/title-only.htm")), Outcome::FallbackShown);
+    ASSERT_EQ(LoadAndCheck(m_server.Url("/title-only.htm")), Outcome::FallbackShown);
     const QString shown = Eval(Page(), "document.documentElement.outerHTML").toString();
 
-    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
-    emit view_->documentComplete();
+    QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
+    emit m_view->DocumentComplete();
     EXPECT_EQ(NextCheck(checks), Outcome::MarkerFound);
     EXPECT_EQ(Eval(Page(), "document.documentElement.outerHTML").toString(), shown);
 }
@@ -334,45 +335,45 @@ TEST_F(MakerPageViewTest, FollowingTheFallbackLinkChecksTheHomePage)
 {
     ASSERT_EQ(LoadAndCheck(testing::UnreachableUrl("/pro/htm.htm")), Outcome::FallbackShown);
 
-    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
+    QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
     Eval(Page(), "document.querySelector('a').click()", QWebEngineScript::MainWorld);
     ASSERT_EQ(NextCheck(checks), Outcome::FallbackShown);
-    EXPECT_EQ(view_->url(), server_.Url("/home.htm"));
-    EXPECT_EQ(BodyInnerHtml(Page()), ParsedFallback(server_.Url("/home.htm").toString()));
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(m_view->url(), m_server.Url("/home.htm"));
+    EXPECT_EQ(BodyInnerHtml(Page()), ParsedFallback(m_server.Url("/home.htm").toString()));
+    EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(MakerPageViewTest, NewWindowLinksOpenInThePane)
 {
-    ASSERT_EQ(LoadAndCheck(server_.Url("/new-window-link.htm")), Outcome::MarkerFound);
+    ASSERT_EQ(LoadAndCheck(m_server.Url("/new-window-link.htm")), Outcome::MarkerFound);
 
-    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
+    QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
     Eval(Page(), "document.getElementById('l').click()", QWebEngineScript::MainWorld);
     ASSERT_EQ(NextCheck(checks), Outcome::FallbackShown);
-    EXPECT_EQ(view_->url(), server_.Url("/home.htm"));
+    EXPECT_EQ(m_view->url(), m_server.Url("/home.htm"));
 }
 
 TEST_F(MakerPageViewTest, NonHtmlDocumentIsReportedAndKept)
 {
-    ASSERT_EQ(LoadAndCheck(server_.Url("/drawing.svg")), Outcome::Failed);
-    EXPECT_EQ(errors_, std::vector<std::string> {"Interface not supported"});
+    ASSERT_EQ(LoadAndCheck(m_server.Url("/drawing.svg")), Outcome::Failed);
+    EXPECT_EQ(m_errors, std::vector<std::string> {"Interface not supported"});
     EXPECT_EQ(Eval(Page(), "document.documentElement.localName").toString(), "svg");
 }
 
 TEST_F(MakerPageViewTest, DocumentWithoutBodyIsLeftAloneSilently)
 {
-    ASSERT_EQ(LoadAndCheck(server_.Url("/other-case.htm")), Outcome::FallbackShown);
+    ASSERT_EQ(LoadAndCheck(m_server.Url("/other-case.htm")), Outcome::FallbackShown);
     Eval(Page(), "document.documentElement.removeChild(document.body); true",
          QWebEngineScript::MainWorld);
     const QString before = Eval(Page(), "document.documentElement.outerHTML").toString();
 
-    QSignalSpy checks(view_.get(), &MakerPageView::checkFinished);
-    emit view_->documentComplete();
+    QSignalSpy checks(m_view.get(), &MakerPageView::CheckFinished);
+    emit m_view->DocumentComplete();
     EXPECT_EQ(NextCheck(checks), Outcome::NoBody);
 
     bool written = false;
     BodyWrite result = BodyWrite::Failed;
-    SetBodyHtml(view_.get(), platform::NarrowView::Ascii("<p>x</p>"),
+    SetBodyHtml(m_view.get(), platform::NarrowView::Ascii("<p>x</p>"),
                 [&](BodyWrite r, const QString &) {
                     result = r;
                     written = true;
@@ -380,13 +381,13 @@ TEST_F(MakerPageViewTest, DocumentWithoutBodyIsLeftAloneSilently)
     ASSERT_TRUE(QTest::qWaitFor([&] { return written; }, kWaitMs));
     EXPECT_EQ(result, BodyWrite::NoBody);
     EXPECT_EQ(Eval(Page(), "document.documentElement.outerHTML").toString(), before);
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(MakerPageViewTest, NavigateRefusesAnInvalidAddress)
 {
-    EXPECT_THROW(view_->Navigate(QUrl("relative/page.htm")), std::invalid_argument);
-    EXPECT_THROW(view_->Navigate(QUrl()), std::invalid_argument);
+    EXPECT_THROW(m_view->Navigate(QUrl("relative/page.htm")), std::invalid_argument);
+    EXPECT_THROW(m_view->Navigate(QUrl()), std::invalid_argument);
 }
 
 // --- Writing the body
@@ -394,7 +395,7 @@ TEST_F(MakerPageViewTest, NavigateRefusesAnInvalidAddress)
 
 TEST_F(MakerPageViewTest, SetBodyHtmlPassesTheTextAsDataWithoutNavigating)
 {
-    ASSERT_EQ(LoadAndCheck(server_.Url("/marker.htm")), Outcome::MarkerFound);
+    ASSERT_EQ(LoadAndCheck(m_server.Url("/marker.htm")), Outcome::MarkerFound);
     const QString payload = QStringLiteral("He said \"hi\" & 'bye' \\ \\\" \\n </script>"
                                            "<script>window.injected = 1</script>\n"
                                            "\"); window.injected = 2; (\"\n"
@@ -403,10 +404,10 @@ TEST_F(MakerPageViewTest, SetBodyHtmlPassesTheTextAsDataWithoutNavigating)
     const platform::NarrowString html
             = platform::ToAnsi(("<textarea id=\"t\">" + payload + "</textarea>").toStdString());
 
-    QSignalSpy loads(view_.get(), &QWebEngineView::loadStarted);
+    QSignalSpy loads(m_view.get(), &QWebEngineView::loadStarted);
     bool written = false;
     BodyWrite result = BodyWrite::Failed;
-    SetBodyHtml(view_.get(), html, [&](BodyWrite r, const QString &) {
+    SetBodyHtml(m_view.get(), html, [&](BodyWrite r, const QString &) {
         result = r;
         written = true;
     });
@@ -424,12 +425,12 @@ TEST_F(MakerPageViewTest, SetBodyHtmlPassesTheTextAsDataWithoutNavigating)
     EXPECT_EQ(Eval(Page(), "typeof window.injected", QWebEngineScript::MainWorld).toString(),
               "undefined");
     EXPECT_EQ(loads.count(), 0);
-    EXPECT_EQ(view_->url(), server_.Url("/marker.htm"));
+    EXPECT_EQ(m_view->url(), m_server.Url("/marker.htm"));
 }
 
 TEST_F(MakerPageViewTest, ScriptStringLiteralsReadBackUnchanged)
 {
-    ASSERT_EQ(LoadAndCheck(server_.Url("/marker.htm")), Outcome::MarkerFound);
+    ASSERT_EQ(LoadAndCheck(m_server.Url("/marker.htm")), Outcome::MarkerFound);
     const QStringList texts = {
             QString(),
             QStringLiteral("plain"),

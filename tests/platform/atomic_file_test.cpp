@@ -30,7 +30,7 @@ std::size_t EntriesIn(const std::string &dir)
 TEST(AtomicFile, ReplacesOnlyOnCommitAndKeepsPermissions)
 {
     TempTree tree;
-    const std::string target = tree.file("out.txt", "old content");
+    const std::string target = tree.File("out.txt", "old content");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     {
         AtomicFile file(target);
@@ -47,32 +47,32 @@ TEST(AtomicFile, ReplacesOnlyOnCommitAndKeepsPermissions)
     };
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(EntriesIn(tree.root()), 1u); // no temporary file left
+    EXPECT_EQ(EntriesIn(tree.Root()), 1u); // no temporary file left
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesTheOldFile)
 {
     TempTree tree;
-    const std::string target = tree.file("out.txt", "keep me");
+    const std::string target = tree.File("out.txt", "keep me");
     {
         AtomicFile file(target);
         file.Write("partial");
     }
     EXPECT_EQ(ReadFile(target), "keep me");
-    EXPECT_EQ(EntriesIn(tree.root()), 1u);
+    EXPECT_EQ(EntriesIn(tree.Root()), 1u);
 }
 
 TEST(AtomicFile, CannotCreate)
 {
     TempTree tree;
-    tree.dir("adir");
+    tree.Dir("adir");
     const struct
     {
         std::string path;
         const char *reason;
     } cases[] = {
-            {tree.path("missing/out.txt"), "No such file or directory"},
-            {tree.path("adir"), "Is a directory"},
+            {tree.Path("missing/out.txt"), "No such file or directory"},
+            {tree.Path("adir"), "Is a directory"},
     };
     for (const auto &c : cases) {
         try {
@@ -89,7 +89,7 @@ TEST(AtomicFile, CannotCreate)
 TEST(AtomicFile, ShortWriteIsReportedAndOldFileKept)
 {
     TempTree tree;
-    const std::string target = tree.file("out.txt", "precious");
+    const std::string target = tree.File("out.txt", "precious");
     const testing::ChildResult run = testing::RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit {1000, 1000};
@@ -105,7 +105,7 @@ TEST(AtomicFile, ShortWriteIsReportedAndOldFileKept)
     });
     EXPECT_EQ(run.status, 7);
     EXPECT_EQ(ReadFile(target), "precious");
-    EXPECT_EQ(EntriesIn(tree.root()), 1u);
+    EXPECT_EQ(EntriesIn(tree.Root()), 1u);
 }
 
 } // namespace
@@ -117,16 +117,16 @@ namespace {
 TEST(AtomicFile, WritesThroughALink)
 {
     TempTree tree;
-    const std::string real = tree.file("data/real.txt", "old");
-    tree.link("data/real.txt", "link.txt");
-    AtomicFile file(tree.path("link.txt"));
+    const std::string real = tree.File("data/real.txt", "old");
+    tree.Link("data/real.txt", "link.txt");
+    AtomicFile file(tree.Path("link.txt"));
     file.Write("new");
     file.Commit();
     EXPECT_EQ(ReadFile(real), "new");
     struct stat st
     {
     };
-    ASSERT_EQ(::lstat(tree.path("link.txt").c_str(), &st), 0);
+    ASSERT_EQ(::lstat(tree.Path("link.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
 }
 
@@ -160,22 +160,22 @@ std::string FileType(const std::string &path)
 TEST(AtomicFile, FifoIsWrittenDirectly)
 {
     TempTree tree;
-    const std::string fifo = tree.path("fifo");
+    const std::string fifo = tree.Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    tree.link("fifo", "link-to-fifo");
-    for (const std::string &target : {fifo, tree.path("link-to-fifo")}) {
+    tree.Link("fifo", "link-to-fifo");
+    for (const std::string &target : {fifo, tree.Path("link-to-fifo")}) {
         std::string got;
         std::thread reader([&] { got = ReadFile(fifo); });
         {
             AtomicFile file(target, true);
-            EXPECT_EQ(file.mode(), AtomicFile::Mode::Direct);
+            EXPECT_EQ(file.WriteMode(), AtomicFile::Mode::Direct);
             file.Write("through the pipe");
             file.Commit();
         }
         reader.join();
         EXPECT_EQ(got, "through the pipe") << target;
         EXPECT_EQ(FileType(fifo), "fifo");
-        EXPECT_EQ(EntriesIn(tree.root()), 2u) << "no temporary file";
+        EXPECT_EQ(EntriesIn(tree.Root()), 2u) << "no temporary file";
     }
 }
 
@@ -184,18 +184,18 @@ TEST(AtomicFile, FifoIsWrittenDirectly)
 TEST(AtomicFile, CharacterDeviceIsWrittenDirectly)
 {
     TempTree tree;
-    const std::string device = tree.path("null");
+    const std::string device = tree.Path("null");
     if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
         GTEST_SKIP() << "cannot make a device node here";
-    tree.link("null", "link-to-null");
-    for (const std::string &target : {device, tree.path("link-to-null")}) {
+    tree.Link("null", "link-to-null");
+    for (const std::string &target : {device, tree.Path("link-to-null")}) {
         AtomicFile file(target);
-        EXPECT_EQ(file.mode(), AtomicFile::Mode::Direct);
+        EXPECT_EQ(file.WriteMode(), AtomicFile::Mode::Direct);
         file.Write(std::string(3 << 20, 'x'));
         file.Commit();
         EXPECT_EQ(FileType(device), "character device") << target;
-        EXPECT_EQ(FileType(tree.path("link-to-null")), "link");
-        EXPECT_EQ(EntriesIn(tree.root()), 2u) << "no temporary file";
+        EXPECT_EQ(FileType(tree.Path("link-to-null")), "link");
+        EXPECT_EQ(EntriesIn(tree.Root()), 2u) << "no temporary file";
     }
 }
 
@@ -203,22 +203,22 @@ TEST(AtomicFile, CharacterDeviceIsWrittenDirectly)
 TEST(AtomicFile, OtherKindsOfFileAreRefused)
 {
     TempTree tree;
-    const std::string socketPath = tree.path("socket");
+    const std::string socketPath = tree.Path("socket");
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     ::close(sock);
-    tree.dir("adir/inside");
-    tree.link("socket", "link-to-socket");
+    tree.Dir("adir/inside");
+    tree.Link("socket", "link-to-socket");
     const struct
     {
         std::string path, reason, type;
     } cases[] = {
             {socketPath, "Operation not supported", "socket"},
-            {tree.path("link-to-socket"), "Operation not supported", "link"},
-            {tree.path("adir"), "Is a directory", "directory"},
+            {tree.Path("link-to-socket"), "Operation not supported", "link"},
+            {tree.Path("adir"), "Is a directory", "directory"},
     };
     for (const auto &c : cases) {
         try {
@@ -230,22 +230,22 @@ TEST(AtomicFile, OtherKindsOfFileAreRefused)
         EXPECT_EQ(FileType(c.path), c.type);
     }
     EXPECT_EQ(FileType(socketPath), "socket");
-    EXPECT_EQ(EntriesIn(tree.root()), 3u);
+    EXPECT_EQ(EntriesIn(tree.Root()), 3u);
 }
 
 // A failed final rename is reported, and leaves neither a temporary file nor a changed target.
 TEST(AtomicFile, FailedRenameLeavesNoTrace)
 {
     TempTree tree;
-    const std::string target = tree.path("out.txt");
+    const std::string target = tree.Path("out.txt");
     AtomicFile file(target);
     file.Write("never seen");
     // The name is taken by a directory with something in it before the file is committed.
-    tree.file("out.txt/inside", "kept");
+    tree.File("out.txt/inside", "kept");
     EXPECT_THROW(file.Commit(), FileError);
     EXPECT_EQ(FileType(target), "directory");
-    EXPECT_EQ(ReadFile(tree.path("out.txt/inside")), "kept");
-    EXPECT_EQ(EntriesIn(tree.root()), 1u) << "no temporary file";
+    EXPECT_EQ(ReadFile(tree.Path("out.txt/inside")), "kept");
+    EXPECT_EQ(EntriesIn(tree.Root()), 1u) << "no temporary file";
 }
 
 // A new file gets 0666 less the umask; a replaced one keeps its mode, owner and group, while
@@ -256,7 +256,7 @@ TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
         TempTree tree;
         const auto run = testing::RunInChild([&] {
             ::umask(mask);
-            AtomicFile file(tree.path("new.txt"));
+            AtomicFile file(tree.Path("new.txt"));
             file.Commit();
             return 0;
         });
@@ -264,13 +264,13 @@ TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
         struct stat st
         {
         };
-        ASSERT_EQ(::stat(tree.path("new.txt").c_str(), &st), 0);
+        ASSERT_EQ(::stat(tree.Path("new.txt").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << mask;
     }
 
     TempTree tree;
-    const std::string target = tree.file("out.txt", "old");
-    ASSERT_EQ(::link(target.c_str(), tree.path("other-name").c_str()), 0);
+    const std::string target = tree.File("out.txt", "old");
+    ASSERT_EQ(::link(target.c_str(), tree.Path("other-name").c_str()), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
     const bool root = ::geteuid() == 0;
     if (root) {
@@ -281,7 +281,7 @@ TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
     };
     ASSERT_EQ(::stat(target.c_str(), &before), 0);
     AtomicFile file(target);
-    EXPECT_EQ(file.mode(), AtomicFile::Mode::Replace);
+    EXPECT_EQ(file.WriteMode(), AtomicFile::Mode::Replace);
     file.Write("new");
     file.Commit();
     struct stat after
@@ -292,7 +292,7 @@ TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(ReadFile(target), "new");
-    EXPECT_EQ(ReadFile(tree.path("other-name")), "old") << "a hard link keeps the old file";
+    EXPECT_EQ(ReadFile(tree.Path("other-name")), "old") << "a hard link keeps the old file";
 }
 
 // A writable file in a folder that takes no new file is written in place, once the replace was
@@ -300,11 +300,11 @@ TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
 TEST(AtomicFile, WritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
 {
     TempTree tree;
-    const std::string dir = tree.dir("fixed");
-    const std::string target = tree.file("fixed/out.txt", "old text that is longer");
-    ASSERT_EQ(::link(target.c_str(), tree.path("fixed/other-name").c_str()), 0);
+    const std::string dir = tree.Dir("fixed");
+    const std::string target = tree.File("fixed/out.txt", "old text that is longer");
+    ASSERT_EQ(::link(target.c_str(), tree.Path("fixed/other-name").c_str()), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
     const auto run = testing::RunInChild(
             [&] {
@@ -321,7 +321,7 @@ TEST(AtomicFile, WritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
                 }
                 report += ReadFile(target) + "; ";
                 AtomicFile file(target, true);
-                report += file.mode() == AtomicFile::Mode::InPlace ? "in place; " : "other; ";
+                report += file.WriteMode() == AtomicFile::Mode::InPlace ? "in place; " : "other; ";
                 file.Write("new");
                 file.Commit();
                 std::fputs(report.c_str(), stdout);
@@ -332,7 +332,7 @@ TEST(AtomicFile, WritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
     EXPECT_EQ(run.out, "Cannot create file \"" + target
                                + "\". Permission denied; old text that is longer; in place; ");
     EXPECT_EQ(ReadFile(target), "new");
-    EXPECT_EQ(ReadFile(tree.path("fixed/other-name")), "new");
+    EXPECT_EQ(ReadFile(tree.Path("fixed/other-name")), "new");
     EXPECT_EQ(EntriesIn(dir), 2u);
 }
 

@@ -45,7 +45,7 @@ TEST(CodePage, ToAnsiTable)
             {"tag character after ascii", "a\xF3\xA0\x81\xBF", "a?"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ToAnsi(c.native).bytes(), c.ansi) << c.what;
+        EXPECT_EQ(ToAnsi(c.native).Bytes(), c.ansi) << c.what;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(CodePage, AppendAnsiKeepsWhatIsThere)
 {
     NarrowString out(std::string("prefix:"));
     AppendAnsi(out, "中");
-    EXPECT_EQ(out.bytes(), "prefix:\xD6\xD0");
+    EXPECT_EQ(out.Bytes(), "prefix:\xD6\xD0");
 }
 
 TEST(CodePage, FromAnsiRoundTripsAndMarksInvalidBytes)
@@ -134,17 +134,17 @@ TEST(CodePage, EveryCodeTheConverterProducesRoundTrips)
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
         NarrowString ansi = ToAnsi(Utf8Of(c));
-        if (ansi.empty())
+        if (ansi.Empty())
             empty.push_back(Utf8Of(c));
-        else if (ansi.bytes() != "?" || c == U'?')
+        else if (ansi.Bytes() != "?" || c == U'?')
             codes.insert(std::move(ansi));
     }
     EXPECT_TRUE(empty.empty()) << empty.size() << " characters give no code";
     std::vector<std::string> failures;
     for (const NarrowString &code : codes) {
         const std::string utf8 = FromAnsi(code);
-        if ((utf8.find('?') != std::string::npos && code.bytes() != "?") || ToAnsi(utf8) != code)
-            failures.push_back(code.bytes());
+        if ((utf8.find('?') != std::string::npos && code.Bytes() != "?") || ToAnsi(utf8) != code)
+            failures.push_back(code.Bytes());
     }
     EXPECT_GT(codes.size(), 20000u);
     ASSERT_TRUE(failures.empty()) << failures.size() << " codes do not round-trip, the first "
@@ -156,7 +156,7 @@ TEST(CodePage, EveryCodeTheConverterProducesRoundTrips)
 TEST(CodePage, AnsiToUtf16)
 {
     const NarrowView ansi = Narrow("a\xD6\xD0\xA9\xC0\x80?\x81");
-    std::u16string out(ansi.size(), u'\0');
+    std::u16string out(ansi.Size(), u'\0');
     out.resize(AnsiToUtf16(ansi, out.data()));
     EXPECT_EQ(out, u"a中├€??");
 }

@@ -28,7 +28,7 @@ std::set<std::string> Search(const std::string &dir, std::string_view mask, unsi
     DirSearch search(dir, NarrowView(mask), attributeMask);
     DirEntry e;
     while (search.Next(e))
-        names.insert(e.name.bytes());
+        names.insert(e.name.Bytes());
     return names;
 }
 
@@ -37,34 +37,34 @@ class DirSearchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("plain.txt", "x");
-        tree.file(".hidden");
-        tree.dir("sub");
-        tree.dir(".hiddendir");
-        tree.link("sub", "dirlink");
-        tree.link("plain.txt", "filelink");
-        tree.link("nowhere", "broken");
-        ASSERT_EQ(::mkfifo(tree.path("pipe").c_str(), 0644), 0);
-        tree.file("中文.TXT");
+        m_tree.File("plain.txt", "x");
+        m_tree.File(".hidden");
+        m_tree.Dir("sub");
+        m_tree.Dir(".hiddendir");
+        m_tree.Link("sub", "dirlink");
+        m_tree.Link("plain.txt", "filelink");
+        m_tree.Link("nowhere", "broken");
+        ASSERT_EQ(::mkfifo(m_tree.Path("pipe").c_str(), 0644), 0);
+        m_tree.File("中文.TXT");
     }
-    TempTree tree;
+    TempTree m_tree;
 };
 
 const std::map<std::string, unsigned> kTreeAttributes = {
-        {"plain.txt", attr::Archive},
-        {".hidden", attr::Archive | attr::Hidden},
-        {"sub", attr::Directory},
-        {".hiddendir", attr::Directory | attr::Hidden},
-        {"dirlink", attr::Directory},
-        {"filelink", attr::Archive},
+        {"plain.txt", attr::kArchive},
+        {".hidden", attr::kArchive | attr::kHidden},
+        {"sub", attr::kDirectory},
+        {".hiddendir", attr::kDirectory | attr::kHidden},
+        {"dirlink", attr::kDirectory},
+        {"filelink", attr::kArchive},
         {"broken", 0},
         {"pipe", 0},
-        {"中文.TXT", attr::Archive},
+        {"中文.TXT", attr::kArchive},
 };
 
 TEST_F(DirSearchTest, AttributesFollowLinks)
 {
-    const Directory dir = Directory::Open(tree.root());
+    const Directory dir = Directory::Open(m_tree.Root());
     EXPECT_EQ(AttributesByName(dir), kTreeAttributes); // "." and ".." never come
 }
 
@@ -72,66 +72,66 @@ TEST_F(DirSearchTest, AttributesFollowLinks)
 TEST_F(DirSearchTest, UnknownEntryTypesAreLookedUp)
 {
     const testing::DirReaderSwap unknown(testing::UnknownTypeReader);
-    const Directory dir = Directory::Open(tree.root());
+    const Directory dir = Directory::Open(m_tree.Root());
     EXPECT_EQ(AttributesByName(dir), kTreeAttributes);
 }
 
 TEST_F(DirSearchTest, NarrowNamesBesideNativeOnes)
 {
-    const Directory dir = Directory::Open(tree.root());
+    const Directory dir = Directory::Open(m_tree.Root());
     for (const DirEntry &e : dir.ReadEntries()) {
         if (e.nativeName == "中文.TXT")
-            EXPECT_EQ(e.name.bytes(), "\xD6\xD0\xCE\xC4.TXT");
+            EXPECT_EQ(e.name.Bytes(), "\xD6\xD0\xCE\xC4.TXT");
         else
-            EXPECT_EQ(e.name.bytes(), e.nativeName);
+            EXPECT_EQ(e.name.Bytes(), e.nativeName);
     }
 }
 
 TEST_F(DirSearchTest, ReportingRuleAndMasks)
 {
     // Directory mask: directories and plain files, nothing hidden.
-    EXPECT_EQ(Search(tree.root(), "*.*", attr::Directory),
+    EXPECT_EQ(Search(m_tree.Root(), "*.*", attr::kDirectory),
               (std::set<std::string> {"plain.txt", "sub", "dirlink", "filelink", "broken", "pipe",
                                       "\xD6\xD0\xCE\xC4.TXT"}));
     // File mask: everything but directories, hidden files included.
-    EXPECT_EQ(Search(tree.root(), "*.*", attr::AnyFile),
+    EXPECT_EQ(Search(m_tree.Root(), "*.*", attr::kAnyFile),
               (std::set<std::string> {"plain.txt", ".hidden", "filelink", "broken", "pipe",
                                       "\xD6\xD0\xCE\xC4.TXT"}));
-    EXPECT_EQ(Search(tree.root(), "*.txt", attr::AnyFile),
+    EXPECT_EQ(Search(m_tree.Root(), "*.txt", attr::kAnyFile),
               (std::set<std::string> {"plain.txt", "\xD6\xD0\xCE\xC4.TXT"}));
-    EXPECT_TRUE(Search(tree.root(), "", attr::AnyFile).empty());
-    EXPECT_TRUE(Search(tree.root(), "*.none", attr::AnyFile).empty());
+    EXPECT_TRUE(Search(m_tree.Root(), "", attr::kAnyFile).empty());
+    EXPECT_TRUE(Search(m_tree.Root(), "*.none", attr::kAnyFile).empty());
 }
 
 TEST(SearchReports, RuleTable)
 {
-    EXPECT_TRUE(SearchReports(attr::Archive, 0));
-    EXPECT_TRUE(SearchReports(attr::ReadOnly | attr::Archive, 0));
-    EXPECT_FALSE(SearchReports(attr::Hidden, 0));
-    EXPECT_FALSE(SearchReports(attr::Directory, attr::AnyFile));
-    EXPECT_TRUE(SearchReports(attr::Directory, attr::Directory));
-    EXPECT_FALSE(SearchReports(attr::Directory | attr::Hidden, attr::Directory));
-    EXPECT_TRUE(SearchReports(attr::Hidden | attr::System, attr::AnyFile));
+    EXPECT_TRUE(SearchReports(attr::kArchive, 0));
+    EXPECT_TRUE(SearchReports(attr::kReadOnly | attr::kArchive, 0));
+    EXPECT_FALSE(SearchReports(attr::kHidden, 0));
+    EXPECT_FALSE(SearchReports(attr::kDirectory, attr::kAnyFile));
+    EXPECT_TRUE(SearchReports(attr::kDirectory, attr::kDirectory));
+    EXPECT_FALSE(SearchReports(attr::kDirectory | attr::kHidden, attr::kDirectory));
+    EXPECT_TRUE(SearchReports(attr::kHidden | attr::kSystem, attr::kAnyFile));
 }
 
 TEST(DirSearchErrors, MissingDirectoryYieldsNothingButOpenRaises)
 {
     TempTree tree;
-    const std::string gone = tree.path("gone");
-    EXPECT_TRUE(Search(gone, "*.*", attr::AnyFile).empty());
+    const std::string gone = tree.Path("gone");
+    EXPECT_TRUE(Search(gone, "*.*", attr::kAnyFile).empty());
     try {
         Directory::Open(gone);
         FAIL() << "opening a missing directory succeeded";
     } catch (const IoError &e) {
-        EXPECT_EQ(e.code(), IoCode::FileNotFound);
+        EXPECT_EQ(e.Code(), IoCode::FileNotFound);
         EXPECT_STREQ(e.what(), "File not found");
     }
-    tree.file("file");
+    tree.File("file");
     try {
-        Directory::Open(tree.path("file"));
+        Directory::Open(tree.Path("file"));
         FAIL() << "opening a file as a directory succeeded";
     } catch (const IoError &e) {
-        EXPECT_EQ(e.code(), IoCode::InvalidFilename);
+        EXPECT_EQ(e.Code(), IoCode::InvalidFilename);
     }
 }
 
@@ -140,8 +140,8 @@ TEST(DirSearchErrors, ReadFailingPartWayRaises)
 {
     TempTree tree;
     for (int i = 0; i < 20; ++i)
-        tree.file("file" + std::to_string(i));
-    const Directory dir = Directory::Open(tree.root());
+        tree.File("file" + std::to_string(i));
+    const Directory dir = Directory::Open(tree.Root());
     const testing::DirReaderSwap failing(testing::FailingAfterFirstBlockReader);
     try {
         const auto entries = dir.ReadEntries();
@@ -149,7 +149,7 @@ TEST(DirSearchErrors, ReadFailingPartWayRaises)
     } catch (const IoError &e) {
         EXPECT_STREQ(e.what(), "I/O error 5");
     }
-    EXPECT_TRUE(Search(tree.root(), "*.*", attr::AnyFile).empty()) << "a search yields nothing";
+    EXPECT_TRUE(Search(tree.Root(), "*.*", attr::kAnyFile).empty()) << "a search yields nothing";
 }
 
 // Entering a directory needs both read and search permission, checked as the user (root's
@@ -167,17 +167,17 @@ TEST(DirSearchErrors, OpeningNeedsReadAndSearchPermission)
             {"readonly", 0644, "File access denied"},
             {"searchonly", 0311, "File access denied"},
     };
-    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
     for (const auto &c : cases) {
-        tree.dir(c.name);
-        ASSERT_EQ(::chmod(tree.path(c.name).c_str(), c.mode), 0);
+        tree.Dir(c.name);
+        ASSERT_EQ(::chmod(tree.Path(c.name).c_str(), c.mode), 0);
     }
     for (const auto &c : cases) {
         const auto run = testing::RunInChild(
                 [&] {
                     try {
-                        const Directory dir = Directory::Open(tree.path(c.name));
-                        const Directory parent = Directory::Open(tree.root());
+                        const Directory dir = Directory::Open(tree.Path(c.name));
+                        const Directory parent = Directory::Open(tree.Root());
                         const Directory child = parent.OpenChild(c.name);
                         std::fputs("opened", stdout);
                     } catch (const IoError &e) {
@@ -194,16 +194,16 @@ TEST(DirSearchErrors, OpeningNeedsReadAndSearchPermission)
 TEST(DirSearchErrors, ChildrenOpenRelativeToTheirParent)
 {
     TempTree tree;
-    tree.dir("a/b");
-    tree.file("a/b/inside");
-    Directory a = Directory::Open(tree.path("a"));
+    tree.Dir("a/b");
+    tree.File("a/b/inside");
+    Directory a = Directory::Open(tree.Path("a"));
     // Renaming the parent under an open handle does not lose the way down.
-    ASSERT_EQ(::rename(tree.path("a").c_str(), tree.path("moved").c_str()), 0);
+    ASSERT_EQ(::rename(tree.Path("a").c_str(), tree.Path("moved").c_str()), 0);
     const Directory b = a.OpenChild("b");
     const auto entries = b.ReadEntries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name.bytes(), "inside");
-    EXPECT_NE(b.id(), a.id());
+    EXPECT_EQ(entries[0].name.Bytes(), "inside");
+    EXPECT_NE(b.Id(), a.Id());
 }
 
 } // namespace

@@ -27,11 +27,11 @@ TEST(IoError, FromErrnoTable)
     };
     for (const auto &c : cases) {
         const IoError e = IoError::FromErrno(c.err);
-        EXPECT_EQ(static_cast<int>(e.code()), c.code) << c.message;
+        EXPECT_EQ(static_cast<int>(e.Code()), c.code) << c.message;
         EXPECT_STREQ(e.what(), c.message);
     }
     EXPECT_STREQ(IoError::DriveNotReady().what(), "I/O error 21");
-    EXPECT_EQ(IoError::DriveNotReady().code(), IoCode::DriveNotReady);
+    EXPECT_EQ(IoError::DriveNotReady().Code(), IoCode::DriveNotReady);
 }
 
 TEST(IoError, FullStopRule)

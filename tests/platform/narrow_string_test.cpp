@@ -59,7 +59,7 @@ concept AppendAnsiAppendsTo = requires(T &out)
 template<typename T>
 concept DirSearchTakes = requires(T mask, const NativeString &path)
 {
-    DirSearch(path, mask, attr::AnyFile);
+    DirSearch(path, mask, attr::kAnyFile);
 };
 
 static_assert(FromAnsiTakes<NarrowView> && FromAnsiTakes<NarrowString>);
@@ -78,15 +78,15 @@ static_assert(DirSearchTakes<NarrowView> && !DirSearchTakes<std::string>);
 template<typename T>
 concept AsciiCompiles = requires
 {
-    typename std::integral_constant<std::size_t, NarrowView::Ascii(T::text).size()>;
+    typename std::integral_constant<std::size_t, NarrowView::Ascii(T::kText).Size()>;
 };
 struct AsciiText
 {
-    static constexpr std::string_view text = "*.txt";
+    static constexpr std::string_view kText = "*.txt";
 };
 struct ChineseText
 {
-    static constexpr std::string_view text = "中文";
+    static constexpr std::string_view kText = "中文";
 };
 static_assert(AsciiCompiles<AsciiText> && !AsciiCompiles<ChineseText>);
 
@@ -94,18 +94,18 @@ TEST(NarrowString, HoldsTheBytesItWasGiven)
 {
     const std::string bytes = "\xD6\xD0\x95\x5C";
     NarrowString text(bytes);
-    EXPECT_EQ(text.bytes(), bytes);
-    EXPECT_EQ(text.view().bytes(), bytes);
-    EXPECT_EQ(text.size(), 4u);
+    EXPECT_EQ(text.Bytes(), bytes);
+    EXPECT_EQ(text.View().Bytes(), bytes);
+    EXPECT_EQ(text.Size(), 4u);
 
-    text.append(testing::Narrow("\\a"));
-    text.push_back('b');
-    EXPECT_EQ(text.bytes(), "\xD6\xD0\x95\x5C\\ab");
+    text.Append(testing::Narrow("\\a"));
+    text.PushBack('b');
+    EXPECT_EQ(text.Bytes(), "\xD6\xD0\x95\x5C\\ab");
     EXPECT_EQ(text, NarrowString(std::string("\xD6\xD0\x95\x5C\\ab")));
-    EXPECT_EQ(text.view().substr(2, 2), testing::Narrow("\x95\x5C"));
+    EXPECT_EQ(text.View().Substr(2, 2), testing::Narrow("\x95\x5C"));
     EXPECT_LT(testing::Narrow("a"), testing::Narrow("b"));
 
-    const std::string taken = std::move(text).bytes();
+    const std::string taken = std::move(text).Bytes();
     EXPECT_EQ(taken, "\xD6\xD0\x95\x5C\\ab");
 }
 

@@ -28,7 +28,7 @@ TEST(Path, JoinSplitAndParts)
             {"C:\\\x81\x5C\\", "a", '\\', "C:\\\x81\x5C\\a"},
     };
     for (const auto &j : joins)
-        EXPECT_EQ(JoinPath(NarrowView(j.dir), NarrowView(j.name), j.separator).bytes(), j.joined)
+        EXPECT_EQ(JoinPath(NarrowView(j.dir), NarrowView(j.name), j.separator).Bytes(), j.joined)
                 << j.dir << " + " << j.name;
     // Native paths: a trailing "/" byte is always the separator.
     EXPECT_EQ(JoinNativePath("/", "a"), "/a");
@@ -84,9 +84,9 @@ TEST(Path, LogicalAbsolutePath)
 TEST(Path, WorkingDirectoryPrefersAMatchingPwd)
 {
     testing::TempTree tree;
-    const std::string real = tree.dir("real");
-    tree.link(real, "viewed");
-    const std::string viewed = tree.path("viewed");
+    const std::string real = tree.Dir("real");
+    tree.Link(real, "viewed");
+    const std::string viewed = tree.Path("viewed");
     const auto run = [&](const char *pwd) {
         return testing::RunInChild([&] {
             if (::chdir(viewed.c_str()) != 0)
@@ -99,7 +99,7 @@ TEST(Path, WorkingDirectoryPrefersAMatchingPwd)
     EXPECT_EQ(run(viewed.c_str()).out, viewed);
     char resolved[PATH_MAX];
     ASSERT_NE(::realpath(real.c_str(), resolved), nullptr);
-    EXPECT_EQ(run(tree.root().c_str()).out, resolved) << "a $PWD elsewhere is not used";
+    EXPECT_EQ(run(tree.Root().c_str()).out, resolved) << "a $PWD elsewhere is not used";
     EXPECT_EQ(run("relative").out, resolved);
 }
 

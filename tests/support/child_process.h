@@ -107,7 +107,7 @@ public:
             std::fclose(m_err);
     }
 
-    pid_t pid() const { return m_pid; }
+    pid_t Pid() const { return m_pid; }
 
     // Reads standard output until it holds `n` bytes or ends; returns what it read.
     std::string Read(std::size_t n)

@@ -21,7 +21,7 @@ inline platform::NarrowView Narrow(std::string_view bytes) noexcept
 // The bytes of the narrow form of UTF-8 text.
 inline std::string AnsiBytes(std::string_view utf8)
 {
-    return platform::ToAnsi(utf8).bytes();
+    return platform::ToAnsi(utf8).Bytes();
 }
 
 } // namespace tresvane::testing
@@ -30,12 +30,12 @@ namespace tresvane::platform {
 
 inline void PrintTo(NarrowView text, std::ostream *os)
 {
-    *os << ::testing::PrintToString(text.bytes());
+    *os << ::testing::PrintToString(text.Bytes());
 }
 
 inline void PrintTo(const NarrowString &text, std::ostream *os)
 {
-    PrintTo(text.view(), os);
+    PrintTo(text.View(), os);
 }
 
 } // namespace tresvane::platform

@@ -43,30 +43,30 @@ public:
         std::filesystem::remove_all(m_root, ec);
     }
 
-    const std::string &root() const { return m_root; }
-    std::string path(const std::string &relative) const { return m_root + "/" + relative; }
+    const std::string &Root() const { return m_root; }
+    std::string Path(const std::string &relative) const { return m_root + "/" + relative; }
 
     // Makes a directory (and its parents) below the root.
-    std::string dir(const std::string &relative) const
+    std::string Dir(const std::string &relative) const
     {
-        std::filesystem::create_directories(path(relative));
-        return path(relative);
+        std::filesystem::create_directories(Path(relative));
+        return Path(relative);
     }
 
     // Writes a file below the root, making its directory where needed.
-    std::string file(const std::string &relative, const std::string &content = {}) const
+    std::string File(const std::string &relative, const std::string &content = {}) const
     {
-        std::filesystem::create_directories(std::filesystem::path(path(relative)).parent_path());
-        std::ofstream out(path(relative), std::ios::binary);
+        std::filesystem::create_directories(std::filesystem::path(Path(relative)).parent_path());
+        std::ofstream out(Path(relative), std::ios::binary);
         out << content;
         if (!out)
             throw std::runtime_error("cannot write " + relative);
-        return path(relative);
+        return Path(relative);
     }
 
-    void link(const std::string &target, const std::string &relative) const
+    void Link(const std::string &target, const std::string &relative) const
     {
-        if (::symlink(target.c_str(), path(relative).c_str()) != 0)
+        if (::symlink(target.c_str(), Path(relative).c_str()) != 0)
             throw std::runtime_error("cannot make link " + relative);
     }
 
