@@ -208,10 +208,10 @@ void AtomicFile::MoveIntoPlace()
     bool moved = false;
     if (m_targetExists) {
         // The new file keeps the attributes of the one it replaces (hidden, system, ...).
-        constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+        constexpr DWORD kEpt = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                                | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        if (m_targetAttributes & kept)
-            ::SetFileAttributesW(m_tempPath.c_str(), m_targetAttributes & kept);
+        if (m_targetAttributes & kEpt)
+            ::SetFileAttributesW(m_tempPath.c_str(), m_targetAttributes & kEpt);
         moved = ::ReplaceFileW(m_target.c_str(), m_tempPath.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
         // The target went away in the meantime: the temporary file simply takes its name.

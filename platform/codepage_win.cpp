@@ -111,7 +111,7 @@ void AppendAnsi(NarrowString &out, std::wstring_view native)
 NarrowString ToAnsi(std::wstring_view native)
 {
     NarrowString out;
-    out.reserve(native.size() * 2);
+    out.Reserve(native.size() * 2);
     AppendAnsi(out, native);
     return out;
 }
@@ -132,7 +132,7 @@ void AppendValidUtf8(std::string &out, std::string_view run)
 
 const DecodeTables &AnsiDecodeTables()
 {
-    static const DecodeTables tables = [] {
+    static const DecodeTables kTables = [] {
         DecodeTables t;
         wchar_t wide[4];
         // A single byte decodes to what the system makes of it where the character converts
@@ -160,7 +160,7 @@ const DecodeTables &AnsiDecodeTables()
         }
         return t;
     }();
-    return tables;
+    return kTables;
 }
 
 } // namespace detail

@@ -139,8 +139,8 @@ std::vector<DirEntry> Directory::ReadEntries(bool) const
                 entry.nativeName.assign(info->FileName, length);
                 entry.name = ToAnsiLine(entry.nativeName);
                 entry.attributes = info->FileAttributes
-                                   & (attr::ReadOnly | attr::Hidden | attr::System | attr::VolumeId
-                                      | attr::Directory | attr::Archive);
+                                   & (attr::kReadOnly | attr::kHidden | attr::kSystem
+                                      | attr::kVolumeId | attr::kDirectory | attr::kArchive);
             }
             if (info->NextEntryOffset == 0)
                 break;

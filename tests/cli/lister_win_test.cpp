@@ -60,7 +60,7 @@ HANDLE InheritableFile(const std::string &path)
 RunResult RunLister(const std::vector<std::string> &args, const std::string &cwd)
 {
     TempTree scratch;
-    const std::string outPath = scratch.path("out"), errPath = scratch.path("err");
+    const std::string outPath = scratch.Path("out"), errPath = scratch.Path("err");
     RunResult run;
     {
         const HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
@@ -134,28 +134,29 @@ class ListerTreeWin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("a.txt");
-        tree.file("乗/c.txt");
-        tree.dir("乗/Deep");
-        root = tresvane::platform::ToAnsi(std::wstring_view(Wide(tree.root()))).bytes();
-        sub = root + "\\" + kNorikae;
+        m_tree.File("a.txt");
+        m_tree.File("乗/c.txt");
+        m_tree.Dir("乗/Deep");
+        m_root = tresvane::platform::ToAnsi(std::wstring_view(Wide(m_tree.Root()))).Bytes();
+        m_sub = m_root + "\\" + kNorikae;
     }
 
     std::string Expected(const std::string &eol) const
     {
-        const std::string rootName = root.substr(root.rfind('\\') + 1);
-        return root + eol + Units(root) + " " + kBranch + Repeat(kHorizontal, rootName.size() + 1)
-               + "a.txt" + eol + Units(root) + "|" + kNorikae + eol + Units(sub) + " " + kBranch
-               + Repeat(kHorizontal, 3) + "c.txt" + eol + Units(sub) + "|Deep" + eol;
+        const std::string rootName = m_root.substr(m_root.rfind('\\') + 1);
+        return m_root + eol + Units(m_root) + " " + kBranch
+               + Repeat(kHorizontal, rootName.size() + 1) + "a.txt" + eol + Units(m_root) + "|"
+               + kNorikae + eol + Units(m_sub) + " " + kBranch + Repeat(kHorizontal, 3) + "c.txt"
+               + eol + Units(m_sub) + "|Deep" + eol;
     }
 
-    TempTree tree;
-    std::string root, sub;
+    TempTree m_tree;
+    std::string m_root, m_sub;
 };
 
 TEST_F(ListerTreeWin, WritesGbkWithCrLfByDefault)
 {
-    const RunResult run = RunLister({tree.root()}, tree.root());
+    const RunResult run = RunLister({m_tree.Root()}, m_tree.Root());
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(run.out, Expected("\r\n")); // binary output: no CR before the CR LF
     EXPECT_EQ(run.err, "");
@@ -163,8 +164,8 @@ TEST_F(ListerTreeWin, WritesGbkWithCrLfByDefault)
 
 TEST_F(ListerTreeWin, OptionsTable)
 {
-    const std::string u = Units(root);
-    const std::string rootName = root.substr(root.rfind('\\') + 1);
+    const std::string u = Units(m_root);
+    const std::string rootName = m_root.substr(m_root.rfind('\\') + 1);
     const struct
     {
         std::vector<std::string> args;
@@ -174,14 +175,14 @@ TEST_F(ListerTreeWin, OptionsTable)
             {{"-m", "*.doc"}, u + "|" + kNorikae},
             {{"--mask", "A.*"},
              u + " " + kBranch + Repeat(kHorizontal, rootName.size() + 1) + "a.txt"},
-            {{"-s"}, std::string(root.size() + 1, ' ') + "a.txt"},
+            {{"-s"}, std::string(m_root.size() + 1, ' ') + "a.txt"},
             // A mark given in UTF-16 is written in GBK.
             {{"--vertical", "│", "-d"}, Replaced(u, '|', "\xA9\xA6") + "\xA9\xA6" + kNorikae},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
-        args.push_back(tree.root());
-        const RunResult run = RunLister(args, tree.root());
+        args.push_back(m_tree.Root());
+        const RunResult run = RunLister(args, m_tree.Root());
         EXPECT_EQ(run.status, 0u) << run.err;
         const auto first = run.out.find("\r\n");
         ASSERT_NE(first, std::string::npos);
@@ -192,7 +193,7 @@ TEST_F(ListerTreeWin, OptionsTable)
 
 TEST_F(ListerTreeWin, Utf8AndLf)
 {
-    const RunResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", "."}, tree.root());
+    const RunResult run = RunLister({"--encoding", "utf-8", "--eol", "lf", "."}, m_tree.Root());
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(run.out,
               tresvane::platform::FromAnsi(tresvane::platform::NarrowView(Expected("\n"))));
@@ -203,50 +204,52 @@ TEST_F(ListerTreeWin, ArgumentsAreNotNarrowedToTheCodePage)
 {
     const std::string emojiDir = "\xF0\x9F\x98\x80"
                                  "dir";
-    tree.file(emojiDir + "/x.txt");
-    const RunResult run = RunLister({"--eol", "lf", tree.path(emojiDir)}, "C:\\");
+    m_tree.File(emojiDir + "/x.txt");
+    const RunResult run = RunLister({"--eol", "lf", m_tree.Path(emojiDir)}, "C:\\");
     EXPECT_EQ(run.status, 0u) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), root + "\\?dir");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), m_root + "\\?dir");
 }
 
 TEST_F(ListerTreeWin, RelativeDirectoryIsMadeFullWithoutATrailingSeparator)
 {
-    const RunResult run = RunLister({"--eol", "lf", "-d", ".\\乗\\..\\"}, tree.root());
+    const RunResult run = RunLister({"--eol", "lf", "-d", ".\\乗\\..\\"}, m_tree.Root());
     EXPECT_EQ(run.status, 0u) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), root);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), m_root);
 }
 
 TEST_F(ListerTreeWin, OutputFileReplacedWhole)
 {
-    const std::string target = tree.file("乗/listing.txt", std::string(100000, 'o'));
-    const RunResult run = RunLister({"-o", target, "-m", "c.*", tree.path("乗")}, tree.root());
+    const std::string target = m_tree.File("乗/listing.txt", std::string(100000, 'o'));
+    const RunResult run = RunLister({"-o", target, "-m", "c.*", m_tree.Path("乗")}, m_tree.Root());
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile(target), sub + "\r\n" + Units(sub) + " " + kBranch + Repeat(kHorizontal, 3)
-                                        + "c.txt\r\n" + Units(sub) + "|Deep\r\n");
+    EXPECT_EQ(ReadFile(target), m_sub + "\r\n" + Units(m_sub) + " " + kBranch
+                                        + Repeat(kHorizontal, 3) + "c.txt\r\n" + Units(m_sub)
+                                        + "|Deep\r\n");
 }
 
 TEST_F(ListerTreeWin, ErrorsAndExitCodes)
 {
-    const RunResult gone = RunLister({tree.path("gone")}, tree.root());
+    const RunResult gone = RunLister({m_tree.Path("gone")}, m_tree.Root());
     EXPECT_EQ(gone.status, 1u);
-    EXPECT_EQ(gone.out, root + "\\gone\r\n");
+    EXPECT_EQ(gone.out, m_root + "\\gone\r\n");
     EXPECT_EQ(gone.err, "File not found.\n");
 
-    const RunResult file = RunLister({tree.path("a.txt")}, tree.root());
+    const RunResult file = RunLister({m_tree.Path("a.txt")}, m_tree.Root());
     EXPECT_EQ(file.status, 1u);
     EXPECT_EQ(file.err, "I/O error 267.\n");
 
-    const RunResult usage = RunLister({"--bogus"}, tree.root());
+    const RunResult usage = RunLister({"--bogus"}, m_tree.Root());
     EXPECT_EQ(usage.status, 2u);
     EXPECT_EQ(usage.out, "");
     EXPECT_NE(usage.err.find("Try 'tresvane-list --help'"), std::string::npos) << usage.err;
 
-    const RunResult noDir = RunLister({"-o", tree.path("nodir\\listing.txt"), "."}, tree.root());
+    const RunResult noDir
+            = RunLister({"-o", m_tree.Path("nodir\\listing.txt"), "."}, m_tree.Root());
     EXPECT_EQ(noDir.status, 1u);
-    EXPECT_EQ(
-            noDir.err.rfind("Cannot create file \"" + tree.path("nodir\\listing.txt") + "\". ", 0),
-            0u)
+    EXPECT_EQ(noDir.err.rfind("Cannot create file \"" + m_tree.Path("nodir\\listing.txt") + "\". ",
+                              0),
+              0u)
             << noDir.err;
 }
 

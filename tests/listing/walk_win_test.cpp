@@ -28,26 +28,26 @@ class WalkTreeWin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("a.txt");
-        tree.file("b.doc");
-        tree.file("中文.txt");
-        tree.file("\xF0\x9F\x98\x80.txt"); // an emoji: the code page lacks it
-        tree.file("hidden.txt");
-        tree.attributes("hidden.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-        tree.file("system.sys");
-        tree.attributes("system.sys", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-        tree.file("readonly.txt");
-        tree.attributes("readonly.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-        tree.file("hiddendir/x.txt");
-        tree.attributes("hiddendir", FILE_ATTRIBUTE_HIDDEN);
-        tree.file("systemdir/y.txt");
-        tree.attributes("systemdir", FILE_ATTRIBUTE_SYSTEM);
-        tree.dir("empty");
-        tree.file("sub/c.txt");
-        tree.dir("sub/deep");
-        tree.file("乗/乗.txt");
-        tree.file("乗/乗乗/z.txt");
-        root = NarrowPath(Wide(tree.root())).bytes();
+        m_tree.File("a.txt");
+        m_tree.File("b.doc");
+        m_tree.File("中文.txt");
+        m_tree.File("\xF0\x9F\x98\x80.txt"); // an emoji: the code page lacks it
+        m_tree.File("hidden.txt");
+        m_tree.Attributes("hidden.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.File("system.sys");
+        m_tree.Attributes("system.sys", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.File("readonly.txt");
+        m_tree.Attributes("readonly.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.File("hiddendir/x.txt");
+        m_tree.Attributes("hiddendir", FILE_ATTRIBUTE_HIDDEN);
+        m_tree.File("systemdir/y.txt");
+        m_tree.Attributes("systemdir", FILE_ATTRIBUTE_SYSTEM);
+        m_tree.Dir("empty");
+        m_tree.File("sub/c.txt");
+        m_tree.Dir("sub/deep");
+        m_tree.File("乗/乗.txt");
+        m_tree.File("乗/乗乗/z.txt");
+        m_root = NarrowPath(Wide(m_tree.Root())).Bytes();
     }
 
     static Node Full()
@@ -61,12 +61,12 @@ protected:
 
     std::vector<std::string> Walk(RecordingHost &host) const
     {
-        WalkDirectory(host, Wide(tree.root()));
+        WalkDirectory(host, Wide(m_tree.Root()));
         return host.lines;
     }
 
-    TempTree tree;
-    std::string root;
+    TempTree m_tree;
+    std::string m_root;
 };
 
 TEST_F(WalkTreeWin, SettingsTable)
@@ -98,8 +98,8 @@ TEST_F(WalkTreeWin, SettingsTable)
         RecordingHost host;
         c.set(host);
         const auto lines = Walk(host);
-        EXPECT_EQ(Diffable(Canonical(lines, root, kMarks)),
-                  Diffable(Rendered(c.expected, root, kMarks)))
+        EXPECT_EQ(Diffable(Canonical(lines, m_root, kMarks)),
+                  Diffable(Rendered(c.expected, m_root, kMarks)))
                 << c.what;
     }
 }
@@ -113,7 +113,7 @@ TEST_F(WalkTreeWin, ReadAheadGivesTheSameLines)
     RecordingHost alone;
     ReadAheadOptions oneByOne;
     oneByOne.threads = 1;
-    WalkDirectory(alone, Wide(tree.root()), oneByOne);
+    WalkDirectory(alone, Wide(m_tree.Root()), oneByOne);
 
     const auto walkThread = std::this_thread::get_id();
     std::atomic<int> byReaders {0};
@@ -125,7 +125,7 @@ TEST_F(WalkTreeWin, ReadAheadGivesTheSameLines)
     };
     RecordingHost host;
     host.onPump = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
-    WalkDirectory(host, Wide(tree.root()), ahead);
+    WalkDirectory(host, Wide(m_tree.Root()), ahead);
     EXPECT_EQ(Diffable(host.lines), Diffable(alone.lines));
     EXPECT_GT(byReaders.load(), 0) << "the readers did the reading";
 }
@@ -135,7 +135,7 @@ TEST_F(WalkTreeWin, DoubleByteNameEndingInTheSeparatorByte)
     RecordingHost host;
     host.mask = "z.txt";
     const auto lines = Walk(host);
-    const std::string inside = root + "\\" + kNorikae + "\\" + kNorikae + kNorikae;
+    const std::string inside = m_root + "\\" + kNorikae + "\\" + kNorikae + kNorikae;
     std::string units;
     for (std::size_t i = 0; i < inside.size(); ++i)
         units += inside[i] == '\\' && (i == 0 || inside[i - 1] != '\x81') ? '+' : '.';
@@ -146,15 +146,15 @@ TEST_F(WalkTreeWin, DoubleByteNameEndingInTheSeparatorByte)
 TEST(WalkErrorsWin, StartThatCannotBeEntered)
 {
     TempTree tree;
-    tree.file("file.txt");
+    tree.File("file.txt");
     const struct
     {
         std::string path;
         int code;
     } cases[] = {
-            {tree.path("gone"), 2},
-            {tree.path("gone\\deeper"), 3},
-            {tree.path("file.txt"), 267},
+            {tree.Path("gone"), 2},
+            {tree.Path("gone\\deeper"), 3},
+            {tree.Path("file.txt"), 267},
     };
     for (const auto &c : cases) {
         RecordingHost host;
@@ -162,7 +162,7 @@ TEST(WalkErrorsWin, StartThatCannotBeEntered)
             WalkDirectory(host, Wide(c.path));
             ADD_FAILURE() << "walked " << c.path;
         } catch (const platform::IoError &e) {
-            EXPECT_EQ(static_cast<int>(e.code()), c.code) << c.path;
+            EXPECT_EQ(static_cast<int>(e.Code()), c.code) << c.path;
         }
         EXPECT_TRUE(host.lines.empty());
     }
@@ -171,17 +171,17 @@ TEST(WalkErrorsWin, StartThatCannotBeEntered)
 TEST(WalkErrorsWin, DirectoryRemovedBeforeItIsEnteredEndsTheWalk)
 {
     TempTree tree;
-    tree.file("f.txt");
-    tree.dir("d1/inner");
+    tree.File("f.txt");
+    tree.Dir("d1/inner");
     RecordingHost host;
-    host.onPump = [&] { std::filesystem::remove_all(tresvane::testing::FsPath(tree.path("d1"))); };
+    host.onPump = [&] { std::filesystem::remove_all(tresvane::testing::FsPath(tree.Path("d1"))); };
     try {
-        WalkDirectory(host, Wide(tree.root()));
+        WalkDirectory(host, Wide(tree.Root()));
         ADD_FAILURE() << "the walk went on";
     } catch (const platform::IoError &e) {
-        EXPECT_EQ(e.code(), platform::IoCode::FileNotFound);
+        EXPECT_EQ(e.Code(), platform::IoCode::FileNotFound);
     }
-    const std::string root = NarrowPath(Wide(tree.root())).bytes();
+    const std::string root = NarrowPath(Wide(tree.Root())).Bytes();
     EXPECT_EQ(Diffable(host.lines),
               Diffable({Prefix(root, false, kMarks) + "f.txt", Prefix(root, true, kMarks) + "d1"}));
 }
@@ -196,7 +196,7 @@ TEST(WalkLinksWin, LinksFromTheLinuxSide)
     const std::string fixture = LinkFixture() + "\\walk";
     RecordingHost host;
     WalkDirectory(host, Wide(fixture));
-    const std::string root = NarrowPath(Wide(fixture)).bytes();
+    const std::string root = NarrowPath(Wide(fixture)).Bytes();
     const Node sub {{"inner.txt"}, {{"up", {}}}};
     const Node expected {{"file.txt", "filelink"}, {{"sub", sub}, {"dirlink", sub}}};
     EXPECT_EQ(Diffable(Canonical(host.lines, root, kMarks)),

@@ -30,7 +30,7 @@ bool StartsWith(const std::string &s, const std::string &prefix)
 TEST(AtomicFileWin, ReplacesOnlyOnCommitAndKeepsAttributes)
 {
     TempTree tree;
-    const std::string target = tree.file("中文 out.txt", "old content");
+    const std::string target = tree.File("中文 out.txt", "old content");
     ASSERT_TRUE(::SetFileAttributesW(Wide(target).c_str(), FILE_ATTRIBUTE_HIDDEN));
     {
         AtomicFile file(target);
@@ -43,38 +43,38 @@ TEST(AtomicFileWin, ReplacesOnlyOnCommitAndKeepsAttributes)
     EXPECT_EQ(content.size(), 4u + (3u << 20));
     EXPECT_EQ(content.substr(0, 5), "new x");
     EXPECT_TRUE(::GetFileAttributesW(Wide(target).c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(EntriesIn(tree.root()), 1u); // no temporary file left
+    EXPECT_EQ(EntriesIn(tree.Root()), 1u); // no temporary file left
 }
 
 TEST(AtomicFileWin, NewFileAndAbandonedWrite)
 {
     TempTree tree;
     {
-        AtomicFile file(tree.path("new.txt"));
+        AtomicFile file(tree.Path("new.txt"));
         file.Write("fresh");
         file.Commit();
     }
-    EXPECT_EQ(ReadFile(tree.path("new.txt")), "fresh");
+    EXPECT_EQ(ReadFile(tree.Path("new.txt")), "fresh");
     {
-        AtomicFile file(tree.path("new.txt"));
+        AtomicFile file(tree.Path("new.txt"));
         file.Write("partial");
     }
-    EXPECT_EQ(ReadFile(tree.path("new.txt")), "fresh");
+    EXPECT_EQ(ReadFile(tree.Path("new.txt")), "fresh");
     {
-        AtomicFile file(tree.path("never.txt"));
+        AtomicFile file(tree.Path("never.txt"));
         file.Write("partial");
     }
-    EXPECT_EQ(EntriesIn(tree.root()), 1u);
+    EXPECT_EQ(EntriesIn(tree.Root()), 1u);
 }
 
 TEST(AtomicFileWin, CannotCreate)
 {
     TempTree tree;
-    tree.dir("adir");
-    const std::string readOnly = tree.file("readonly.txt", "keep");
+    tree.Dir("adir");
+    const std::string readOnly = tree.File("readonly.txt", "keep");
     ASSERT_TRUE(::SetFileAttributesW(Wide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
     for (const std::string &path :
-         {tree.path("missing\\out.txt"), tree.path("adir"), tree.path("adir\\"), readOnly}) {
+         {tree.Path("missing\\out.txt"), tree.Path("adir"), tree.Path("adir\\"), readOnly}) {
         try {
             AtomicFile file(path);
             ADD_FAILURE() << "created " << path;
@@ -84,7 +84,7 @@ TEST(AtomicFileWin, CannotCreate)
         }
     }
     EXPECT_EQ(ReadFile(readOnly), "keep");
-    EXPECT_EQ(EntriesIn(tree.root()), 2u);
+    EXPECT_EQ(EntriesIn(tree.Root()), 2u);
 }
 
 // A device is written directly, never replaced by a file.

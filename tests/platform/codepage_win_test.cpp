@@ -34,8 +34,8 @@ TEST(CodePageWin, FromUtf16Table)
             {"lacking between good ones", L"\u4E2D\u0E01\u6587", "\xD6\xD0?\xCE\xC4"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ToAnsi(std::wstring_view(c.native)).bytes(), c.ansi) << c.what;
-    EXPECT_EQ(ToAnsiLine(std::wstring_view(L"a\r\nb")).bytes(), "a??b");
+        EXPECT_EQ(ToAnsi(std::wstring_view(c.native)).Bytes(), c.ansi) << c.what;
+    EXPECT_EQ(ToAnsiLine(std::wstring_view(L"a\r\nb")).Bytes(), "a??b");
 }
 
 TEST(CodePageWin, Utf8AndNative)
@@ -55,10 +55,10 @@ TEST(CodePageWin, EveryCodeRoundTripsThroughUtf16)
             continue;
         const std::wstring one(1, static_cast<wchar_t>(c));
         const NarrowString ansi = ToAnsi(std::wstring_view(one));
-        if (ansi.bytes() == "?")
+        if (ansi.Bytes() == "?")
             continue;
         ++characters;
-        std::u16string back(ansi.size(), u'\0');
+        std::u16string back(ansi.Size(), u'\0');
         back.resize(AnsiToUtf16(ansi, back.data()));
         ASSERT_EQ(back, std::u16string(1, static_cast<char16_t>(c))) << std::hex << c;
     }

@@ -21,7 +21,7 @@ std::set<std::string> Search(const std::string &dir, std::string_view mask, unsi
     DirSearch search(Wide(dir), NarrowView(mask), attributeMask);
     DirEntry e;
     while (search.Next(e))
-        names.insert(e.name.bytes());
+        names.insert(e.name.Bytes());
     return names;
 }
 
@@ -30,46 +30,46 @@ class DirSearchWin : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tree.file("plain.txt", "x");
-        tree.attributes("plain.txt", FILE_ATTRIBUTE_ARCHIVE);
-        tree.file("hidden.txt");
-        tree.attributes("hidden.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-        tree.file("system.sys");
-        tree.attributes("system.sys", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-        tree.file("readonly.txt");
-        tree.attributes("readonly.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-        tree.dir("sub");
-        tree.dir("hiddendir");
-        tree.attributes("hiddendir", FILE_ATTRIBUTE_HIDDEN);
-        tree.file("中文.TXT");
-        tree.attributes("中文.TXT", FILE_ATTRIBUTE_ARCHIVE);
-        tree.dir("乗");
+        m_tree.File("plain.txt", "x");
+        m_tree.Attributes("plain.txt", FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.File("hidden.txt");
+        m_tree.Attributes("hidden.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.File("system.sys");
+        m_tree.Attributes("system.sys", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.File("readonly.txt");
+        m_tree.Attributes("readonly.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.Dir("sub");
+        m_tree.Dir("hiddendir");
+        m_tree.Attributes("hiddendir", FILE_ATTRIBUTE_HIDDEN);
+        m_tree.File("中文.TXT");
+        m_tree.Attributes("中文.TXT", FILE_ATTRIBUTE_ARCHIVE);
+        m_tree.Dir("乗");
     }
-    TempTree tree;
+    TempTree m_tree;
 };
 
 TEST_F(DirSearchWin, AttributesAreTheEntriesOwnBits)
 {
-    const Directory dir = Directory::Open(Wide(tree.root()));
+    const Directory dir = Directory::Open(Wide(m_tree.Root()));
     std::map<std::string, unsigned> attrs;
     for (const DirEntry &e : dir.ReadEntries())
-        attrs[e.name.bytes()] = e.attributes;
+        attrs[e.name.Bytes()] = e.attributes;
     const std::map<std::string, unsigned> expected = {
-            {"plain.txt", attr::Archive},
-            {"hidden.txt", attr::Hidden | attr::Archive},
-            {"system.sys", attr::System | attr::Archive},
-            {"readonly.txt", attr::ReadOnly | attr::Archive},
-            {"sub", attr::Directory},
-            {"hiddendir", attr::Directory | attr::Hidden},
-            {"\xD6\xD0\xCE\xC4.TXT", attr::Archive},
-            {"\x81\x5C", attr::Directory},
+            {"plain.txt", attr::kArchive},
+            {"hidden.txt", attr::kHidden | attr::kArchive},
+            {"system.sys", attr::kSystem | attr::kArchive},
+            {"readonly.txt", attr::kReadOnly | attr::kArchive},
+            {"sub", attr::kDirectory},
+            {"hiddendir", attr::kDirectory | attr::kHidden},
+            {"\xD6\xD0\xCE\xC4.TXT", attr::kArchive},
+            {"\x81\x5C", attr::kDirectory},
     };
     EXPECT_EQ(attrs, expected); // "." and ".." never come
 }
 
 TEST_F(DirSearchWin, NativeNamesAreUtf16)
 {
-    const Directory dir = Directory::Open(Wide(tree.root()));
+    const Directory dir = Directory::Open(Wide(m_tree.Root()));
     std::set<std::wstring> names;
     for (const DirEntry &e : dir.ReadEntries())
         names.insert(e.nativeName);
@@ -82,39 +82,39 @@ TEST_F(DirSearchWin, NativeNamesAreUtf16)
 TEST_F(DirSearchWin, ReportingRuleAndMasks)
 {
     const std::string chinese = "\xD6\xD0\xCE\xC4.TXT";
-    EXPECT_EQ(Search(tree.root(), "*.*", attr::Directory),
+    EXPECT_EQ(Search(m_tree.Root(), "*.*", attr::kDirectory),
               (std::set<std::string> {"plain.txt", "readonly.txt", "sub", chinese, "\x81\x5C"}));
-    EXPECT_EQ(Search(tree.root(), "*.*", attr::AnyFile),
+    EXPECT_EQ(Search(m_tree.Root(), "*.*", attr::kAnyFile),
               (std::set<std::string> {"plain.txt", "hidden.txt", "system.sys", "readonly.txt",
                                       chinese}));
-    EXPECT_EQ(Search(tree.root(), "*.txt", attr::AnyFile),
+    EXPECT_EQ(Search(m_tree.Root(), "*.txt", attr::kAnyFile),
               (std::set<std::string> {"plain.txt", "hidden.txt", "readonly.txt", chinese}));
-    EXPECT_EQ(Search(tree.root(), "\x81\x5C", attr::Directory),
+    EXPECT_EQ(Search(m_tree.Root(), "\x81\x5C", attr::kDirectory),
               (std::set<std::string> {"\x81\x5C"}));
-    EXPECT_TRUE(Search(tree.root(), "sub\\*", attr::AnyFile | attr::Directory).empty());
-    EXPECT_TRUE(Search(tree.path("gone"), "*.*", attr::AnyFile).empty());
+    EXPECT_TRUE(Search(m_tree.Root(), "sub\\*", attr::kAnyFile | attr::kDirectory).empty());
+    EXPECT_TRUE(Search(m_tree.Path("gone"), "*.*", attr::kAnyFile).empty());
 }
 
 TEST(DirectoryWin, OpenErrorsByCode)
 {
     TempTree tree;
-    tree.file("file.txt");
+    tree.File("file.txt");
     const struct
     {
         std::wstring path;
         int code;
     } cases[] = {
-            {Wide(tree.path("gone")), 2},
-            {Wide(tree.path("gone\\below")), 3},
-            {Wide(tree.path("file.txt")), 267},
-            {Wide(tree.root()) + L"\\" + std::wstring(MaxNativePathLength(), L'x'), 206},
+            {Wide(tree.Path("gone")), 2},
+            {Wide(tree.Path("gone\\below")), 3},
+            {Wide(tree.Path("file.txt")), 267},
+            {Wide(tree.Root()) + L"\\" + std::wstring(MaxNativePathLength(), L'x'), 206},
     };
     for (const auto &c : cases) {
         try {
             Directory::Open(c.path);
             ADD_FAILURE() << "opened case " << c.code;
         } catch (const IoError &e) {
-            EXPECT_EQ(static_cast<int>(e.code()), c.code);
+            EXPECT_EQ(static_cast<int>(e.Code()), c.code);
         }
     }
 }
@@ -122,14 +122,14 @@ TEST(DirectoryWin, OpenErrorsByCode)
 TEST(DirectoryWin, IdentityIsVolumeAndFileIndex)
 {
     TempTree tree;
-    tree.dir("a");
-    tree.dir("b");
-    const Directory a = Directory::Open(Wide(tree.path("a")));
-    const Directory b = Directory::Open(Wide(tree.path("b")));
-    const Directory root = Directory::Open(Wide(tree.root()));
-    EXPECT_NE(a.id(), b.id());
-    EXPECT_EQ(a.id(), root.OpenChild(L"a").id());
-    EXPECT_EQ(a.id(), Directory::Open(Wide(tree.path("b\\..\\a"))).id());
+    tree.Dir("a");
+    tree.Dir("b");
+    const Directory a = Directory::Open(Wide(tree.Path("a")));
+    const Directory b = Directory::Open(Wide(tree.Path("b")));
+    const Directory root = Directory::Open(Wide(tree.Root()));
+    EXPECT_NE(a.Id(), b.Id());
+    EXPECT_EQ(a.Id(), root.OpenChild(L"a").Id());
+    EXPECT_EQ(a.Id(), Directory::Open(Wide(tree.Path("b\\..\\a"))).Id());
 }
 
 TEST(DirectoryWin, LinkToADirectoryHasItsIdentity)
@@ -138,8 +138,8 @@ TEST(DirectoryWin, LinkToADirectoryHasItsIdentity)
     if (fixture.empty())
         GTEST_SKIP() << "no link fixture (it is made from the Linux side)";
     const Directory root = Directory::Open(Wide(fixture + "\\walk"));
-    EXPECT_EQ(root.OpenChild(L"dirlink").id(), root.OpenChild(L"sub").id());
-    EXPECT_EQ(root.OpenChild(L"sub").OpenChild(L"up").id(), root.id());
+    EXPECT_EQ(root.OpenChild(L"dirlink").Id(), root.OpenChild(L"sub").Id());
+    EXPECT_EQ(root.OpenChild(L"sub").OpenChild(L"up").Id(), root.Id());
 }
 
 } // namespace

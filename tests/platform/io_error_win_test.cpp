@@ -26,7 +26,7 @@ TEST(IoErrorWin, FromLastErrorTable)
     };
     for (const auto &c : cases) {
         const IoError e = IoError::FromLastError(c.error);
-        EXPECT_EQ(static_cast<int>(e.code()), c.code) << c.message;
+        EXPECT_EQ(static_cast<int>(e.Code()), c.code) << c.message;
         EXPECT_STREQ(e.what(), c.message);
     }
 }

@@ -12,9 +12,9 @@ namespace {
 TEST(PathWin, AbsoluteDirectory)
 {
     testing::TempTree tree;
-    tree.dir("sub");
-    ASSERT_TRUE(::SetCurrentDirectoryW(testing::Wide(tree.root()).c_str()));
-    const std::wstring root = testing::Wide(tree.root());
+    tree.Dir("sub");
+    ASSERT_TRUE(::SetCurrentDirectoryW(testing::Wide(tree.Root()).c_str()));
+    const std::wstring root = testing::Wide(tree.Root());
     const struct
     {
         std::string path;

@@ -59,36 +59,36 @@ public:
         std::filesystem::remove_all(FsPath(m_root), ec);
     }
 
-    const std::string &root() const { return m_root; }
-    std::string path(std::string relative) const
+    const std::string &Root() const { return m_root; }
+    std::string Path(std::string relative) const
     {
         std::replace(relative.begin(), relative.end(), '/', '\\');
         return m_root + "\\" + relative;
     }
 
     // Makes a directory (and its parents) below the root.
-    std::string dir(const std::string &relative) const
+    std::string Dir(const std::string &relative) const
     {
-        std::filesystem::create_directories(FsPath(path(relative)));
-        return path(relative);
+        std::filesystem::create_directories(FsPath(Path(relative)));
+        return Path(relative);
     }
 
     // Writes a file below the root, making its directory where needed.
-    std::string file(const std::string &relative, const std::string &content = {}) const
+    std::string File(const std::string &relative, const std::string &content = {}) const
     {
-        const auto full = FsPath(path(relative));
+        const auto full = FsPath(Path(relative));
         std::filesystem::create_directories(full.parent_path());
         std::ofstream out(full, std::ios::binary);
         out << content;
         if (!out)
             throw std::runtime_error("cannot write " + relative);
-        return path(relative);
+        return Path(relative);
     }
 
     // Sets the attribute bits (FILE_ATTRIBUTE_HIDDEN, ...) of an entry below the root.
-    void attributes(const std::string &relative, DWORD attributes) const
+    void Attributes(const std::string &relative, DWORD attributes) const
     {
-        if (!::SetFileAttributesW(Wide(path(relative)).c_str(), attributes))
+        if (!::SetFileAttributesW(Wide(Path(relative)).c_str(), attributes))
             throw std::runtime_error("cannot set the attributes of " + relative);
     }
 
