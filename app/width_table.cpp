@@ -62,26 +62,12 @@ double WidthTable::MeasureAt(std::string_view line, std::size_t i, std::size_t &
 
 double WidthTable::Width(std::string_view line)
 {
-    // Advance() unrolled for the characters measured already, in the same order of sums.
+    // As Advance, with the table's address read once.
     const float *advances = m_advances->data();
     double width = 0;
     for (std::size_t i = 0, length = 0; i < line.size(); i += length) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        if (lead < 0x80 && advances[lead] >= 0.0F) {
-            width += advances[lead];
-            length = 1;
-            continue;
-        }
-        if (lead >= 0x81 && i + 1 < line.size()) {
-            const auto trail = static_cast<unsigned char>(line[i + 1]);
-            const float advance = advances[256 + (std::size_t {lead} << 8 | trail)];
-            if (advance >= 0.0F && platform::IsDoubleByteAt(platform::NarrowView(line), i)) {
-                width += advance;
-                length = 2;
-                continue;
-            }
-        }
-        width += MeasureAt(line, i, length);
+        const float known = KnownAdvance(advances, line, i, length);
+        width += known >= 0.0F ? known : MeasureAt(line, i, length);
     }
     return width;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/codepage.h"
+
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -30,12 +32,8 @@ public:
     // The advance of the character that starts at `line[i]`; `length` is set to its byte count.
     double Advance(std::string_view line, std::size_t i, std::size_t &length)
     {
-        const auto byte = static_cast<unsigned char>(line[i]);
-        if (byte < 0x80 && (*m_advances)[byte] >= 0.0F) {
-            length = 1;
-            return (*m_advances)[byte];
-        }
-        return MeasureAt(line, i, length);
+        const float known = KnownAdvance(m_advances->data(), line, i, length);
+        return known >= 0.0F ? known : MeasureAt(line, i, length);
     }
     // The sum of the advances of the characters of `line`.
     double Width(std::string_view line);
@@ -45,6 +43,26 @@ public:
     static std::u16string Shown(std::string_view character);
 
 private:
+    // The advance of the character at `line[i]` from `advances` when it was measured already,
+    // with `length` set to its byte count; negative when it was not.
+    static float KnownAdvance(const float *advances, std::string_view line, std::size_t i,
+                              std::size_t &length) noexcept
+    {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead < 0x80) {
+            length = 1;
+            return advances[lead];
+        }
+        if (lead >= 0x81 && i + 1 < line.size()) {
+            const auto trail = static_cast<unsigned char>(line[i + 1]);
+            const float advance = advances[256 + (std::size_t {lead} << 8 | trail)];
+            if (advance >= 0.0F && platform::IsDoubleByteAt(platform::NarrowView(line), i)) {
+                length = 2;
+                return advance;
+            }
+        }
+        return -1.0F;
+    }
     double MeasureAt(std::string_view line, std::size_t i, std::size_t &length);
     double Measured(std::size_t slot, std::string_view character);
 
