@@ -8,14 +8,6 @@
 namespace tresvane::platform {
 namespace {
 
-bool IsAscii(std::string_view s) noexcept
-{
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 void AppendUtf8(std::string &out, char16_t c)
 {
     if (c < 0x80) {
@@ -84,7 +76,7 @@ bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept
 void AppendAnsi(NarrowString &narrow, std::string_view native)
 {
     std::string &out = detail::NarrowBytes::Of(narrow);
-    if (IsAscii(native)) {
+    if (detail::IsAscii(native)) {
         out.append(native);
         return;
     }
@@ -154,7 +146,7 @@ std::string FromAnsi(NarrowView ansi)
 {
     std::string out;
     out.reserve(ansi.Size() * 3 / 2);
-    if (IsAscii(ansi.Bytes())) {
+    if (detail::IsAscii(ansi.Bytes())) {
         out.append(ansi.Bytes());
         return out;
     }

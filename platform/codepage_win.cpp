@@ -9,14 +9,6 @@
 namespace tresvane::platform {
 namespace {
 
-template<typename Char> bool IsAscii(std::basic_string_view<Char> s) noexcept
-{
-    for (const Char c : s)
-        if (static_cast<unsigned>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 int Int(std::size_t n)
 {
     return static_cast<int>(n);
@@ -81,7 +73,7 @@ namespace {
 
 void AppendWide(std::string &out, std::wstring_view native)
 {
-    if (IsAscii(native)) {
+    if (detail::IsAscii(native)) {
         for (const wchar_t c : native)
             out.push_back(static_cast<char>(c));
         return;

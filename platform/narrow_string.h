@@ -9,13 +9,23 @@
 #include <cstddef>
 #include <string> // and <compare>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace tresvane::platform {
 
 namespace detail {
 struct NarrowBytes;
+
+// True when every unit of `text` is ASCII, which is the same text in every form.
+template<typename Char> constexpr bool IsAscii(std::basic_string_view<Char> text) noexcept
+{
+    for (const Char c : text)
+        if (static_cast<std::make_unsigned_t<Char>>(c) >= 0x80)
+            return false;
+    return true;
 }
+} // namespace detail
 
 // A view of narrow bytes, as std::string_view of a std::string.
 class NarrowView
@@ -31,9 +41,8 @@ public:
     // compile.
     static consteval NarrowView Ascii(std::string_view text)
     {
-        for (const char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                throw "not ASCII";
+        if (!detail::IsAscii(text))
+            throw "not ASCII";
         return NarrowView(text);
     }
 
