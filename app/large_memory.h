@@ -15,6 +15,13 @@ void *AllocateLarge(std::size_t bytes);
 // Frees what AllocateLarge(bytes) gave.
 void FreeLarge(void *memory, std::size_t bytes) noexcept;
 
+// Frees what AllocateLarge(bytes) gave, as the deleter of a std::unique_ptr.
+struct LargeDeleter
+{
+    std::size_t bytes = 0;
+    void operator()(void *memory) const noexcept { FreeLarge(memory, bytes); }
+};
+
 // The allocator of a container that may grow large: arrays of at least kLargeArray bytes come
 // from AllocateLarge, smaller ones from operator new.
 template<typename T> class LargeAllocator

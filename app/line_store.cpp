@@ -5,38 +5,16 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 
 namespace tresvane::app {
 
-LineStore::Block::Block(std::size_t bytes)
-    : data(static_cast<char *>(AllocateLarge(bytes)))
-    , capacity(bytes)
+LineStore::Block::Block(std::size_t capacity)
+    : data(static_cast<char *>(AllocateLarge(capacity)), LargeDeleter {capacity})
 { }
-
-LineStore::Block::Block(Block &&other) noexcept
-    : data(std::exchange(other.data, nullptr))
-    , size(std::exchange(other.size, 0))
-    , capacity(std::exchange(other.capacity, 0))
-{ }
-
-LineStore::Block &LineStore::Block::operator=(Block &&other) noexcept
-{
-    std::swap(data, other.data);
-    std::swap(size, other.size);
-    std::swap(capacity, other.capacity);
-    return *this;
-}
-
-LineStore::Block::~Block()
-{
-    if (data)
-        FreeLarge(data, capacity);
-}
 
 void LineStore::Append(platform::NarrowView line)
 {
-    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().size < line.Size()) {
+    if (m_blocks.empty() || m_blocks.back().Capacity() - m_blocks.back().size < line.Size()) {
         if (m_blocks.size() >= UINT32_MAX || line.Size() > UINT32_MAX)
             throw std::length_error("line store is full");
         const std::size_t capacity = std::max(kBlockSize, line.Size());
@@ -44,7 +22,7 @@ void LineStore::Append(platform::NarrowView line)
     }
     Block &block = m_blocks.back();
     if (!line.Empty())
-        std::memcpy(block.data + block.size, line.Data(), line.Size());
+        std::memcpy(block.data.get() + block.size, line.Data(), line.Size());
     m_lines.push_back({static_cast<std::uint32_t>(m_blocks.size() - 1),
                        static_cast<std::uint32_t>(block.size)});
     block.size += line.Size();
@@ -65,7 +43,7 @@ std::string_view LineStore::Line(std::size_t index) const noexcept
     const std::size_t end = index + 1 < m_lines.size() && m_lines[index + 1].block == start.block
                                     ? m_lines[index + 1].offset
                                     : block.size;
-    return {block.data + start.offset, end - start.offset};
+    return {block.data.get() + start.offset, end - start.offset};
 }
 
 } // namespace tresvane::app

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,17 +36,13 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t {2} << 20;
 
 private:
-    class Block
+    struct Block
     {
-    public:
         explicit Block(std::size_t capacity);
-        Block(Block &&other) noexcept;
-        Block &operator=(Block &&other) noexcept;
-        ~Block();
+        std::size_t Capacity() const noexcept { return data.get_deleter().bytes; }
 
-        char *data = nullptr;
+        std::unique_ptr<char[], LargeDeleter> data;
         std::size_t size = 0;
-        std::size_t capacity = 0;
     };
     struct LineStart
     {
