@@ -186,7 +186,7 @@ int Bench(const std::string &dir, int tries)
 
     // Best of three, as the peers are timed; the first is shown as well.
     std::vector<double> walks;
-    auto begin = Clock::now();
+    Clock::time_point begin;
     for (int i = 0; i < 3; ++i) {
         begin = Clock::now();
         start->click();
