@@ -21,8 +21,7 @@ namespace {
 class ListerHost : public listing::WalkHost
 {
 public:
-    ListerHost(const Options &options, ListingOutput &output,
-               const volatile std::sig_atomic_t &stopSignal)
+    ListerHost(const Options &options, ListingOutput &output, const StopSignal &stopSignal)
         : m_output(output)
         , m_stopSignal(stopSignal)
         , m_vertical(platform::ToAnsi(options.vertical))
@@ -44,7 +43,7 @@ public:
     bool HideFiles() override { return m_hideFiles; }
     platform::NarrowString FileMask() override { return m_mask; }
     void PumpMessages() override { }
-    bool StopRequested() override { return m_stopSignal != 0; }
+    bool StopRequested() override { return m_stopSignal.load(std::memory_order_relaxed) != 0; }
 
     // With --keep-going a directory that cannot be entered is reported and passed over.
     bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
@@ -61,7 +60,7 @@ public:
 
 private:
     ListingOutput &m_output;
-    const volatile std::sig_atomic_t &m_stopSignal;
+    const StopSignal &m_stopSignal;
     platform::NarrowString m_vertical, m_branch, m_horizontal, m_blank, m_mask;
     bool m_space;
     bool m_hideFiles;
@@ -99,7 +98,7 @@ void ReportError(const std::string &message)
 
 } // namespace
 
-ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &stopSignal)
+ExitStatus RunLister(const Options &options, const StopSignal &stopSignal)
 {
     const bool terminal = !options.output && StandardOutputIsTerminal();
     OutputFormat format;
@@ -121,6 +120,8 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
     int skipped = 0; // directories passed over with --keep-going
     try {
         const platform::NativeString directory = platform::AbsoluteDirectory(options.directory);
+        // Before the first line: out of descriptors later, a skipped directory is still named.
+        platform::OpenConverters();
         output->Line(listing::NarrowPath(directory));
         ListerHost host(options, *output, stopSignal);
         listing::ReadAheadOptions readAhead;
@@ -134,7 +135,7 @@ ExitStatus RunLister(const Options &options, const volatile std::sig_atomic_t &s
         ReportError(e.what());
         failed = true;
     }
-    const int signal = stopSignal;
+    const int signal = stopSignal.load();
 
     if (!failed && signal == 0) {
         // The walk ended: only now does the listing become the output file.

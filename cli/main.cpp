@@ -20,11 +20,11 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stopSignal = 0;
+tresvane::cli::StopSignal g_stopSignal {0};
 
 void OnStopSignal(int signal)
 {
-    g_stopSignal = signal;
+    g_stopSignal.store(signal, std::memory_order_relaxed);
 }
 
 #ifdef _WIN32

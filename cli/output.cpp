@@ -15,9 +15,8 @@ namespace {
                               + std::strerror(errnoValue));
 }
 
-// Writes every control character of `text` from `from` on as "?": C0 and DEL, and in UTF-8 the
-// C1 characters (U+0080 to U+009F). None of them is part of a multi-byte character here: GBK
-// trail bytes start at 0x40 and skip 0x7F, and C1 is looked for only in UTF-8.
+} // namespace
+
 void HideControls(std::string &text, std::size_t from, bool utf8)
 {
     std::size_t out = from;
@@ -36,8 +35,6 @@ void HideControls(std::string &text, std::size_t from, bool utf8)
     }
     text.resize(out);
 }
-
-} // namespace
 
 ListingOutput::ListingOutput(const std::optional<std::string> &file, OutputFormat format)
     : m_format(format)

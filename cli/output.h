@@ -20,6 +20,12 @@ struct OutputFormat
     bool hideControls = false;
 };
 
+// Writes every control character of `text` from `from` on as "?": C0 and DEL, and in UTF-8
+// (`utf8`) the C1 characters (U+0080 to U+009F). None of them is part of a multi-byte character
+// here: GBK trail bytes start at 0x40 and skip 0x7F, and C1 is looked for only in UTF-8, where
+// the same bytes may be a GBK character.
+void HideControls(std::string &text, std::size_t from, bool utf8);
+
 // Where the lines go: standard output as they come, or the output file (see
 // platform::AtomicFile: a regular file is replaced only on Commit, a device or FIFO gets the
 // lines as they come).

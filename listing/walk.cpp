@@ -177,6 +177,9 @@ void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath, cha
 void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
                    const ReadAheadOptions &readAhead, char separator)
 {
+    // A converter opened on the way would need a descriptor just when a deep tree may have used
+    // them up; opened now, a directory that cannot be entered for want of one is still named.
+    platform::OpenConverters();
     // Declared first, so that the reader threads are joined only after every directory of the
     // walk is given up, however the walk ends.
     ReadAhead reader(readAhead, platform::MaxNativePathLength());

@@ -142,6 +142,13 @@ std::size_t AnsiToUtf16(NarrowView ansi, char16_t *out)
     return static_cast<std::size_t>(out - begin);
 }
 
+void OpenConverters()
+{
+    std::string narrow;
+    detail::AppendValidUtf8(narrow, "\xC3\xA9"); // any character beyond ASCII opens the converter
+    detail::AnsiDecodeTables();
+}
+
 std::string FromAnsi(NarrowView ansi)
 {
     std::string out;

@@ -68,6 +68,12 @@ std::string FromAnsi(NarrowView ansi);
 // bytes become "?" as in FromAnsi.
 std::size_t AnsiToUtf16(NarrowView ansi, char16_t *out);
 
+// Opens the calling thread's converter to the code page and makes the tables that decode it, so
+// that later conversions need no descriptor: a walk that runs out of descriptors can still name
+// the directory it could not enter. Raises std::runtime_error, with the system's reason, when a
+// converter cannot be opened.
+void OpenConverters();
+
 // True when `ansi[i]` starts a double-byte character of the code page (a lead byte followed by
 // a trail byte); such a pair is one character and its trail byte is never taken on its own.
 bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept;

@@ -322,6 +322,80 @@ TEST(ListerTerminal, DefaultsApplyOnlyToATerminal)
     EXPECT_NE(gbk.out.find("a?[31mred??\xD6\xD0.txt\n"), std::string::npos) << gbk.out;
 }
 
+// In GBK the bytes of some characters are those of C1 controls in UTF-8 (聞 is C2 84): on a
+// terminal asked for GBK they are left alone.
+TEST(ListerTerminal, GbkCharactersAreNotTakenForC1Controls)
+{
+    TempTree tree;
+    tree.File("聞聲職.txt");
+    const ChildResult gbk
+            = RunLister({"--encoding", "gbk", tree.Root()}, "/", std::nullopt, {.terminal = true});
+    EXPECT_EQ(gbk.status, 0) << gbk.err;
+    EXPECT_NE(gbk.out.find("\xC2\x84\xC2\x95\xC2\x9A.txt\n"), std::string::npos) << gbk.out;
+}
+
+// Out of descriptors deep in a tree of Chinese names, -k names each directory it could not enter
+// and goes on: the converters it needs for that were opened before the walk.
+TEST(ListerKeepGoing, OutOfDescriptorsNamesTheDirectoryAndGoesOn)
+{
+    TempTree tree;
+    std::string path;
+    for (int depth = 0; depth < 50; ++depth)
+        path += "目录/";
+    tree.File(path + "bottom.txt");
+    tree.File("next.txt");
+    const std::string root = tree.Root();
+    // GBK lines: nothing converts back from GBK before the first directory is skipped.
+    const ChildResult run = RunInChild([&] {
+        const rlimit limit {20, 20};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 97;
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-j", "1", "-k", "--eol", "lf", root.c_str(),
+                static_cast<char *>(nullptr));
+        return 98;
+    });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.find("Code page conversion unavailable"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("/目录: Too many open files.\n"), std::string::npos) << run.err;
+    const std::string gbkDirectory = "|\xC4\xBF\xC2\xBC"; // |目录
+    const std::vector<std::string> lines = SplitLines(run.out);
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "next.txt") << "the files come first";
+    EXPECT_EQ(lines.back().substr(lines.back().size() - gbkDirectory.size()), gbkDirectory)
+            << "the walk went on to the end";
+    EXPECT_EQ(run.out.find("bottom.txt"), std::string::npos);
+}
+
+// A FIFO named by -o gets the lines so far when an error or a stop ends the walk: nothing that
+// was listed is held back, and nothing is said about a file not written.
+TEST(ListerKeepGoing, FifoGetsTheLinesSoFarAfterAnError)
+{
+    TempTree tree;
+    tree.File("a/locked/inside.txt");
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Path("a").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Path("a/locked").c_str(), 0), 0);
+    TempTree outDir;
+    ASSERT_EQ(::chmod(outDir.Root().c_str(), 0755), 0);
+    const std::string fifo = outDir.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+    std::string got;
+    std::thread reader([&] { got = ReadFile(fifo); });
+    const std::string a = tree.Path("a");
+    const ChildResult run
+            = RunLister({"-o", fifo, "--eol", "lf", a}, "/", std::nullopt, {.asNobody = true});
+    // Should the lister never have opened the FIFO, this ends the reader's wait.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0)
+        ::close(writer);
+    reader.join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("File access denied."), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("not written"), std::string::npos) << run.err;
+    EXPECT_EQ(got, a + "\n" + Units(a) + "|locked\n");
+}
+
 TEST(ListerUsage, BadUsageExitsWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -418,6 +492,44 @@ TEST_F(BigTree, StopSignalDuringOutputLeavesTheFileAsItWas)
         }
         EXPECT_TRUE(stoppedInTheWalk) << "signal " << signal << " never came during the walk";
     }
+}
+
+// A stop during -o to a FIFO: the reader gets every line written so far, whole, and they are
+// the start of the full listing.
+TEST_F(BigTree, FifoGetsTheLinesSoFarAfterAStop)
+{
+    const ChildResult full = RunLister({s_tree->Root()}, "/");
+    ASSERT_EQ(full.status, 0) << full.err;
+    TempTree outDir;
+    const std::string fifo = outDir.Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Child lister([&] {
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-j", "1", "-o", fifo.c_str(), s_tree->Root().c_str(),
+                static_cast<char *>(nullptr));
+        return 98;
+    });
+    const int in = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    // The lister fills the FIFO and waits for it to drain: it is in the middle of the walk.
+    std::string got;
+    char buffer[65536];
+    const auto readSome = [&](std::size_t most) {
+        const ssize_t r = ::read(in, buffer, std::min(sizeof buffer, most));
+        if (r > 0)
+            got.append(buffer, static_cast<std::size_t>(r));
+        return r > 0;
+    };
+    while (got.size() < 4096 && readSome(4096 - got.size())) { }
+    ASSERT_EQ(got.size(), 4096u);
+    ASSERT_EQ(::kill(lister.Pid(), SIGTERM), 0);
+    while (readSome(sizeof buffer)) { }
+    ::close(in);
+    const ChildResult run = lister.Wait();
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_LT(got.size(), full.out.size()) << "the walk stopped early";
+    EXPECT_EQ(got.substr(got.size() - 2), "\r\n") << "the last line is whole";
+    EXPECT_EQ(full.out.compare(0, got.size(), got), 0) << "the lines so far, as listed";
 }
 
 } // namespace

@@ -87,6 +87,10 @@ TEST(ParseCommandLine, HelpVersionAndUsageErrorsAreReturnedNotPrinted)
             {{"-j", "-3"}, "bad number of jobs '-3'"},
             {{"-j", "4x"}, "bad number of jobs '4x'"},
             {{"-j", ""}, "bad number of jobs ''"},
+            // Past the most a 32-bit count holds, without wrapping round to a small number.
+            {{"-j", "4294967297"}, "bad number of jobs '4294967297'"},
+            {{"-j", "4294967296"}, "bad number of jobs '4294967296'"},
+            {{"-j", "4294967553"}, "bad number of jobs '4294967553'"}, // 2^32 + 257
     };
     for (const auto &e : errors) {
         const CommandLine line = ParseCommandLine(e.args);

@@ -295,6 +295,63 @@ TEST(AtomicFile, NewFileModeAndReplacedFileOwner)
     EXPECT_EQ(ReadFile(tree.Path("other-name")), "old") << "a hard link keeps the old file";
 }
 
+// The set-id and sticky bits of the replaced file are kept with the rest of its mode, also where
+// its owner is kept (a change of owner clears the set-id bits).
+TEST(AtomicFile, ReplacedFileKeepsSetIdAndStickyBits)
+{
+    for (const mode_t mode : {mode_t {04755}, mode_t {02750}, mode_t {01644}, mode_t {07711}}) {
+        TempTree tree;
+        const std::string target = tree.File("out.txt", "old");
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        AtomicFile file(target);
+        ASSERT_EQ(file.WriteMode(), AtomicFile::Mode::Replace);
+        file.Write("new");
+        file.Commit();
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(ReadFile(target), "new");
+    }
+}
+
+// A saver who may not give the new file the old one's owner still gives it the old one's group,
+// when it is one of the saver's groups.
+TEST(AtomicFile, SaverWhoMayNotKeepTheOwnerKeepsTheGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another owner and group";
+    constexpr gid_t kSharedGroup = 4242; // not the group of "nobody" (65534)
+    TempTree tree;
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0777), 0);
+    const std::string target = tree.File("shared.txt", "old");
+    ASSERT_EQ(::chown(target.c_str(), 0, kSharedGroup), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    const auto run = testing::RunInChild(
+            [&] {
+                AtomicFile file(target);
+                if (file.WriteMode() != AtomicFile::Mode::Replace)
+                    return 1;
+                file.Write("new");
+                file.Commit();
+                return 0;
+            },
+            {.asNobody = true, .nobodyGroups = {kSharedGroup}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65534u) << "the owner could not be kept";
+    EXPECT_EQ(after.st_gid, kSharedGroup) << "the group could";
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadFile(target), "new");
+}
+
 // A writable file in a folder that takes no new file is written in place, once the replace was
 // confirmed: same file, same links, new text; an abandoned write leaves it whole.
 TEST(AtomicFile, WritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tresvane::testing {
 
@@ -23,6 +24,8 @@ struct ChildOptions
     // Drop to the user "nobody" before the function runs, when the tests run as root (whose
     // access permission bits do not stop).
     bool asNobody = false;
+    // The supplementary groups "nobody" belongs to there (none by default).
+    std::vector<gid_t> nobodyGroups {};
     // Standard output is a pseudo-terminal in raw mode instead of a pipe.
     bool terminal = false;
 };
@@ -77,7 +80,8 @@ public:
             if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(::fileno(m_err), STDERR_FILENO) < 0)
                 ::_exit(kChildSetupFailed);
             if (options.asNobody && ::geteuid() == 0
-                && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                && (::setgroups(options.nobodyGroups.size(), options.nobodyGroups.data()) != 0
+                    || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
                 ::_exit(kChildSetupFailed);
             }
             int status = kChildThrew;
