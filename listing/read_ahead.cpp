@@ -166,6 +166,14 @@ void ReadAhead::Enter(Job &job)
     if (!m_pausedBy && job.directory->ShowsTheReader()) {
         m_pausedBy = &job;
         Pause(lock);
+        // Nothing a reader opened may show there, not even in the numbers of the descriptors the
+        // walk holds: the directories on its way down, some opened ahead or beside what was held
+        // ahead, take the numbers they would have had were they opened by the walk alone.
+        std::vector<platform::Directory *> path;
+        path.reserve(m_path.size());
+        for (Job *onPath : m_path)
+            path.push_back(onPath->directory.get());
+        platform::Directory::TakeLowestDescriptors(path);
     }
 }
 

@@ -359,6 +359,31 @@ TEST_F(ReadAheadTree, ReadersAreJoinedWhileAReadIsStillInProgress)
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
+// A link into /proc, whose directories show the reading process itself: the listing of the
+// process's open descriptors is that of the walk alone, whatever readers opened or held ahead
+// of it (the directories on the way down, the linked directory itself, their siblings).
+TEST(ReadAheadProc, DescriptorsListedThroughALinkAreThoseOfTheWalkAlone)
+{
+    TempTree tree;
+    for (const char *top : {"a", "b", "c"}) {
+        for (int s = 0; s < 4; ++s)
+            tree.File(std::string(top) + "/s" + std::to_string(s) + "/t/file.txt");
+    }
+    tree.Link("/proc/self/fd", "b/s2/fd");
+    tree.Link("/proc/self/fd", "fd");
+    const Outcome alone = Walk(tree.Root(), OneByOne());
+    ASSERT_TRUE(alone.error.empty()) << alone.error;
+    for (unsigned seed = 0; seed < 4; ++seed) {
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = ShuffledDelays(seed, 1000);
+        // A slow walk, so that the readers get ahead of it and hold what they read.
+        const auto slowly = [](ScriptedHost &) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        };
+        EXPECT_EQ(Walk(tree.Root(), options, {}, slowly), alone) << "seed " << seed;
+    }
+}
+
 // Where the process may open few more descriptors than the walk needs alone, what the readers
 // hold ahead gives way: the walk never fails for lack of descriptors where it would not alone.
 TEST(ReadAheadLimits, ShortOfDescriptorsTheWalkGoesOnAsAlone)
