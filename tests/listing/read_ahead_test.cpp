@@ -132,9 +132,43 @@ std::size_t OpenDescriptors()
     return CountEntries("/proc/self/fd");
 }
 
-std::size_t Threads()
+// The ids of the threads of the process.
+std::set<std::string> ThreadIds()
 {
-    return CountEntries("/proc/self/task");
+    std::set<std::string> ids;
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(e.path().filename().string());
+    return ids;
+}
+
+// The threads of the process while no walk runs. A runtime that starts a thread of its own with
+// the process's first one (ThreadSanitizer does) has it by the time this returns.
+std::set<std::string> ThreadsAtRest()
+{
+    std::thread([] {}).join();
+    return ThreadIds();
+}
+
+// The threads listed now that were not at rest.
+std::size_t NewThreads(const std::set<std::string> &atRest)
+{
+    std::size_t n = 0;
+    for (const std::string &id : ThreadIds())
+        n += atRest.count(id) == 0 ? 1u : 0u;
+    return n;
+}
+
+// The threads not at rest that are left once the joined ones are gone: a thread is still listed
+// for a moment after it was joined. Waits for them to go, giving up only after a long while for
+// a thread that never ends.
+std::size_t ThreadsLeft(const std::set<std::string> &atRest)
+{
+    std::size_t left = NewThreads(atRest);
+    for (int wait = 0; left != 0 && wait < 20000; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        left = NewThreads(atRest);
+    }
+    return left;
 }
 
 // A tree with what a real one holds, several levels deep and wide enough to keep readers busy:
@@ -240,14 +274,14 @@ TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
 
     ReadAheadOptions fast;
     fast.beforeRead = [&](const std::string &) { count(); };
-    const std::size_t threads = Threads();
+    const std::set<std::string> atRest = ThreadsAtRest();
     std::size_t most = 0;
     EXPECT_EQ(Walk(m_tree.Root(), fast, {},
-                   [&](ScriptedHost &) { most = std::max(most, Threads()); }),
+                   [&](ScriptedHost &) { most = std::max(most, NewThreads(atRest)); }),
               expected);
     EXPECT_EQ(byReaders, 0u);
     EXPECT_GT(byWalk, 20u);
-    EXPECT_EQ(most, threads) << "no reader thread was started";
+    EXPECT_EQ(most, 0u) << "no reader thread was started";
 
     byWalk = byReaders = 0;
     ReadAheadOptions slow;
@@ -257,7 +291,7 @@ TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
     };
     EXPECT_EQ(Walk(m_tree.Root(), slow), expected);
     EXPECT_GT(byReaders, byWalk) << byWalk << " read by the walk itself";
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsLeft(atRest), 0u);
 }
 
 // Settings changed during pumps are read at the same points, so they change the same lines.
@@ -311,13 +345,14 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
                 }
             };
             const Outcome alone = Walk(m_tree.Root(), OneByOne(), script, stopAt);
-            const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+            const std::set<std::string> atRest = ThreadsAtRest();
+            const std::size_t descriptors = OpenDescriptors();
             ReadAheadOptions options = Ahead();
             options.beforeRead = ShuffledDelays(static_cast<unsigned>(n), 500);
             const Outcome ahead = Walk(m_tree.Root(), options, script, stopAt);
             EXPECT_EQ(ahead, alone) << "stop at pump " << n;
             EXPECT_LE(ahead.lines.size(), linesAtStop + 1) << "stop at pump " << n;
-            EXPECT_EQ(Threads(), threads) << "stop at pump " << n;
+            EXPECT_EQ(ThreadsLeft(atRest), 0u) << "stop at pump " << n;
             EXPECT_EQ(OpenDescriptors(), descriptors) << "stop at pump " << n;
         }
     }
@@ -327,9 +362,10 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
 // every directory it or they opened with it.
 TEST_F(ReadAheadTree, NoThreadOrDescriptorOutlivesTheWalk)
 {
-    const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+    const std::set<std::string> atRest = ThreadsAtRest();
+    const std::size_t descriptors = OpenDescriptors();
     const std::size_t total = Walk(m_tree.Root(), Ahead()).lines.size();
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsLeft(atRest), 0u);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     for (std::size_t failAt = 0; failAt < total; failAt += 3) {
         ReadAheadOptions options = Ahead();
@@ -338,7 +374,7 @@ TEST_F(ReadAheadTree, NoThreadOrDescriptorOutlivesTheWalk)
                                      [failAt](ScriptedHost &h) { h.failAtLine = failAt; });
         EXPECT_EQ(outcome.error, "view is full");
         EXPECT_EQ(outcome.lines.size(), failAt);
-        EXPECT_EQ(Threads(), threads) << "refused line " << failAt;
+        EXPECT_EQ(ThreadsLeft(atRest), 0u) << "refused line " << failAt;
         EXPECT_EQ(OpenDescriptors(), descriptors) << "refused line " << failAt;
     }
 }
@@ -350,12 +386,13 @@ TEST_F(ReadAheadTree, ReadersAreJoinedWhileAReadIsStillInProgress)
     options.beforeRead = [](const std::string &) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
-    const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+    const std::set<std::string> atRest = ThreadsAtRest();
+    const std::size_t descriptors = OpenDescriptors();
     const Outcome outcome = Walk(
             m_tree.Root(), options, [](ScriptedHost &h) { h.hideFiles = true; },
             [](ScriptedHost &h) { h.stop = true; });
     EXPECT_EQ(outcome.lines.size(), 1u);
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsLeft(atRest), 0u);
     EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
@@ -499,11 +536,12 @@ TEST(ReadAheadChangingTree, WalkOfATreeChangedUnderItEndsWithWellFormedLines)
         };
         ReadAheadOptions options = Ahead();
         options.beforeRead = [&](const std::string &) { change(); };
-        const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+        const std::set<std::string> atRest = ThreadsAtRest();
+        const std::size_t descriptors = OpenDescriptors();
         const Outcome outcome = Walk(tree.Root(), options, {}, [&](ScriptedHost &) { change(); });
         EXPECT_TRUE(outcome.error.empty() || outcome.error == "2 File not found") << outcome.error;
         EXPECT_EQ(MalformedLine(outcome.lines, tree.Root()), "") << "seed " << seed;
-        EXPECT_EQ(Threads(), threads);
+        EXPECT_EQ(ThreadsLeft(atRest), 0u);
         EXPECT_EQ(OpenDescriptors(), descriptors);
     }
 }
