@@ -1,6 +1,7 @@
 #include "listing/read_ahead.h"
 
 #include "platform/io_error.h"
+#include "platform/stop_signals.h"
 
 #include <algorithm>
 #include <system_error>
@@ -348,9 +349,12 @@ void ReadAhead::Queue(const std::vector<std::shared_ptr<Job>> &jobs)
         m_queued.insert(job);
     // Start reader threads as the work needs them, up to the pool's size. A thread that cannot
     // be started leaves its share to the others, or to the walk.
+    // They never take the signals that ask the process to stop, whose handler the program means
+    // to run on the walk's thread.
     const std::size_t readers = m_options.threads - 1;
     while (m_threads.size() < readers && m_idle < m_queued.size()) {
         try {
+            const platform::StopSignalsBlocked forTheReader;
             m_threads.emplace_back(&ReadAhead::ReaderLoop, this);
         } catch (const std::system_error &) {
             break;

@@ -10,12 +10,15 @@
 #include "support/child_process.h"
 #include "support/temp_tree.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <pthread.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -419,6 +422,87 @@ TEST(ReadAheadProc, DescriptorsListedThroughALinkAreThoseOfTheWalkAlone)
         };
         EXPECT_EQ(Walk(tree.Root(), options, {}, slowly), alone) << "seed " << seed;
     }
+}
+
+// Where a stop signal's handler ran, for the signal test's child.
+std::atomic<pthread_t> g_walkThread;
+std::atomic<int> g_handledOnTheWalk {0};
+std::atomic<int> g_handledElsewhere {0};
+
+void RecordStopSignal(int /*signal*/)
+{
+    if (::pthread_equal(::pthread_self(), g_walkThread.load()))
+        ++g_handledOnTheWalk;
+    else
+        ++g_handledElsewhere;
+}
+
+std::vector<int> BlockedSignals()
+{
+    sigset_t mask;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    std::vector<int> blocked;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (::sigismember(&mask, signal) == 1)
+            blocked.push_back(signal);
+    }
+    return blocked;
+}
+
+// A program's handler of the signals that ask it to stop runs on the walk's thread however busy
+// the readers are: they never take those signals, also while the walk's thread cannot (the
+// signals are sent while it blocks them, so that the process has no other thread to take them
+// but the readers). The walk's thread keeps its own signal mask.
+TEST(ReadAheadSignals, StopSignalsAreHandledOnTheWalksThreadOnly)
+{
+    TempTree tree;
+    for (int a = 0; a < 6; ++a)
+        tree.File("d" + std::to_string(a) + "/e/f.txt");
+    const ChildResult child = RunInChild([&] {
+        g_walkThread = ::pthread_self();
+        struct sigaction action
+        {
+        };
+        action.sa_handler = RecordStopSignal;
+        sigemptyset(&action.sa_mask);
+        const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+        for (const int signal : stopSignals)
+            ::sigaction(signal, &action, nullptr);
+        const std::vector<int> maskBefore = BlockedSignals();
+
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = [](const std::string &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        };
+        int sent = 0;
+        const auto sendStopSignals = [&](ScriptedHost &) {
+            sigset_t stop;
+            sigemptyset(&stop);
+            for (const int signal : stopSignals)
+                sigaddset(&stop, signal);
+            for (const int signal : stopSignals) {
+                sigset_t previous;
+                ::pthread_sigmask(SIG_BLOCK, &stop, &previous);
+                ::kill(::getpid(), signal);
+                ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+                ::kill(::getpid(), signal);
+                sent += 2;
+            }
+        };
+        const Outcome outcome = Walk(tree.Root(), options, {}, sendStopSignals);
+        if (!outcome.error.empty())
+            std::printf("the walk ended with %s\n", outcome.error.c_str());
+        if (sent == 0 || g_handledOnTheWalk == 0)
+            std::printf("%d signals sent, %d handled on the walk's thread\n", sent,
+                        g_handledOnTheWalk.load());
+        if (g_handledElsewhere != 0)
+            std::printf("%d handled on other threads\n", g_handledElsewhere.load());
+        if (BlockedSignals() != maskBefore)
+            std::printf("the walk's thread's signal mask changed\n");
+        return 0;
+    });
+    EXPECT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, "");
 }
 
 // Where the process may open few more descriptors than the walk needs alone, what the readers
