@@ -234,6 +234,8 @@ void ReadAhead::ReaderLoop()
         job->state = Job::State::Reading;
         ++m_held;
         --m_idle;
+        if (m_options.onReadAhead)
+            m_options.onReadAhead(m_held, m_heldEntries);
 
         lock.unlock();
         Read(*job);

@@ -70,6 +70,10 @@ struct ReadAheadOptions
     // reader or the walk): a seam for tests that need reads to be slow, or to finish late or out
     // of order.
     std::function<void(const platform::NativeString &nativeName)> beforeRead;
+    // Called by a reader as it takes a directory to read, with the read-ahead's lock held (it
+    // must not call back): the directories then held ahead, this one included, and the entries
+    // of those already read. A seam for tests that check the limits while the walk goes on.
+    std::function<void(std::size_t held, std::size_t heldEntries)> onReadAhead;
 };
 
 // Whether the walk enters an entry: a directory that the search for subdirectories reports
