@@ -19,7 +19,12 @@
 //
 // A file system that shows the reading process itself (Linux's /proc, where the reader threads
 // and their open directories appear) is never read ahead: while the walk is inside one, the
-// readers are stopped and nothing is held ahead, so that the walk sees what it would see alone.
+// readers are stopped and nothing is held ahead, and the directories on the walk's way down hold
+// the descriptor numbers they would have had without readers, so that the walk sees what it
+// would see alone.
+//
+// Reader threads block the signals that ask the process to stop (platform/stop_signals.h): a
+// handler the program installs for them runs on the walk's thread.
 
 #include "platform/dir_search.h"
 
