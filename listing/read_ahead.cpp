@@ -1,6 +1,7 @@
 #include "listing/read_ahead.h"
 
 #include "platform/io_error.h"
+#include "platform/stop_signals.h"
 
 #include <algorithm>
 #include <system_error>
@@ -166,6 +167,14 @@ void ReadAhead::Enter(Job &job)
     if (!m_pausedBy && job.directory->ShowsTheReader()) {
         m_pausedBy = &job;
         Pause(lock);
+        // Nothing a reader opened may show there, not even in the numbers of the descriptors the
+        // walk holds: the directories on its way down, some opened ahead or beside what was held
+        // ahead, take the numbers they would have had were they opened by the walk alone.
+        std::vector<platform::Directory *> path;
+        path.reserve(m_path.size());
+        for (Job *onPath : m_path)
+            path.push_back(onPath->directory.get());
+        platform::Directory::TakeLowestDescriptors(path);
     }
 }
 
@@ -225,6 +234,8 @@ void ReadAhead::ReaderLoop()
         job->state = Job::State::Reading;
         ++m_held;
         --m_idle;
+        if (m_options.onReadAhead)
+            m_options.onReadAhead(m_held, m_heldEntries);
 
         lock.unlock();
         Read(*job);
@@ -340,9 +351,12 @@ void ReadAhead::Queue(const std::vector<std::shared_ptr<Job>> &jobs)
         m_queued.insert(job);
     // Start reader threads as the work needs them, up to the pool's size. A thread that cannot
     // be started leaves its share to the others, or to the walk.
+    // They never take the signals that ask the process to stop, whose handler the program means
+    // to run on the walk's thread.
     const std::size_t readers = m_options.threads - 1;
     while (m_threads.size() < readers && m_idle < m_queued.size()) {
         try {
+            const platform::StopSignalsBlocked forTheReader;
             m_threads.emplace_back(&ReadAhead::ReaderLoop, this);
         } catch (const std::system_error &) {
             break;

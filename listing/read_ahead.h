@@ -19,7 +19,12 @@
 //
 // A file system that shows the reading process itself (Linux's /proc, where the reader threads
 // and their open directories appear) is never read ahead: while the walk is inside one, the
-// readers are stopped and nothing is held ahead, so that the walk sees what it would see alone.
+// readers are stopped and nothing is held ahead, and the directories on the walk's way down hold
+// the descriptor numbers they would have had without readers, so that the walk sees what it
+// would see alone.
+//
+// Reader threads block the signals that ask the process to stop (platform/stop_signals.h): a
+// handler the program installs for them runs on the walk's thread.
 
 #include "platform/dir_search.h"
 
@@ -70,6 +75,10 @@ struct ReadAheadOptions
     // reader or the walk): a seam for tests that need reads to be slow, or to finish late or out
     // of order.
     std::function<void(const platform::NativeString &nativeName)> beforeRead;
+    // Called by a reader as it takes a directory to read, with the read-ahead's lock held (it
+    // must not call back): the directories then held ahead, this one included, and the entries
+    // of those already read. A seam for tests that check the limits while the walk goes on.
+    std::function<void(std::size_t held, std::size_t heldEntries)> onReadAhead;
 };
 
 // Whether the walk enters an entry: a directory that the search for subdirectories reports

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,14 @@ public:
     // True for a directory of a file system that shows the process reading it (Linux's /proc):
     // what it holds changes with the reader's own threads and open directories.
     bool ShowsTheReader() const noexcept;
+
+    // Gives the directories, in their order, the lowest descriptor numbers free, as they would
+    // have had opened one after another by themselves: for a walk about to list a file system
+    // that shows the reader's descriptors (Linux's /proc/self/fd), after other threads opened and
+    // closed directories beside it. A directory whose descriptor cannot be moved keeps its
+    // number. Nothing to do on Windows, where no file system shows the reader's handles. Must not
+    // run while another thread uses these directories.
+    static void TakeLowestDescriptors(std::span<Directory *const> directories) noexcept;
 
     // Reads every entry except "." and ".." in the order the file system gives, with its
     // attributes (see EntryAttributes). `withReadOnly` also asks the file system for the

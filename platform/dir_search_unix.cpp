@@ -2,6 +2,7 @@
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -108,6 +109,30 @@ bool Directory::ShowsTheReader() const noexcept
         return ::stat("/proc/self", &st) == 0 ? std::uint64_t {st.st_dev} : ~std::uint64_t {0};
     }();
     return m_fd >= 0 && m_id.volume == kProc;
+}
+
+void Directory::TakeLowestDescriptors(std::span<Directory *const> directories) noexcept
+{
+    // First every descriptor above all of them, so that each number they held is free; then
+    // each in turn down to the lowest number free.
+    int highest = -1;
+    for (const Directory *dir : directories)
+        highest = std::max(highest, dir->m_fd);
+    const auto move = [](Directory &dir, int from) {
+        const int fd = dir.m_fd < 0 ? -1 : ::fcntl(dir.m_fd, F_DUPFD_CLOEXEC, from);
+        if (fd < 0)
+            return;
+        if (from == 0 && fd > dir.m_fd) {
+            ::close(fd); // it could not be moved up: it stays where it is
+            return;
+        }
+        ::close(dir.m_fd);
+        dir.m_fd = fd;
+    };
+    for (Directory *dir : directories)
+        move(*dir, highest + 1);
+    for (Directory *dir : directories)
+        move(*dir, 0);
 }
 
 Directory Directory::Open(const std::string &nativePath)

@@ -53,6 +53,8 @@ bool Directory::ShowsTheReader() const noexcept
     return false; // no file system here shows the process that reads it
 }
 
+void Directory::TakeLowestDescriptors(std::span<Directory *const> /*directories*/) noexcept { }
+
 std::size_t MaxNativePathLength() noexcept
 {
     return kMaxPath;

@@ -8,14 +8,21 @@
 #include "listing/walk_support.h"
 #include "platform/io_error.h"
 #include "support/child_process.h"
+#include "support/dir_readers.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <pthread.h>
 #include <random>
 #include <set>
 #include <sstream>
@@ -132,9 +139,126 @@ std::size_t OpenDescriptors()
     return CountEntries("/proc/self/fd");
 }
 
-std::size_t Threads()
+// The ids of the threads of the process.
+std::set<std::string> ThreadIds()
 {
-    return CountEntries("/proc/self/task");
+    std::set<std::string> ids;
+    for (const auto &e : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(e.path().filename().string());
+    return ids;
+}
+
+// The threads of the process while no walk runs. A runtime that starts a thread of its own with
+// the process's first one (ThreadSanitizer does) has it by the time this returns.
+std::set<std::string> ThreadsAtRest()
+{
+    std::thread([] {}).join();
+    return ThreadIds();
+}
+
+// The threads listed now that were not at rest.
+std::size_t NewThreads(const std::set<std::string> &atRest)
+{
+    std::size_t n = 0;
+    for (const std::string &id : ThreadIds())
+        n += atRest.count(id) == 0 ? 1u : 0u;
+    return n;
+}
+
+// The threads not at rest that are left once the joined ones are gone: a thread is still listed
+// for a moment after it was joined. Waits for them to go, giving up only after a long while for
+// a thread that never ends.
+std::size_t ThreadsLeft(const std::set<std::string> &atRest)
+{
+    std::size_t left = NewThreads(atRest);
+    for (int wait = 0; left != 0 && wait < 20000; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        left = NewThreads(atRest);
+    }
+    return left;
+}
+
+// Which thread opened which directory during a walk, from the beforeRead hook.
+class ReadLog
+{
+public:
+    // The hook for ReadAheadOptions::beforeRead: records the directory, then runs `then`.
+    std::function<void(const std::string &)> Hook(std::function<void(const std::string &)> then
+                                                  = {})
+    {
+        return [this, then = std::move(then)](const std::string &name) {
+            {
+                const std::lock_guard lock(m_mutex);
+                (std::this_thread::get_id() == m_walk ? m_byWalk : m_byReaders).push_back(name);
+            }
+            m_changed.notify_all();
+            if (then)
+                then(name);
+        };
+    }
+
+    // Waits until the readers have started on `n` directories, or for a long while.
+    void WaitForReaders(std::size_t n)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_byReaders.size() >= n; });
+    }
+
+    std::vector<std::string> ByReaders() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_byReaders;
+    }
+
+    std::vector<std::string> ByWalk() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_byWalk;
+    }
+
+    // The directories opened more than once, with the number of times.
+    std::map<std::string, int> OpenedAgain() const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::map<std::string, int> opened;
+        for (const auto *names : {&m_byWalk, &m_byReaders})
+            for (const std::string &name : *names)
+                ++opened[name];
+        std::erase_if(opened, [](const auto &entry) { return entry.second == 1; });
+        return opened;
+    }
+
+private:
+    const std::thread::id m_walk = std::this_thread::get_id();
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_byWalk, m_byReaders;
+};
+
+std::string Names(const std::map<std::string, int> &counts)
+{
+    std::string s;
+    for (const auto &[name, n] : counts)
+        s += name + " x" + std::to_string(n) + " ";
+    return s;
+}
+
+// Fills `tree` with `levels` levels of `width` subdirectories each, every directory with `files`
+// files; no two directories have the same name. Returns how many directories it made.
+std::size_t UniqueTree(const TempTree &tree, int levels, int width, int files,
+                       const std::string &path = "", const std::string &name = "d")
+{
+    for (int f = 0; f < files; ++f)
+        tree.File(path + "f" + std::to_string(f) + ".txt");
+    if (levels == 0)
+        return 0;
+    std::size_t made = 0;
+    for (int w = 0; w < width; ++w) {
+        const std::string child = name + std::to_string(w);
+        tree.Dir(path + child);
+        made += 1 + UniqueTree(tree, levels - 1, width, files, path + child + "/", child + "_");
+    }
+    return made;
 }
 
 // A tree with what a real one holds, several levels deep and wide enough to keep readers busy:
@@ -240,14 +364,14 @@ TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
 
     ReadAheadOptions fast;
     fast.beforeRead = [&](const std::string &) { count(); };
-    const std::size_t threads = Threads();
+    const std::set<std::string> atRest = ThreadsAtRest();
     std::size_t most = 0;
     EXPECT_EQ(Walk(m_tree.Root(), fast, {},
-                   [&](ScriptedHost &) { most = std::max(most, Threads()); }),
+                   [&](ScriptedHost &) { most = std::max(most, NewThreads(atRest)); }),
               expected);
     EXPECT_EQ(byReaders, 0u);
     EXPECT_GT(byWalk, 20u);
-    EXPECT_EQ(most, threads) << "no reader thread was started";
+    EXPECT_EQ(most, 0u) << "no reader thread was started";
 
     byWalk = byReaders = 0;
     ReadAheadOptions slow;
@@ -257,7 +381,7 @@ TEST_F(ReadAheadTree, ReadsAheadOnlyWhereReadsAreSlow)
     };
     EXPECT_EQ(Walk(m_tree.Root(), slow), expected);
     EXPECT_GT(byReaders, byWalk) << byWalk << " read by the walk itself";
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsLeft(atRest), 0u);
 }
 
 // Settings changed during pumps are read at the same points, so they change the same lines.
@@ -311,13 +435,14 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
                 }
             };
             const Outcome alone = Walk(m_tree.Root(), OneByOne(), script, stopAt);
-            const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+            const std::set<std::string> atRest = ThreadsAtRest();
+            const std::size_t descriptors = OpenDescriptors();
             ReadAheadOptions options = Ahead();
             options.beforeRead = ShuffledDelays(static_cast<unsigned>(n), 500);
             const Outcome ahead = Walk(m_tree.Root(), options, script, stopAt);
             EXPECT_EQ(ahead, alone) << "stop at pump " << n;
             EXPECT_LE(ahead.lines.size(), linesAtStop + 1) << "stop at pump " << n;
-            EXPECT_EQ(Threads(), threads) << "stop at pump " << n;
+            EXPECT_EQ(ThreadsLeft(atRest), 0u) << "stop at pump " << n;
             EXPECT_EQ(OpenDescriptors(), descriptors) << "stop at pump " << n;
         }
     }
@@ -327,9 +452,10 @@ TEST_F(ReadAheadTree, StopAtEveryPumpEndsAsWithoutReadAhead)
 // every directory it or they opened with it.
 TEST_F(ReadAheadTree, NoThreadOrDescriptorOutlivesTheWalk)
 {
-    const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+    const std::set<std::string> atRest = ThreadsAtRest();
+    const std::size_t descriptors = OpenDescriptors();
     const std::size_t total = Walk(m_tree.Root(), Ahead()).lines.size();
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsLeft(atRest), 0u);
     EXPECT_EQ(OpenDescriptors(), descriptors);
     for (std::size_t failAt = 0; failAt < total; failAt += 3) {
         ReadAheadOptions options = Ahead();
@@ -338,7 +464,7 @@ TEST_F(ReadAheadTree, NoThreadOrDescriptorOutlivesTheWalk)
                                      [failAt](ScriptedHost &h) { h.failAtLine = failAt; });
         EXPECT_EQ(outcome.error, "view is full");
         EXPECT_EQ(outcome.lines.size(), failAt);
-        EXPECT_EQ(Threads(), threads) << "refused line " << failAt;
+        EXPECT_EQ(ThreadsLeft(atRest), 0u) << "refused line " << failAt;
         EXPECT_EQ(OpenDescriptors(), descriptors) << "refused line " << failAt;
     }
 }
@@ -350,13 +476,315 @@ TEST_F(ReadAheadTree, ReadersAreJoinedWhileAReadIsStillInProgress)
     options.beforeRead = [](const std::string &) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
-    const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+    const std::set<std::string> atRest = ThreadsAtRest();
+    const std::size_t descriptors = OpenDescriptors();
     const Outcome outcome = Walk(
             m_tree.Root(), options, [](ScriptedHost &h) { h.hideFiles = true; },
             [](ScriptedHost &h) { h.stop = true; });
     EXPECT_EQ(outcome.lines.size(), 1u);
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(ThreadsLeft(atRest), 0u);
     EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A link into /proc, whose directories show the reading process itself: the listing of the
+// process's open descriptors is that of the walk alone, whatever readers opened or held ahead
+// of it (the directories on the way down, the linked directory itself, their siblings).
+TEST(ReadAheadProc, DescriptorsListedThroughALinkAreThoseOfTheWalkAlone)
+{
+    TempTree tree;
+    for (const char *top : {"a", "b", "c"}) {
+        for (int s = 0; s < 4; ++s)
+            tree.File(std::string(top) + "/s" + std::to_string(s) + "/t/file.txt");
+    }
+    tree.Link("/proc/self/fd", "b/s2/fd");
+    tree.Link("/proc/self/fd", "fd");
+    const Outcome alone = Walk(tree.Root(), OneByOne());
+    ASSERT_TRUE(alone.error.empty()) << alone.error;
+    for (unsigned seed = 0; seed < 4; ++seed) {
+        ReadLog log;
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = log.Hook(ShuffledDelays(seed, 1000));
+        // A slow walk, so that the readers get ahead of it and hold what they read.
+        const auto slowly = [](ScriptedHost &) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        };
+        EXPECT_EQ(Walk(tree.Root(), options, {}, slowly), alone) << "seed " << seed;
+        // The directories in /proc/self/fd are named by numbers; none is read ahead.
+        std::string readInProc;
+        for (const std::string &name : log.ByReaders()) {
+            if (name.find_first_not_of("0123456789") == std::string::npos)
+                readInProc += name + " ";
+        }
+        EXPECT_EQ(readInProc, "") << "seed " << seed;
+        EXPECT_GT(log.ByReaders().size(), 0u) << "the readers got ahead of the walk";
+    }
+}
+
+// With a single reader, the directories are read in the order the walk reaches them: depth
+// first, each after its parent and before its parent's next sibling.
+TEST(ReadAheadOrder, QueuedDirectoriesAreReadNearestTheWalkFirst)
+{
+    TempTree tree;
+    const std::size_t directories = UniqueTree(tree, 3, 3, 1);
+    ReadLog alone;
+    ReadAheadOptions oneByOne = OneByOne();
+    oneByOne.beforeRead = alone.Hook();
+    const Outcome expected = Walk(tree.Root(), oneByOne);
+    ASSERT_EQ(alone.ByWalk().size(), directories);
+
+    ReadLog ahead;
+    ReadAheadOptions options = Ahead();
+    options.threads = 2;
+    options.beforeRead = ahead.Hook();
+    // The walk waits at its first file line until the reader has read the whole tree ahead.
+    const auto waitForTheReader = [&](ScriptedHost &h) {
+        if (h.pumps == 1)
+            ahead.WaitForReaders(directories);
+    };
+    EXPECT_EQ(Walk(tree.Root(), options, {}, waitForTheReader), expected);
+    EXPECT_EQ(ahead.ByReaders(), alone.ByWalk());
+    EXPECT_TRUE(ahead.ByWalk().empty());
+}
+
+// While the walk goes on: no more than the limits are held ahead when a reader starts on a
+// directory, no more than threads - 1 readers run, and every directory is opened once (the walk
+// waits for a directory a reader has started on instead of opening it again).
+TEST(ReadAheadLimits, HeldAheadAndReadersStayWithinTheirLimitsDuringTheWalk)
+{
+    TempTree tree;
+    const std::size_t directories = UniqueTree(tree, 3, 4, 2);
+    const Outcome expected = Walk(tree.Root(), OneByOne());
+    const struct
+    {
+        const char *what;
+        unsigned threads;
+        std::size_t limit, entryLimit;
+        unsigned readMicroseconds, pumpMicroseconds; // the walk waits, or the readers do
+    } cases[] = {
+            {"two held", 6, 2, kReadAheadEntryLimit, 300, 300},
+            {"eight entries held", 6, kReadAheadLimit, 8, 300, 300},
+            {"three threads, the walk waits for them", 3, kReadAheadLimit, kReadAheadEntryLimit,
+             1000, 0},
+            {"default pool, the walk waits for it", kDefaultReadThreads, kReadAheadLimit,
+             kReadAheadEntryLimit, 2000, 0},
+    };
+    for (const auto &c : cases) {
+        const std::set<std::string> atRest = ThreadsAtRest();
+        std::atomic<std::size_t> mostThreads {0};
+        const auto countThreads = [&] {
+            const std::size_t now = NewThreads(atRest);
+            std::size_t most = mostThreads;
+            while (now > most && !mostThreads.compare_exchange_weak(most, now)) { }
+        };
+        ReadLog log;
+        ReadAheadOptions options = Ahead();
+        options.threads = c.threads;
+        options.limit = c.limit;
+        options.entryLimit = c.entryLimit;
+        options.beforeRead = log.Hook([&](const std::string &name) {
+            countThreads();
+            ShuffledDelays(c.threads, c.readMicroseconds)(name);
+        });
+        // Called with the read-ahead's lock held: one reader at a time.
+        std::size_t mostHeld = 0, overLimit = 0;
+        options.onReadAhead = [&](std::size_t held, std::size_t heldEntries) {
+            mostHeld = std::max(mostHeld, held);
+            if (held > c.limit || heldEntries >= c.entryLimit)
+                ++overLimit;
+        };
+        const auto onPump = [&](ScriptedHost &) {
+            countThreads();
+            std::this_thread::sleep_for(std::chrono::microseconds(c.pumpMicroseconds));
+        };
+        EXPECT_EQ(Walk(tree.Root(), options, {}, onPump), expected) << c.what;
+        EXPECT_EQ(ThreadsLeft(atRest), 0u) << c.what;
+        EXPECT_EQ(overLimit, 0u) << c.what;
+        EXPECT_GT(mostHeld, 0u) << c.what;
+        EXPECT_LE(mostThreads, c.threads - 1) << c.what;
+        EXPECT_GT(mostThreads, 0u) << c.what;
+        EXPECT_EQ(Names(log.OpenedAgain()), "") << c.what;
+        EXPECT_EQ(log.ByWalk().size() + log.ByReaders().size(), directories) << c.what;
+        EXPECT_GT(log.ByReaders().size(), 0u) << c.what;
+    }
+}
+
+// Where reads turn slow with the walk deep in the tree, the readers take what the walk has still
+// to enter, but never the directories it is in; where they turn fast again, queueing stops and
+// the walk reads on by itself.
+TEST(ReadAheadSlowReads, QueueingStartsAndStopsWithTheSpeedOfReads)
+{
+    // A chain of slow directories s1/s2/.../s14, then a chain of fast ones f1/f2/.../f150, each
+    // fast one with a file.
+    TempTree tree;
+    std::string path;
+    for (int s = 1; s <= 14; ++s)
+        path += "s" + std::to_string(s) + "/";
+    constexpr int kFast = 150;
+    for (int f = 1; f <= kFast; ++f) {
+        path += "f" + std::to_string(f) + "/";
+        tree.File(path + "x.txt");
+    }
+    const Outcome expected = Walk(tree.Root(), OneByOne());
+
+    ReadLog log;
+    ReadAheadOptions options;
+    options.slowRead = std::chrono::milliseconds(5);
+    options.beforeRead = log.Hook([](const std::string &name) {
+        if (name[0] == 's')
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    // A slowish walk, so that readers that went on queueing would get far ahead of it.
+    const auto onPump
+            = [](ScriptedHost &) { std::this_thread::sleep_for(std::chrono::microseconds(200)); };
+    EXPECT_EQ(Walk(tree.Root(), options, {}, onPump), expected);
+    EXPECT_EQ(Names(log.OpenedAgain()), "") << "no directory the walk is in is queued again";
+    const std::vector<std::string> byReaders = log.ByReaders();
+    const auto fastByReaders = std::count_if(byReaders.begin(), byReaders.end(),
+                                             [](const std::string &n) { return n[0] == 'f'; });
+    EXPECT_GT(byReaders.size(), 0u) << "reads turned slow: the readers took over";
+    EXPECT_LT(fastByReaders, kFast / 3) << "reads turned fast: the walk read on by itself";
+}
+
+// A block reader whose reads of one directory (by its inode) fail after the first block, and
+// that tells whether a reader met that failure.
+std::atomic<ino_t> g_failingDirectory {0};
+std::atomic<pthread_t> g_walkThreadOfTheFailure;
+std::atomic<bool> g_failedOnAReader {false};
+
+long FailingInOneDirectoryReader(int fd, char *buffer, std::size_t size)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && st.st_ino == g_failingDirectory) {
+        if (::lseek(fd, 0, SEEK_CUR) != 0) {
+            if (!::pthread_equal(::pthread_self(), g_walkThreadOfTheFailure.load()))
+                g_failedOnAReader = true;
+            errno = EIO;
+            return -1;
+        }
+        size = std::min<std::size_t>(size, 64);
+    }
+    return platform::SystemDirBlockReader(fd, buffer, size);
+}
+
+// A read that fails part-way through a directory a reader reads ahead is raised where the walk
+// gets there, as the walk alone raises it: the directory is not listed as empty.
+TEST(ReadAheadErrors, ReadFailingPartWayAheadEndsTheWalkWhereItWouldAlone)
+{
+    TempTree tree;
+    tree.File("top.txt");
+    tree.File("a/m/file.txt");
+    for (int f = 0; f < 20; ++f)
+        tree.File("a/z/failing/file" + std::to_string(f) + ".txt");
+    tree.File("a/z/failing/inside/file.txt");
+    tree.File("c/file.txt");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(tree.Path("a/z/failing").c_str(), &st), 0);
+    g_failingDirectory = st.st_ino;
+    g_walkThreadOfTheFailure = ::pthread_self();
+    const tresvane::testing::DirReaderSwap failing(FailingInOneDirectoryReader);
+
+    for (const bool skip : {false, true}) {
+        const auto script = [skip](ScriptedHost &h) { h.skip = skip; };
+        const Outcome alone = Walk(tree.Root(), OneByOne(), script);
+        if (skip)
+            EXPECT_EQ(alone.skipped.size(), 1u) << alone;
+        else
+            EXPECT_EQ(alone.error, "5 I/O error 5") << alone;
+        g_failedOnAReader = false;
+        // The walk waits at its first pump until a reader has met the failure.
+        const auto waitForTheReaders = [](ScriptedHost &h) {
+            for (int wait = 0; h.pumps == 1 && !g_failedOnAReader && wait < 20000; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        EXPECT_EQ(Walk(tree.Root(), Ahead(), script, waitForTheReaders), alone)
+                << (skip ? "skipped" : "not skipped");
+        EXPECT_TRUE(g_failedOnAReader);
+    }
+}
+
+// Where a stop signal's handler ran, for the signal test's child.
+std::atomic<pthread_t> g_walkThread;
+std::atomic<int> g_handledOnTheWalk {0};
+std::atomic<int> g_handledElsewhere {0};
+
+void RecordStopSignal(int /*signal*/)
+{
+    if (::pthread_equal(::pthread_self(), g_walkThread.load()))
+        ++g_handledOnTheWalk;
+    else
+        ++g_handledElsewhere;
+}
+
+std::vector<int> BlockedSignals()
+{
+    sigset_t mask;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    std::vector<int> blocked;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (::sigismember(&mask, signal) == 1)
+            blocked.push_back(signal);
+    }
+    return blocked;
+}
+
+// A program's handler of the signals that ask it to stop runs on the walk's thread however busy
+// the readers are: they never take those signals, also while the walk's thread cannot (the
+// signals are sent while it blocks them, so that the process has no other thread to take them
+// but the readers). The walk's thread keeps its own signal mask.
+TEST(ReadAheadSignals, StopSignalsAreHandledOnTheWalksThreadOnly)
+{
+    TempTree tree;
+    for (int a = 0; a < 6; ++a)
+        tree.File("d" + std::to_string(a) + "/e/f.txt");
+    const ChildResult child = RunInChild([&] {
+        g_walkThread = ::pthread_self();
+        struct sigaction action
+        {
+        };
+        action.sa_handler = RecordStopSignal;
+        sigemptyset(&action.sa_mask);
+        const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+        for (const int signal : stopSignals)
+            ::sigaction(signal, &action, nullptr);
+        const std::vector<int> maskBefore = BlockedSignals();
+
+        ReadAheadOptions options = Ahead();
+        options.beforeRead = [](const std::string &) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        };
+        int sent = 0;
+        const auto sendStopSignals = [&](ScriptedHost &) {
+            sigset_t stop;
+            sigemptyset(&stop);
+            for (const int signal : stopSignals)
+                sigaddset(&stop, signal);
+            for (const int signal : stopSignals) {
+                sigset_t previous;
+                ::pthread_sigmask(SIG_BLOCK, &stop, &previous);
+                ::kill(::getpid(), signal);
+                ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+                ::kill(::getpid(), signal);
+                sent += 2;
+            }
+        };
+        const Outcome outcome = Walk(tree.Root(), options, {}, sendStopSignals);
+        if (!outcome.error.empty())
+            std::printf("the walk ended with %s\n", outcome.error.c_str());
+        if (sent == 0 || g_handledOnTheWalk == 0)
+            std::printf("%d signals sent, %d handled on the walk's thread\n", sent,
+                        g_handledOnTheWalk.load());
+        if (g_handledElsewhere != 0)
+            std::printf("%d handled on other threads\n", g_handledElsewhere.load());
+        if (BlockedSignals() != maskBefore)
+            std::printf("the walk's thread's signal mask changed\n");
+        return 0;
+    });
+    EXPECT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, "");
 }
 
 // Where the process may open few more descriptors than the walk needs alone, what the readers
@@ -474,11 +902,12 @@ TEST(ReadAheadChangingTree, WalkOfATreeChangedUnderItEndsWithWellFormedLines)
         };
         ReadAheadOptions options = Ahead();
         options.beforeRead = [&](const std::string &) { change(); };
-        const std::size_t threads = Threads(), descriptors = OpenDescriptors();
+        const std::set<std::string> atRest = ThreadsAtRest();
+        const std::size_t descriptors = OpenDescriptors();
         const Outcome outcome = Walk(tree.Root(), options, {}, [&](ScriptedHost &) { change(); });
         EXPECT_TRUE(outcome.error.empty() || outcome.error == "2 File not found") << outcome.error;
         EXPECT_EQ(MalformedLine(outcome.lines, tree.Root()), "") << "seed " << seed;
-        EXPECT_EQ(Threads(), threads);
+        EXPECT_EQ(ThreadsLeft(atRest), 0u);
         EXPECT_EQ(OpenDescriptors(), descriptors);
     }
 }

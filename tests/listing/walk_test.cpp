@@ -487,5 +487,68 @@ TEST(WalkErrors, PathPastTheSystemLimitEndsTheWalk)
     ::close(rootFd);
 }
 
+// The longest path the walk enters counts every separator: a directory whose path is exactly
+// MaxNativePathLength() bytes long is entered, one a byte longer is the path-too-long error. The
+// same with directories read ahead.
+TEST(WalkErrors, PathExactlyAtTheSystemLimitIsEnteredAndOneByteMoreIsNot)
+{
+    TempTree tree;
+    int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const int rootFd = ::dup(fd);
+    // Levels of 200-byte names, then the last level takes what is left up to the limit.
+    const std::string name(200, 'n');
+    std::size_t length = tree.Root().size();
+    while (platform::MaxNativePathLength() - length > 1 + 254) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        ASSERT_GE(fd, 0);
+        length += 1 + name.size();
+    }
+    const std::string exact(platform::MaxNativePathLength() - length - 1, 'e');
+    const std::string over(exact.size() + 1, 'o');
+    for (const std::string &last : {exact, over}) {
+        ASSERT_EQ(::mkdirat(fd, last.c_str(), 0755), 0);
+        const int dir = ::openat(fd, last.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(dir, 0);
+        const int file = ::openat(dir, "inside.txt", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(file, 0);
+        ::close(file);
+        ::close(dir);
+    }
+    ::close(fd);
+
+    struct SkippingHost : RecordingHost
+    {
+        std::vector<std::string> skipped;
+        bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
+        {
+            skipped.push_back(std::string(path.Bytes()) + ": " + error.what());
+            return true;
+        }
+    };
+    ReadAheadOptions oneByOne;
+    oneByOne.threads = 1;
+    ReadAheadOptions ahead;
+    ahead.slowRead = {};
+    for (const ReadAheadOptions &options : {oneByOne, ahead}) {
+        SkippingHost host;
+        WalkDirectory(host, tree.Root(), options);
+        const auto inside
+                = std::count_if(host.lines.begin(), host.lines.end(), [](const std::string &line) {
+                      return line.ends_with("inside.txt");
+                  });
+        EXPECT_EQ(inside, 1) << "threads " << options.threads;
+        ASSERT_EQ(host.skipped.size(), 1u) << "threads " << options.threads;
+        EXPECT_TRUE(host.skipped[0].ends_with("/" + over + ": I/O error 36")) << host.skipped[0];
+        EXPECT_EQ(host.skipped[0].size(),
+                  platform::MaxNativePathLength() + 1 + std::string(": I/O error 36").size());
+    }
+    RemoveDeep(rootFd, name);
+    ::close(rootFd);
+}
+
 } // namespace
 } // namespace tresvane::listing
