@@ -60,6 +60,16 @@ protected:
 
     QScrollBar *Vertical() const { return m_view.verticalScrollBar(); }
 
+    // The line shown in the viewport's last whole row.
+    std::size_t BottomLine() const
+    {
+        const int bottomRow
+                = (m_view.viewport()->height() - OutputView::kMargin) / m_view.RowHeight() - 1;
+        return m_view.PositionAt(At(bottomRow, 0)).line;
+    }
+
+    static constexpr std::chrono::hours kLongerThanAnyUptime {24 * 365 * 100};
+
     OutputView m_view;
 };
 
@@ -95,7 +105,7 @@ TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAll
 {
     const int bottomRow
             = (m_view.viewport()->height() - OutputView::kMargin) / m_view.RowHeight() - 1;
-    m_view.SetBusyRefreshInterval(std::chrono::hours(1));
+    m_view.SetBusyRefreshInterval(kLongerThanAnyUptime);
     m_view.SetBusy(true);
     Append(Numbered(0, 100)); // the first lines show at once
     const int shown = Vertical()->maximum();
@@ -119,6 +129,35 @@ TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAll
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_view.PositionAt(At(bottomRow, 0)).line == 299u; }));
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
     m_view.SetBusy(false);
+}
+
+TEST_F(OutputViewTest, FirstLinesOfAWalkAndAfterAClearShowAtOnceHoweverLongTheInterval)
+{
+    m_view.SetBusyRefreshInterval(kLongerThanAnyUptime);
+    m_view.SetBusy(true);
+    Append(Numbered(0, 100));
+    EXPECT_EQ(BottomLine(), 99u);
+    Append(Numbered(100, 200));
+    EXPECT_EQ(BottomLine(), 99u); // held back: the interval has only begun
+
+    // The next listing, in the same walk, shows its first lines at once too.
+    m_view.Clear();
+    Append(Numbered(0, 50));
+    EXPECT_EQ(BottomLine(), 49u);
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    Append(Numbered(50, 60));
+    EXPECT_EQ(BottomLine(), 49u);
+    m_view.SetBusy(false);
+    EXPECT_EQ(BottomLine(), 59u);
+
+    // So does the next walk, though the last refresh was a moment ago.
+    m_view.SetBusy(true);
+    Append(Numbered(60, 70));
+    EXPECT_EQ(BottomLine(), 69u);
+    Append(Numbered(70, 80));
+    EXPECT_EQ(BottomLine(), 69u);
+    m_view.SetBusy(false);
+    EXPECT_EQ(BottomLine(), 79u);
 }
 
 TEST_F(OutputViewTest, WrapsToTheViewWidthAndKeepsTheTopLineWhenResized)
