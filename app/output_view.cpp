@@ -214,13 +214,15 @@ void OutputView::LinesAppended()
         return;
     // During a walk the scroll bar and the screen follow at a rate the eye can use: painting them
     // at every batch of lines would cost the walk more than the lines do.
-    if (m_busy) {
-        const auto due = m_lastRefresh + m_refreshInterval;
+    if (m_busy && m_lastRefresh) {
+        const auto due = *m_lastRefresh + m_refreshInterval;
         const auto now = std::chrono::steady_clock::now();
         if (now < due) {
             if (!m_refreshTimer.isActive()) {
                 const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-                m_refreshTimer.start(static_cast<int>(wait.count()), this);
+                m_refreshTimer.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(
+                                             wait.count(), std::numeric_limits<int>::max())),
+                                     this);
             }
             return;
         }
@@ -252,6 +254,7 @@ void OutputView::Clear()
     m_rows.Clear();
     m_shownRows = 0;
     m_refreshTimer.stop();
+    m_lastRefresh.reset();
     m_selection = {};
     m_goalX = -1;
     m_selecting = false;
@@ -266,6 +269,8 @@ void OutputView::Clear()
 void OutputView::SetBusy(bool busy)
 {
     // The rows of wrapped lines are settled once the walk is over, not in its message pumps.
+    if (busy)
+        m_lastRefresh.reset(); // the walk's first lines show at once
     m_busy = busy;
     if (!busy && m_refreshTimer.isActive())
         ShowNewRows();

@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -38,8 +39,9 @@ public:
     const LineStore &Store() const noexcept { return m_store; }
     // Shows the lines appended to the store since the last call: the scroll range grows, the view
     // keeps the last line in sight while it is scrolled to the end, and repaints only when a new
-    // line shows. While the view is busy this happens at most once per refresh interval (the
-    // lines held back meanwhile follow at its end, or when the view is no longer busy).
+    // line shows. While the view is busy this happens at once for the first lines after
+    // SetBusy(true) or Clear, then at most once per refresh interval (the lines held back
+    // meanwhile follow at its end, or when the view is no longer busy).
     void LinesAppended();
     static constexpr std::chrono::milliseconds kBusyRefreshInterval {100};
     void SetBusyRefreshInterval(std::chrono::milliseconds interval)
@@ -143,9 +145,10 @@ private:
     mutable RowMap m_rows;
     mutable QBasicTimer m_settleTimer; // settles estimated rows while the view is idle
     bool m_busy = false;
-    // The rows the scroll range was last given new lines for, and when.
+    // The rows the scroll range was last given new lines for, and when; no time while the next
+    // lines are to show at once (the first of a walk, or after a clear).
     std::uint64_t m_shownRows = 0;
-    std::chrono::steady_clock::time_point m_lastRefresh;
+    std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
     std::chrono::milliseconds m_refreshInterval = kBusyRefreshInterval;
     QBasicTimer m_refreshTimer;
     app::Selection m_selection;

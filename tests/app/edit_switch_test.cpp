@@ -108,6 +108,38 @@ TEST_F(ViewInWindowTest, BackwardSelectionAndScrollOfAWrappedViewAreKept)
     EXPECT_EQ(Lines().size(), 100u); // lines 44 and 45 joined
 }
 
+TEST_F(ViewInWindowTest, HorizontalScrollOfAnUnwrappedViewIsKept)
+{
+    const std::string dir = m_tree.Dir("wide");
+    for (int i = 0; i < 50; ++i)
+        m_tree.File("wide/" + std::to_string(i) + std::string(200, 'w'));
+    Choose(dir);
+    Start()->click();
+    m_window->SetLineWrap(false);
+    app::OutputView *view = StoreView();
+    ASSERT_NE(view, nullptr);
+    QScrollBar *bar = view->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+    bar->setValue(300);
+    // The caret goes where the user clicks, inside what the view shows.
+    const QPoint click(view->viewport()->width() / 2, view->RowHeight() * 5 / 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
+    const QPoint other(view->viewport()->width() / 3, view->RowHeight() * 15 / 2);
+    const app::TextPosition shown = view->PositionAt(other);
+    const std::size_t shownColumn = app::Utf16Offset(view->Store().Line(shown.line), shown.offset);
+    QTest::keyClick(view, Qt::Key_Z);
+
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(editor->horizontalScrollBar()->value(), 300);
+    // The same text shows at the same place, a character either way.
+    const QTextCursor there = editor->cursorForPosition(other);
+    EXPECT_EQ(static_cast<std::size_t>(there.blockNumber()), shown.line);
+    EXPECT_NEAR(static_cast<double>(there.positionInBlock()), static_cast<double>(shownColumn),
+                1.0);
+}
+
 TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
 {
     // Enough text that it reaches the editor in several pieces, with double-byte characters

@@ -2,6 +2,8 @@
 // selection by mouse and keyboard, the copied text, the context menu and which keys are changes.
 
 #include "app/output_view.h"
+#include "app/row_map.h"
+#include "app/width_table.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -60,6 +63,34 @@ protected:
 
     QScrollBar *Vertical() const { return m_view.verticalScrollBar(); }
 
+    // The line shown in the viewport's last whole row.
+    std::size_t BottomLine() const
+    {
+        const int bottomRow
+                = (m_view.viewport()->height() - OutputView::kMargin) / m_view.RowHeight() - 1;
+        return m_view.PositionAt(At(bottomRow, 0)).line;
+    }
+
+    // The rows `lines` take wrapped to the view's width, every one settled.
+    std::uint64_t WrappedRows(const std::vector<std::string> &lines) const
+    {
+        app::WidthTable widths(app::WidthTable::MeasureFont(m_view.font()));
+        const double width = m_view.viewport()->width() - 2 * OutputView::kMargin;
+        std::uint64_t rows = 0;
+        for (const std::string &line : lines)
+            rows += app::CountRows(platform::ToAnsi(line).Bytes(), widths, width);
+        return rows;
+    }
+
+    // The vertical scroll range of a text of `rows` rows.
+    int RangeOfRows(std::uint64_t rows) const
+    {
+        return static_cast<int>(rows) * m_view.RowHeight() + 2 * OutputView::kMargin
+               - m_view.viewport()->height();
+    }
+
+    static constexpr std::chrono::hours kLongerThanAnyUptime {24 * 365 * 100};
+
     OutputView m_view;
 };
 
@@ -95,7 +126,7 @@ TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAll
 {
     const int bottomRow
             = (m_view.viewport()->height() - OutputView::kMargin) / m_view.RowHeight() - 1;
-    m_view.SetBusyRefreshInterval(std::chrono::hours(1));
+    m_view.SetBusyRefreshInterval(kLongerThanAnyUptime);
     m_view.SetBusy(true);
     Append(Numbered(0, 100)); // the first lines show at once
     const int shown = Vertical()->maximum();
@@ -119,6 +150,35 @@ TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAll
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_view.PositionAt(At(bottomRow, 0)).line == 299u; }));
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
     m_view.SetBusy(false);
+}
+
+TEST_F(OutputViewTest, FirstLinesOfAWalkAndAfterAClearShowAtOnceHoweverLongTheInterval)
+{
+    m_view.SetBusyRefreshInterval(kLongerThanAnyUptime);
+    m_view.SetBusy(true);
+    Append(Numbered(0, 100));
+    EXPECT_EQ(BottomLine(), 99u);
+    Append(Numbered(100, 200));
+    EXPECT_EQ(BottomLine(), 99u); // held back: the interval has only begun
+
+    // The next listing, in the same walk, shows its first lines at once too.
+    m_view.Clear();
+    Append(Numbered(0, 50));
+    EXPECT_EQ(BottomLine(), 49u);
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    Append(Numbered(50, 60));
+    EXPECT_EQ(BottomLine(), 49u);
+    m_view.SetBusy(false);
+    EXPECT_EQ(BottomLine(), 59u);
+
+    // So does the next walk, though the last refresh was a moment ago.
+    m_view.SetBusy(true);
+    Append(Numbered(60, 70));
+    EXPECT_EQ(BottomLine(), 69u);
+    Append(Numbered(70, 80));
+    EXPECT_EQ(BottomLine(), 69u);
+    m_view.SetBusy(false);
+    EXPECT_EQ(BottomLine(), 79u);
 }
 
 TEST_F(OutputViewTest, WrapsToTheViewWidthAndKeepsTheTopLineWhenResized)
@@ -304,6 +364,153 @@ TEST_F(OutputViewTest, OnlyChangesGoToTheEditHandler)
     compose.setCommitString(QStringLiteral("输入"));
     QApplication::sendEvent(&m_view, &compose);
     EXPECT_EQ(changes, std::vector<QEvent::Type> {QEvent::InputMethod});
+}
+
+TEST_F(OutputViewTest, ClearForgetsTheLinesAndTheWidestOfThem)
+{
+    m_view.SetLineWrap(false);
+    Append({std::string(300, 'w'), "short", "lines"});
+    m_view.SetSelection({{0, 10}, {2, 2}});
+    ASSERT_GT(m_view.horizontalScrollBar()->maximum(), 0);
+
+    m_view.Clear();
+    EXPECT_TRUE(m_view.Store().Empty());
+    EXPECT_TRUE(m_view.GetSelection().Empty());
+    EXPECT_EQ(m_view.horizontalScrollBar()->maximum(), 0);
+    // The next listing's horizontal range is that of its own lines.
+    Append({"short", "lines"});
+    EXPECT_EQ(m_view.horizontalScrollBar()->maximum(), 0);
+    const std::string wide(100, 'x');
+    Append({wide});
+    EXPECT_EQ(m_view.horizontalScrollBar()->maximum(),
+              static_cast<int>(std::ceil(Advance(wide.c_str()))) + 2 * OutputView::kMargin
+                      - m_view.viewport()->width());
+}
+
+TEST_F(OutputViewTest, DeleteAndControlCharactersTakeTheRoomOfTheBlankTheyAreDrawnAs)
+{
+    Append({"a b"});
+    const QImage blank = m_view.viewport()->grab().toImage();
+    // Each of them between two letters is painted as "a b" is, and the caret after it, and a
+    // click on the last letter, land where they do in "a b".
+    for (const char *control : {"\x7F", "\x01", "\t", "\x1F"}) {
+        SCOPED_TRACE(static_cast<int>(*control));
+        m_view.Clear();
+        Append({std::string("a") + control + "b"});
+        EXPECT_EQ(m_view.viewport()->grab().toImage(), blank);
+        m_view.SetSelection({{0, 2}, {0, 2}});
+        EXPECT_EQ(m_view.CursorRect().left(),
+                  OutputView::kMargin + static_cast<int>(std::floor(Advance("a "))));
+        const TextPosition onB = m_view.PositionAt(At(0, Advance("a ") + 1));
+        EXPECT_EQ(onB, (TextPosition {0, 2}));
+    }
+}
+
+TEST_F(OutputViewTest, SettlingTheRowsOfWrappedLinesAfterAWalkKeepsFollowingTheEnd)
+{
+    // Words a little over half the view's width take a row each, where the estimate from the
+    // line's width gives them about half a row: settled, the text grows.
+    const std::string word(28, 'w');
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) {
+        std::string line = "line " + std::to_string(i);
+        if (i % 2 == 0) {
+            for (int k = 0; k < 10; ++k)
+                line += " " + word;
+        }
+        lines.push_back(line);
+    }
+    m_view.SetBusy(true);
+    Append(lines);
+    m_view.SetBusy(false);
+    ASSERT_EQ(Vertical()->value(), Vertical()->maximum());
+    const int settled = RangeOfRows(WrappedRows(lines));
+    ASSERT_LT(Vertical()->maximum(), settled) << "the estimates are exact already";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Vertical()->maximum() == settled; }));
+    EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
+    EXPECT_EQ(BottomLine(), 199u);
+}
+
+TEST_F(OutputViewTest, AResizeKeepsTheRowWithinAWrappedTopLine)
+{
+    std::vector<std::string> lines = Numbered(0, 100);
+    lines[40].clear();
+    for (int i = 0; i < 60; ++i)
+        lines[40] += "word ";
+    Append(lines);
+    QApplication::processEvents();
+    m_view.ScrollToRow(40, 3);
+    using Row = std::pair<std::size_t, std::size_t>;
+    ASSERT_EQ(m_view.TopRow(), (Row {40, 3}));
+    // Narrower and wider again: the line keeps more than four rows.
+    for (const int width : {150, 300, 220}) {
+        SCOPED_TRACE(width);
+        m_view.resize(width, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(m_view.TopRow(), (Row {40, 3}));
+    }
+}
+
+TEST_F(OutputViewTest, LeftAndRightWithoutShiftCollapseASelectionToItsStartAndEnd)
+{
+    Append({"first line", "second line"});
+    m_view.setFocus();
+    struct Case
+    {
+        app::Selection selection;
+        Qt::Key key;
+        TextPosition caret;
+    };
+    const Case cases[] = {
+            {{{0, 2}, {0, 6}}, Qt::Key_Right, {0, 6}},
+            {{{0, 6}, {0, 2}}, Qt::Key_Right, {0, 6}},
+            {{{1, 3}, {0, 2}}, Qt::Key_Right, {1, 3}},
+            {{{0, 0}, {0, 10}}, Qt::Key_Right, {0, 10}}, // stays on the line it ends in
+            {{{0, 2}, {0, 6}}, Qt::Key_Left, {0, 2}},
+            {{{0, 6}, {0, 2}}, Qt::Key_Left, {0, 2}},
+            {{{0, 2}, {1, 3}}, Qt::Key_Left, {0, 2}},
+            {{{1, 0}, {1, 5}}, Qt::Key_Left, {1, 0}}, // stays on the line it starts in
+            // Without a selection they move by one character.
+            {{{0, 2}, {0, 2}}, Qt::Key_Right, {0, 3}},
+            {{{1, 0}, {1, 0}}, Qt::Key_Left, {0, 10}},
+    };
+    for (const Case &c : cases) {
+        const auto place = [](TextPosition at) {
+            return std::to_string(at.line) + ":" + std::to_string(at.offset);
+        };
+        SCOPED_TRACE(place(c.selection.anchor) + " to " + place(c.selection.cursor)
+                     + (c.key == Qt::Key_Right ? ", Right" : ", Left"));
+        m_view.SetSelection(c.selection);
+        QTest::keyClick(&m_view, c.key);
+        EXPECT_EQ(m_view.GetSelection().cursor, c.caret);
+        EXPECT_TRUE(m_view.GetSelection().Empty());
+    }
+}
+
+TEST_F(OutputViewTest, AClickPutsTheCaretBeforeOrAfterACharacterByTheHalfItHits)
+{
+    Append({"ab文c"});
+    struct Case
+    {
+        const char *before, *character;
+        bool rightHalf;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+            {"", "a", false, 0},     {"", "a", true, 1},
+            {"a", "b", false, 1},    {"a", "b", true, 2},
+            {"ab", "文", false, 2},  {"ab", "文", true, 4}, // the double-byte one, twice as wide
+            {"ab文", "c", false, 4}, {"ab文", "c", true, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.character) + (c.rightHalf ? " right" : " left"));
+        const double width = Advance(c.character);
+        const double x = Advance(c.before) + (c.rightHalf ? width * 3 / 4 : width / 4);
+        QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, At(0, x));
+        EXPECT_EQ(m_view.GetSelection().cursor, (TextPosition {0, c.offset}));
+        EXPECT_TRUE(m_view.GetSelection().Empty());
+    }
 }
 
 } // namespace

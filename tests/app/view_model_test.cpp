@@ -131,6 +131,19 @@ TEST(WrapTest, AdvancesAreMeasuredNotAssumed)
     EXPECT_EQ(widths.Width("\xFF"), 6);
 }
 
+TEST(WrapTest, ControlCharactersAndDeleteAreMeasuredAsTheBlankTheyAreDrawnAs)
+{
+    // A font whose blank is narrower than any other character.
+    WidthTable widths([](std::u16string_view text) { return text == u" " ? 4.0 : 9.0; });
+    for (const char *control : {"\x01", "\t", "\x1F", "\x7F"}) {
+        SCOPED_TRACE(static_cast<int>(*control));
+        EXPECT_EQ(widths.Width(control), 4);
+        EXPECT_EQ(WidthTable::Shown(control), u" ");
+    }
+    EXPECT_EQ(widths.Width("~"), 9);
+    EXPECT_EQ(widths.Width("a\177b"), 22);
+}
+
 TEST(WrapTest, WidthsAndWrapPositionsFollowTheViewFont)
 {
     const QFont font = app::OutputView::DefaultFont();
@@ -226,6 +239,12 @@ TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
     }
     rows.Clear();
     EXPECT_EQ(rows.RowCount(), 0u);
+    // The next lines are measured afresh, the widest of those before forgotten.
+    store.Clear();
+    store.Append(platform::NarrowView::Ascii("ab"));
+    rows.Catch(store, widths);
+    EXPECT_EQ(rows.LineCount(), 1u);
+    EXPECT_EQ(rows.MaxWidth(), 12);
 }
 
 TEST(SelectionTest, SelectedTextIsUnicodeWithLineBreaksBetweenLines)
