@@ -1,6 +1,7 @@
 #include "app/error_report.h"
 
 #include "platform/io_error.h"
+#include "session/messages.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -23,7 +24,8 @@ Dialogs RealDialogs()
         return dialog.selectedFiles().value(0);
     };
     dialogs.confirmReplace = [](QWidget *parent, const QString &path) {
-        const QString question = QStringLiteral("“%1”已存在。\n要替换它吗？").arg(path);
+        const QString question
+                = QString::fromStdString(session::ReplaceQuestion(path.toStdString()));
         return QMessageBox::question(parent, ApplicationTitle(), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;

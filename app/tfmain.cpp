@@ -5,31 +5,28 @@
 #include "app/error_report.h"
 #include "app/listing_file.h"
 #include "app/output_view.h"
+#include "app/view_sink.h"
 #include "app/window_placement.h"
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
+#include "session/messages.h"
 #include "ui_tfmain.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
-#include <stdexcept>
+#include <string_view>
 
 // Resources of a static library are registered by hand; this must stand outside any namespace.
 static void InitResources()
@@ -39,11 +36,6 @@ static void InitResources()
 
 namespace tresvane::app {
 namespace {
-
-constexpr const char *kDefaultVerticalMark = "|";
-constexpr const char *kDefaultBranchMark = "├";
-constexpr const char *kDefaultHorizontalMark = "─";
-constexpr const char *kDefaultBlankMark = " ";
 
 // Panel4 keeps its left edge here and reaches the right edge of the window.
 constexpr int kPanel4Left = 488;
@@ -77,20 +69,22 @@ bool SaveDespiteLackingCharacters(QWidget *parent, const QTextDocument &document
     const LackingCharacters lacking = CharactersTheCodePageLacks(document);
     if (lacking.count == 0)
         return true;
-    const uint code = lacking.first.toUcs4().value(0);
-    const QString question
-            = QStringLiteral("列表中有 %1 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。"
-                             "第一个是“%2”（U+%3）。\n仍要保存吗？")
-                      .arg(lacking.count)
-                      .arg(lacking.first,
-                           QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
-    return CurrentDialogs().confirmLossySave(parent, question);
+    const std::string question = session::LossySaveQuestion(
+            static_cast<std::size_t>(lacking.count),
+            std::u16string_view(QStringView(lacking.first).utf16(),
+                                static_cast<std::size_t>(lacking.first.size())));
+    return CurrentDialogs().confirmLossySave(parent, QString::fromStdString(question));
 }
 
-void RestoreWhenEmpty(QLineEdit *edit, const char *defaultText)
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void RestoreWhenEmpty(QLineEdit *edit, std::string_view defaultText)
 {
     if (edit->text().isEmpty())
-        edit->setText(QString::fromUtf8(defaultText));
+        edit->setText(FromUtf8(defaultText));
 }
 
 // Keeps `narrow` equal to the narrow form of the edit's text.
@@ -100,15 +94,6 @@ void KeepNarrow(QLineEdit *edit, platform::NarrowString &narrow)
     QObject::connect(edit, &QLineEdit::textChanged, edit, [&narrow](const QString &text) {
         Guarded([&] { narrow = platform::ToAnsi(text.toStdString()); });
     });
-}
-
-// `count` with a comma between each group of three digits.
-QString GroupDigits(std::uint64_t count)
-{
-    QString digits = QString::number(count);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
 }
 
 } // namespace
@@ -125,8 +110,14 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
 {
     InitResources();
     m_ui->setupUi(this);
-    // A form description drops a text made of blanks only.
-    m_ui->editSpace->setText(QString::fromUtf8(kDefaultBlankMark));
+    // The settings' defaults are those of the lister too.
+    m_ui->EditS->setText(FromUtf8(session::kDefaultMarks.vertical));
+    m_ui->EditG->setText(FromUtf8(session::kDefaultMarks.branch));
+    m_ui->EditH->setText(FromUtf8(session::kDefaultMarks.horizontal));
+    m_ui->editSpace->setText(FromUtf8(session::kDefaultMarks.blank));
+    m_ui->eFileType->setText(FromUtf8(session::kDefaultFileMask));
+    m_sink = std::make_unique<ViewSink>(*m_ui->RichEdit1);
+    m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
     setGeometry(150, 105, 928, 612);
     setMinimumSize(MinimumWindowSize());
     setFont(WindowFont());
@@ -160,10 +151,10 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDefaultSuffix(QString());
 
-    KeepNarrow(m_ui->EditS, m_verticalMark);
-    KeepNarrow(m_ui->EditG, m_branchMark);
-    KeepNarrow(m_ui->EditH, m_horizontalMark);
-    KeepNarrow(m_ui->editSpace, m_blankMark);
+    KeepNarrow(m_ui->EditS, m_marks.vertical);
+    KeepNarrow(m_ui->EditG, m_marks.branch);
+    KeepNarrow(m_ui->EditH, m_marks.horizontal);
+    KeepNarrow(m_ui->editSpace, m_marks.blank);
     KeepNarrow(m_ui->eFileType, m_fileMask);
     ConnectHandlers();
     AddShortcutsAndTips();
@@ -181,6 +172,21 @@ QWidget *TFMain::MakerPanel() const
 OutputView *TFMain::View() const
 {
     return m_ui->RichEdit1;
+}
+
+QPlainTextEdit *TFMain::Editor() const
+{
+    return m_sink->Editor();
+}
+
+void TFMain::SetViewCapacity(qsizetype characters)
+{
+    m_session->SetCapacity(static_cast<std::uint64_t>(characters));
+}
+
+void TFMain::SetCaptionInterval(std::chrono::milliseconds interval)
+{
+    m_session->SetProgressInterval(interval);
 }
 
 void TFMain::ConnectHandlers()
@@ -219,7 +225,7 @@ void TFMain::AddShortcutsAndTips()
             const bool keypad = key[0].key() == Qt::Key_Enter;
             auto *shortcut = new QShortcut(key, this);
             connect(shortcut, &QShortcut::activated, button, [this, button, onlyWhileWalking] {
-                if (button->isEnabled() && (!onlyWhileWalking || m_walking))
+                if (button->isEnabled() && (!onlyWhileWalking || m_session->Walking()))
                     button->click();
             });
             if (!keypad)
@@ -259,8 +265,8 @@ void TFMain::SetLineWrap(bool wrap)
 {
     m_lineWrap = wrap;
     m_ui->RichEdit1->SetLineWrap(wrap);
-    if (m_editor)
-        m_editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (QPlainTextEdit *editor = m_sink->Editor())
+        editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TFMain::AddLineWrapAction(QMenu &menu)
@@ -275,7 +281,7 @@ void TFMain::AddLineWrapAction(QMenu &menu)
 
 void TFMain::FormCreate()
 {
-    FLineMark = m_verticalMark;
+    FLineMark = m_marks.vertical;
     WebBrowser1->Navigate(m_makerPage);
 }
 
@@ -286,27 +292,27 @@ void TFMain::WebBrowser1DocumentComplete()
 
 void TFMain::cbSpaceClick()
 {
-    FLineMark = m_ui->cbSpace->isChecked() ? m_blankMark : m_verticalMark;
+    FLineMark = session::LineMarkOf(m_marks, m_ui->cbSpace->isChecked());
 }
 
 void TFMain::EditSExit()
 {
-    RestoreWhenEmpty(m_ui->EditS, kDefaultVerticalMark);
+    RestoreWhenEmpty(m_ui->EditS, session::kDefaultMarks.vertical);
 }
 
 void TFMain::EditGExit()
 {
-    RestoreWhenEmpty(m_ui->EditG, kDefaultBranchMark);
+    RestoreWhenEmpty(m_ui->EditG, session::kDefaultMarks.branch);
 }
 
 void TFMain::EditHExit()
 {
-    RestoreWhenEmpty(m_ui->EditH, kDefaultHorizontalMark);
+    RestoreWhenEmpty(m_ui->EditH, session::kDefaultMarks.horizontal);
 }
 
 void TFMain::editSpaceExit()
 {
-    RestoreWhenEmpty(m_ui->editSpace, kDefaultBlankMark);
+    RestoreWhenEmpty(m_ui->editSpace, session::kDefaultMarks.blank);
 }
 
 void TFMain::DriveComboBox1Change()
@@ -316,57 +322,39 @@ void TFMain::DriveComboBox1Change()
 
 void TFMain::Button2Click()
 {
-    FStopRequested = false;
-    cbSpaceClick();
-    m_ui->Button2->setEnabled(false);
-    // The listing goes back to the store, also after the user edited the last one.
-    if (m_editor) {
-        SwitchToView(*m_ui->RichEdit1, m_editor);
-        m_editor = nullptr;
-    }
-    m_ui->RichEdit1->Clear();
-    m_pending.Clear();
-    m_viewLength = 0;
-    m_lastPump = {};
-    m_listed = 0;
-    m_lastCaption = std::chrono::steady_clock::now();
-    m_walking = true;
+    m_session->Start(m_ui->DirectoryListBox1->Directory());
+}
+
+void TFMain::SetStartEnabled(bool enabled)
+{
+    m_ui->Button2->setEnabled(enabled);
+}
+
+void TFMain::WalkBegins()
+{
     m_ui->RichEdit1->SetBusy(true);
+}
 
-    // However the walk ends, the lines so far reach the view and Start is enabled before an error
-    // goes on to the error report.
-    struct Finish
-    {
-        TFMain &window;
-        ~Finish()
-        {
-            window.FlushLines();
-            if (window.m_editor)
-                window.m_editor->setUndoRedoEnabled(true);
-            window.m_ui->RichEdit1->SetBusy(false);
-            window.setWindowTitle(window.m_caption);
-            window.m_walking = false;
-            window.m_ui->Button2->setEnabled(true);
-            if (window.m_closeAfterWalk) {
-                window.m_closeAfterWalk = false;
-                QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
-            }
-        }
-    } finish {*this};
-
-    const std::string directory = m_ui->DirectoryListBox1->Directory();
-    AppendLine(listing::NarrowPath(directory));
-    listing::WalkDirectory(*this, directory);
+void TFMain::WalkEnds()
+{
+    if (QPlainTextEdit *editor = m_sink->Editor())
+        editor->setUndoRedoEnabled(true);
+    m_ui->RichEdit1->SetBusy(false);
+    setWindowTitle(m_caption);
+    if (m_closeAfterWalk) {
+        m_closeAfterWalk = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void TFMain::stopClick()
 {
-    FStopRequested = true;
+    m_session->RequestStop();
 }
 
 void TFMain::Button1Click()
 {
-    FlushLines();
+    m_sink->Flush();
     const QString chosen = CurrentDialogs().askSaveFileName(*SaveDialog1, m_lastSavePath);
     if (chosen.isEmpty())
         return;
@@ -375,35 +363,35 @@ void TFMain::Button1Click()
     if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
         return;
     // The listing as the walk made it holds only characters of the code page; an edit may not.
-    if (m_editor && !SaveDespiteLackingCharacters(this, *m_editor->document()))
+    QPlainTextEdit *editor = m_sink->Editor();
+    if (editor && !SaveDespiteLackingCharacters(this, *editor->document()))
         return;
     m_lastSavePath = path;
     BusyCursor busy;
-    if (m_editor)
-        SaveListing(*m_editor->document(), path.toStdString());
+    if (editor)
+        SaveListing(*editor->document(), path.toStdString());
     else
         SaveListing(m_ui->RichEdit1->Store(), path.toStdString());
 }
 
 void TFMain::EditView(QEvent &change)
 {
-    if (m_editor) { // the view was already replaced
-        ReplayChange(*m_editor, change);
+    if (QPlainTextEdit *editor = m_sink->Editor()) { // the view was already replaced
+        ReplayChange(*editor, change);
         return;
     }
-    m_editor = SwitchToEditor(*m_ui->RichEdit1);
+    QPlainTextEdit &editor = m_sink->SwitchToEditor();
     // The editor's context menu turns word wrap off and on as the view's did.
-    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editor, &QWidget::customContextMenuRequested, m_editor, [this](QPoint at) {
-        QMenu *menu = m_editor->createStandardContextMenu();
+    editor.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&editor, &QWidget::customContextMenuRequested, &editor, [this, &editor](QPoint at) {
+        QMenu *menu = editor.createStandardContextMenu();
         AddLineWrapAction(*menu);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_editor->viewport()->mapToGlobal(at));
+        menu->popup(editor.viewport()->mapToGlobal(at));
     });
     // During a walk the lines it adds are not undone; undo starts when the walk ends.
-    m_editor->setUndoRedoEnabled(!m_walking);
-    m_viewLength = m_editor->document()->characterCount() - 1;
-    ReplayChange(*m_editor, change);
+    editor.setUndoRedoEnabled(!m_session->Walking());
+    ReplayChange(editor, change);
 }
 
 bool TFMain::SpaceMode()
@@ -416,81 +404,19 @@ bool TFMain::HideFiles()
     return m_ui->cbPath->isChecked();
 }
 
-void TFMain::AppendLine(platform::NarrowView line)
-{
-    ++m_listed;
-    if (!m_editor) {
-        LineStore &store = m_ui->RichEdit1->Store();
-        const std::uint64_t used = store.ByteCount() + store.LineCount();
-        if (used + line.Size() + 1 > static_cast<std::uint64_t>(m_viewCapacity)) {
-            FlushLines();
-            throw std::runtime_error("RichEdit line insertion error");
-        }
-        store.Append(line);
-        return;
-    }
-    const auto pending = static_cast<qsizetype>(m_pending.Size() + line.Size() + 1);
-    if (m_viewLength + pending > m_viewCapacity) {
-        FlushLines();
-        throw std::runtime_error("RichEdit line insertion error");
-    }
-    m_pending.Append(line);
-    m_pending.PushBack('\n');
-}
-
-void TFMain::FlushLines()
-{
-    if (!m_editor) {
-        m_ui->RichEdit1->LinesAppended();
-        return;
-    }
-    if (m_pending.Empty())
-        return;
-    QScrollBar *bar = m_editor->verticalScrollBar();
-    const bool followEnd = bar->value() == bar->maximum();
-    QTextDocument *document = m_editor->document();
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-
-    // A line the user typed at the end keeps its own line. The text buffer keeps its room from
-    // flush to flush.
-    const qsizetype lead = cursor.atBlockStart() ? 0 : 1;
-    m_flushText.resize(lead + static_cast<qsizetype>(m_pending.Size()));
-    char16_t *units = reinterpret_cast<char16_t *>(m_flushText.data());
-    if (lead)
-        units[0] = u'\n';
-    m_flushText.resize(lead
-                       + static_cast<qsizetype>(platform::AnsiToUtf16(m_pending, units + lead)));
-    m_pending.Clear();
-
-    cursor.insertText(m_flushText);
-    if (followEnd)
-        bar->setValue(bar->maximum());
-    m_viewLength = document->characterCount() - 1;
-}
-
 void TFMain::PumpMessages()
 {
-    if (std::chrono::steady_clock::now() - m_lastPump < kPumpSlice)
-        return;
-    FlushLines();
-    ShowProgress();
     QCoreApplication::processEvents();
-    m_lastPump = std::chrono::steady_clock::now();
 }
 
-void TFMain::ShowProgress()
+void TFMain::ShowProgress(std::uint64_t lines)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastCaption < m_captionInterval)
-        return;
-    m_lastCaption = now;
-    setWindowTitle(ProgressCaption(m_caption, m_listed));
+    setWindowTitle(ProgressCaption(m_caption, lines));
 }
 
 QString TFMain::ProgressCaption(const QString &caption, std::uint64_t lines)
 {
-    return QStringLiteral("%1 - 已列出 %2 行").arg(caption, GroupDigits(lines));
+    return QString::fromStdString(session::ProgressCaption(caption.toStdString(), lines));
 }
 
 QSize TFMain::MinimumWindowSize() const
@@ -566,9 +492,9 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (m_walking) {
+    if (m_session->Walking()) {
         // The walk ends at its next check of the stop request; the window closes after it.
-        FStopRequested = true;
+        m_session->RequestStop();
         m_closeAfterWalk = true;
         event->ignore();
         return;

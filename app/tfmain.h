@@ -1,13 +1,32 @@
 #pragma once
 
-#include "listing/walk.h"
+// The main form keeps the names it was designed with. Its controls (see tfmain.ui):
+//   Panel1             the top panel: the buttons, the drive list, the settings
+//   Button2            Start (开始): lists the chosen directory into the view
+//   stop               Stop (停止): ends a running listing
+//   Button1            Save (保存): writes the view to a text file
+//   DriveComboBox1     the drive (file system) chooser
+//   eFileType          the file mask
+//   cbPath             hide files (不显示文件): directory lines only
+//   cbSpace            space mode (目录线用空格): blanks instead of the vertical mark
+//   Label1             the caption of the marks (分隔线)
+//   EditS, EditG, EditH, editSpace   the vertical, branch, horizontal and blank marks
+//   Panel4             the top right panel holding WebBrowser1, the maker's page pane
+//   Panel3             the rest of the window: Panel2, Splitter1 and the view
+//   Panel2             holds DirectoryListBox1, the directory chooser
+//   Splitter1          the bar between the directory chooser and the view
+//   RichEdit1          the output view (the editor takes its name once the user edits)
+//   SaveDialog1        the save dialog
+// FLineMark is the line mark the walk draws at separator positions.
+
+#include "session/listing_session.h"
+#include "session/marks.h"
 
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class QFileDialog;
 class QMenu;
@@ -24,24 +43,17 @@ class MakerPageView;
 namespace tresvane::app {
 
 class OutputView;
+class ViewSink;
 
 // The main window: the listing settings in its controls, the drive and directory choosers, the
-// output view, and the Start, Stop and Save commands. It is the host of the directory walk: the
-// walk reads its settings from the controls at their point of use and appends to the output view.
-class TFMain : public QWidget, public listing::WalkHost
+// output view, and the Start, Stop and Save commands. It is the front end of the listing session:
+// the walk reads its settings from the controls at their point of use and appends to the output
+// view.
+class TFMain : public QWidget, public session::FrontEnd
 {
     Q_OBJECT
 
 public:
-    // The most text the output view takes, counting one for each line break: narrow bytes while
-    // it shows the listing as the walk made it, characters once the user edited it. A line past
-    // it ends the walk with "RichEdit line insertion error".
-    static constexpr qsizetype kViewCapacity = qsizetype {512} * 1024 * 1024;
-    // The caption is updated at most this often during a walk.
-    static constexpr std::chrono::milliseconds kCaptionInterval {100};
-    // A message pump returns at once when the last one ran less than this long ago.
-    static constexpr std::chrono::milliseconds kPumpSlice {8};
-
     // `makerPage` is the page the browser pane loads when the window is created.
     explicit TFMain(QWidget *parent = nullptr, const QUrl &makerPage = DefaultMakerPage());
     static QUrl DefaultMakerPage();
@@ -65,31 +77,29 @@ public:
     void WebBrowser1DocumentComplete();
 
     // True while Start runs a walk.
-    bool Walking() const { return m_walking; }
+    bool Walking() const { return m_session->Walking(); }
+    bool StopRequested() const { return m_session->StopRequested(); }
     // The output view as the walk writes it; the editor that took its place once the user
     // changed its text (null before).
     OutputView *View() const;
-    QPlainTextEdit *Editor() const { return m_editor; }
+    QPlainTextEdit *Editor() const;
     // The window's caption outside a walk.
     QString Caption() const { return m_caption; }
-    // Changes the view's capacity (tests use a small one).
-    void SetViewCapacity(qsizetype characters) { m_viewCapacity = characters; }
+    // Changes the view's capacity (tests use a small one), counted as session::LineSink counts.
+    void SetViewCapacity(qsizetype characters);
     // Changes how often the caption shows the progress of a walk.
-    void SetCaptionInterval(std::chrono::milliseconds interval) { m_captionInterval = interval; }
+    void SetCaptionInterval(std::chrono::milliseconds interval);
     // The caption during a walk that has listed `lines` lines so far.
     static QString ProgressCaption(const QString &caption, std::uint64_t lines);
 
-    // listing::WalkHost
-    void AppendLine(platform::NarrowView line) override;
+    // The settings as the walk reads them (session::FrontEnd).
     platform::NarrowString LineMark() override { return FLineMark; }
-    platform::NarrowString BlankMark() override { return m_blankMark; }
-    platform::NarrowString BranchMark() override { return m_branchMark; }
-    platform::NarrowString HorizontalMark() override { return m_horizontalMark; }
+    platform::NarrowString BlankMark() override { return m_marks.blank; }
+    platform::NarrowString BranchMark() override { return m_marks.branch; }
+    platform::NarrowString HorizontalMark() override { return m_marks.horizontal; }
     bool SpaceMode() override;
     bool HideFiles() override;
     platform::NarrowString FileMask() override { return m_fileMask; }
-    void PumpMessages() override;
-    bool StopRequested() override { return FStopRequested; }
 
     // Word wrap of the view and of the editor that takes its place: on by default; the context
     // menu of either turns it off and on ("自动换行").
@@ -108,34 +118,30 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What Start does to the window (session::FrontEnd).
+    void RefreshLineMark() override { cbSpaceClick(); }
+    void SetStartEnabled(bool enabled) override;
+    void WalkBegins() override;
+    void WalkEnds() override;
+    void PumpMessages() override;
+    void ShowProgress(std::uint64_t lines) override;
+
     void ConnectHandlers();
     void AddShortcutsAndTips();
     void AddLineWrapAction(QMenu &menu);
-    void FlushLines();
     void EditView(QEvent &change);
-    void ShowProgress();
     void PlacePanel4();
 
     std::unique_ptr<Ui::TFMain> m_ui; // the controls of the form
     platform::NarrowString FLineMark; // the mark drawn at separator positions
-    bool FStopRequested = false;
 
     // Narrow forms of the mark edits and the file mask, kept in step with their texts.
-    platform::NarrowString m_verticalMark, m_blankMark, m_branchMark, m_horizontalMark, m_fileMask;
+    session::Marks m_marks;
+    platform::NarrowString m_fileMask;
 
-    QPlainTextEdit *m_editor = nullptr; // in the view's place once the user edited the text
+    std::unique_ptr<ViewSink> m_sink; // the output view as the walk's lines reach it
+    std::unique_ptr<session::ListingSession> m_session; // the stop request and the walk
     QString m_caption;
-    std::uint64_t m_listed = 0; // lines listed by the running walk
-    std::chrono::steady_clock::time_point m_lastCaption;
-    std::chrono::milliseconds m_captionInterval = kCaptionInterval;
-
-    // Lines on their way into the editor (once the user edited the view during a walk).
-    platform::NarrowString m_pending; // lines not yet in the view, each ended by '\n'
-    QString m_flushText; // the lines of a flush on their way into the view
-    qsizetype m_viewLength = 0; // characters in the editor at the last flush
-    qsizetype m_viewCapacity = kViewCapacity;
-    std::chrono::steady_clock::time_point m_lastPump;
-    bool m_walking = false;
     bool m_closeAfterWalk = false;
     bool m_placedOnScreen = false;
     bool m_lineWrap = true;

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "session/marks.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,10 +25,8 @@ public:
     ListerHost(const Options &options, ListingOutput &output, const StopSignal &stopSignal)
         : m_output(output)
         , m_stopSignal(stopSignal)
-        , m_vertical(platform::ToAnsi(options.vertical))
-        , m_branch(platform::ToAnsi(options.branch))
-        , m_horizontal(platform::ToAnsi(options.horizontal))
-        , m_blank(platform::ToAnsi(options.blank))
+        , m_marks(session::ToMarks(
+                  {options.vertical, options.branch, options.horizontal, options.blank}))
         , m_mask(platform::ToAnsi(options.mask))
         , m_space(options.space)
         , m_hideFiles(options.dirsOnly)
@@ -35,10 +34,10 @@ public:
     { }
 
     void AppendLine(platform::NarrowView line) override { m_output.Line(line); }
-    platform::NarrowString LineMark() override { return m_space ? m_blank : m_vertical; }
-    platform::NarrowString BlankMark() override { return m_blank; }
-    platform::NarrowString BranchMark() override { return m_branch; }
-    platform::NarrowString HorizontalMark() override { return m_horizontal; }
+    platform::NarrowString LineMark() override { return session::LineMarkOf(m_marks, m_space); }
+    platform::NarrowString BlankMark() override { return m_marks.blank; }
+    platform::NarrowString BranchMark() override { return m_marks.branch; }
+    platform::NarrowString HorizontalMark() override { return m_marks.horizontal; }
     bool SpaceMode() override { return m_space; }
     bool HideFiles() override { return m_hideFiles; }
     platform::NarrowString FileMask() override { return m_mask; }
@@ -61,7 +60,8 @@ public:
 private:
     ListingOutput &m_output;
     const StopSignal &m_stopSignal;
-    platform::NarrowString m_vertical, m_branch, m_horizontal, m_blank, m_mask;
+    session::Marks m_marks;
+    platform::NarrowString m_mask;
     bool m_space;
     bool m_hideFiles;
     bool m_keepGoing;

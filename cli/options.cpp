@@ -1,25 +1,41 @@
 #include "cli/options.h"
 
 #include <getopt.h>
+#include <string>
 
 namespace tresvane::cli {
 namespace {
 
 constexpr const char *kProgram = "tresvane-list";
 
-const char *const kUsage = R"(Usage: tresvane-list [options] [DIR]
+// The help text, naming the defaults the window's settings have too.
+std::string Usage()
+{
+    const session::MarkTexts &marks = session::kDefaultMarks;
+    std::string text;
+    text += R"(Usage: tresvane-list [options] [DIR]
 Writes the listing of the directory tree under DIR (default: the current directory).
 
-  -m, --mask MASK          file mask (default "*.*"); directories are always walked
+  -m, --mask MASK          file mask (default ")";
+    text += session::kDefaultFileMask;
+    text += R"("); directories are always walked
   -d, --dirs-only          hide files: write directory lines only
   -s, --space              space mode: draw directory lines with the blank mark,
                            file lines without a connector
   -k, --keep-going         report a directory that cannot be entered and go on
                            with the next entry (exit status 1 at the end)
-      --vertical MARK      vertical mark (default "|")
-      --branch MARK        branch mark (default "├")
-      --horizontal MARK    horizontal mark (default "─")
-      --blank MARK         blank mark (default " ")
+      --vertical MARK      vertical mark (default ")";
+    text += marks.vertical;
+    text += R"(")
+      --branch MARK        branch mark (default ")";
+    text += marks.branch;
+    text += R"(")
+      --horizontal MARK    horizontal mark (default ")";
+    text += marks.horizontal;
+    text += R"(")
+      --blank MARK         blank mark (default ")";
+    text += marks.blank;
+    text += R"(")
   -o, --output FILE        write FILE, replacing it only when the listing is complete
                            (a device or FIFO gets the lines as they come)
       --encoding ENC       gbk or utf-8 (default gbk; utf-8 on a terminal)
@@ -36,6 +52,8 @@ a directory), 2 for bad usage, 128 + the signal number when stopped by INT,
 TERM or HUP (130 for Ctrl+C). Standard output keeps the lines written before an
 error or a stop; FILE is then left as it was.
 )";
+    return text;
+}
 
 CommandLine UsageError(const std::string &what)
 {
@@ -157,7 +175,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             break;
         }
         case 'h':
-            return Print(kUsage);
+            return Print(Usage());
         case Version:
             return Print(std::string(kProgram) + " " + TRESVANE_VERSION + "\n");
         case ':':

@@ -2,6 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "listing/read_ahead.h"
+#include "session/marks.h"
 
 #include <optional>
 #include <string>
@@ -13,14 +14,14 @@ namespace tresvane::cli {
 struct Options
 {
     std::string directory = ".";
-    std::string mask = "*.*";
+    std::string mask {session::kDefaultFileMask};
     bool dirsOnly = false;
     bool space = false;
     bool keepGoing = false;
-    std::string vertical = "|";
-    std::string branch = "├";
-    std::string horizontal = "─";
-    std::string blank = " ";
+    std::string vertical {session::kDefaultMarks.vertical};
+    std::string branch {session::kDefaultMarks.branch};
+    std::string horizontal {session::kDefaultMarks.horizontal};
+    std::string blank {session::kDefaultMarks.blank};
     std::optional<std::string> output;
     std::optional<bool> utf8; // unset: by the kind of standard output
     std::optional<bool> crlf; // unset: by the kind of standard output

@@ -1,7 +1,10 @@
 #include "cli/options.h"
+#include "session/marks.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace tresvane::cli {
 namespace {
@@ -56,6 +59,29 @@ TEST(ParseCommandLine, OptionsTable)
         const CommandLine line = ParseCommandLine(c.args);
         ASSERT_EQ(line.action, Action::Run) << c.what << ": " << line.text;
         EXPECT_TRUE(c.holds(line.options)) << c.what;
+    }
+}
+
+TEST(ParseCommandLine, DefaultsAreThoseOfTheWindowAndTheHelpNamesThem)
+{
+    const CommandLine line = ParseCommandLine({});
+    const Options &o = line.options;
+    const session::MarkTexts &marks = session::kDefaultMarks;
+    EXPECT_EQ(o.mask, session::kDefaultFileMask);
+    EXPECT_EQ(o.vertical, marks.vertical);
+    EXPECT_EQ(o.branch, marks.branch);
+    EXPECT_EQ(o.horizontal, marks.horizontal);
+    EXPECT_EQ(o.blank, marks.blank);
+
+    const std::string help = ParseCommandLine({"--help"}).text;
+    for (const auto &[option, value] :
+         {std::pair {"--mask MASK          file mask", session::kDefaultFileMask},
+          std::pair {"--vertical MARK      vertical mark", marks.vertical},
+          std::pair {"--branch MARK        branch mark", marks.branch},
+          std::pair {"--horizontal MARK    horizontal mark", marks.horizontal},
+          std::pair {"--blank MARK         blank mark", marks.blank}}) {
+        const std::string named = std::string(option) + " (default \"" + std::string(value) + "\")";
+        EXPECT_NE(help.find(named), std::string::npos) << named << "\n" << help;
     }
 }
 

@@ -1,0 +1,65 @@
+#include "session/listing_file.h"
+
+#include "session/messages.h"
+#include "session/save_text.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tresvane::session {
+namespace {
+
+// What is gathered before it is handed to the file.
+constexpr std::size_t kChunk = 1 << 20;
+
+} // namespace
+
+ListingFile::ListingFile(const std::string &path)
+    : m_path(path)
+    , m_file(path, true)
+{
+    m_chunk.Reserve(kChunk + 4096); // a chunk and the line that completes it
+}
+
+void ListingFile::AddLine(platform::NarrowView line)
+{
+    AppendFileLine(m_chunk, line);
+    Spill();
+}
+
+void ListingFile::AddEditedLine(std::u16string_view line, bool last)
+{
+    AppendEditedLine(m_chunk, line, last);
+    Spill();
+}
+
+void ListingFile::Commit()
+{
+    try {
+        m_file.Write(m_chunk.Bytes());
+        m_chunk.Clear();
+        m_file.Commit();
+    } catch (const platform::FileError &error) {
+        Failed(error);
+    }
+}
+
+void ListingFile::Spill()
+{
+    if (m_chunk.Size() < kChunk)
+        return;
+    try {
+        m_file.Write(m_chunk.Bytes());
+        m_chunk.Clear();
+    } catch (const platform::FileError &error) {
+        Failed(error);
+    }
+}
+
+void ListingFile::Failed(const platform::FileError &error) const
+{
+    const char *reason = error.SystemCode() != 0 ? std::strerror(error.SystemCode()) : "";
+    throw std::runtime_error(SaveStreamFailedMessage(m_path, reason));
+}
+
+} // namespace tresvane::session

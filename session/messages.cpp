@@ -1,0 +1,68 @@
+#include "session/messages.h"
+
+#include "session/save_text.h"
+
+#include <cstdio>
+
+namespace tresvane::session {
+namespace {
+
+// The code point of the first character of `text` (U+FFFD for a lone surrogate).
+char32_t FirstCodePoint(std::u16string_view text)
+{
+    if (text.empty())
+        return 0;
+    const char16_t unit = text[0];
+    if (unit >= 0xD800 && unit <= 0xDBFF && text.size() > 1 && text[1] >= 0xDC00
+        && text[1] <= 0xDFFF)
+        return 0x10000 + ((char32_t {unit} - 0xD800) << 10) + (char32_t {text[1]} - 0xDC00);
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return U'\uFFFD';
+    return unit;
+}
+
+} // namespace
+
+std::string SaveStreamFailedMessage(std::string_view path, std::string_view reason)
+{
+    std::string message = "Failed to Save Stream. \"";
+    message += path;
+    message += '"';
+    if (!reason.empty()) {
+        message += ": ";
+        message += reason;
+    }
+    return message;
+}
+
+std::string ReplaceQuestion(std::string_view path)
+{
+    std::string question = "“";
+    question += path;
+    question += "”已存在。\n要替换它吗？";
+    return question;
+}
+
+std::string LossySaveQuestion(std::size_t count, std::u16string_view first)
+{
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "%04X",
+                  static_cast<unsigned>(FirstCodePoint(first)));
+    return "列表中有 " + std::to_string(count)
+           + " 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。第一个是“" + Utf8FromUtf16(first)
+           + "”（U+" + codePoint + "）。\n仍要保存吗？";
+}
+
+std::string ProgressCaption(std::string_view caption, std::uint64_t lines)
+{
+    std::string digits = std::to_string(lines);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    std::string text(caption);
+    text += " - 已列出 ";
+    text += digits;
+    text += " 行";
+    return text;
+}
+
+} // namespace tresvane::session

@@ -1,0 +1,31 @@
+#pragma once
+
+// The texts the Start and Save commands show, as UTF-8: the errors they raise, the questions
+// they ask and the caption during a walk. Each text is written here and nowhere else.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tresvane::session {
+
+// The error that ends a walk when the output view cannot take another line.
+inline constexpr std::string_view kViewFullMessage = "RichEdit line insertion error";
+
+// The error of a Save whose writing or replacing failed: the words of the old control, the
+// file's path in double quotes and, when there is one, the system's reason after a colon.
+std::string SaveStreamFailedMessage(std::string_view path, std::string_view reason);
+
+// The question Save asks before it replaces the existing file at `path`.
+std::string ReplaceQuestion(std::string_view path);
+
+// The question Save asks before it writes text holding `count` characters the code page lacks,
+// each of which becomes "?", the first of them `first` (UTF-16, one character).
+std::string LossySaveQuestion(std::size_t count, std::u16string_view first);
+
+// The window's caption `caption` during a walk that has listed `lines` lines so far, the count
+// with a comma between each group of three digits.
+std::string ProgressCaption(std::string_view caption, std::uint64_t lines);
+
+} // namespace tresvane::session

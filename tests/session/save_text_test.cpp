@@ -1,0 +1,144 @@
+// What Save writes: the bytes of a listing and of edited text, the characters the code page
+// lacks, and the file itself.
+
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+#include "session/listing_file.h"
+#include "session/save_text.h"
+#include "support/narrow.h"
+#include "temp_tree_any.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tresvane::testing {
+namespace {
+
+// The bytes Save gives the lines of edited text.
+std::string EditedBytes(const std::vector<std::u16string> &lines)
+{
+    platform::NarrowString file;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        session::AppendEditedLine(file, lines[i], i + 1 == lines.size());
+    return std::move(file).Bytes();
+}
+
+TEST(SaveText, ListingLinesEachEndWithCrLf)
+{
+    platform::NarrowString file;
+    for (const char *line : {"/data", "|    |Sub", ""})
+        session::AppendFileLine(file, Narrow(line));
+    session::AppendFileLine(file, platform::ToAnsi("|     ├─────文件.txt"));
+    EXPECT_EQ(file.Bytes(),
+              "/data\r\n|    |Sub\r\n\r\n|     \xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4"
+              "\xA9\xA4\xCE\xC4\xBC\xFE.txt\r\n");
+}
+
+TEST(SaveText, EditedTextGetsCrLfBetweenLinesAndAfterTheLastOnlyWhenItHadOne)
+{
+    const struct
+    {
+        std::vector<std::u16string> lines;
+        std::string bytes;
+        const char *what;
+    } cases[] = {
+            {{u""}, "", "empty text"},
+            {{u"a", u"b"}, "a\r\nb", "no final line break"},
+            {{u"a", u"b", u""}, "a\r\nb\r\n", "a final line break"},
+            {{u"", u""}, "\r\n", "one line break alone"},
+            {{u"x\u2028y", u"z"}, "x\r\ny\r\nz", "a line break typed inside a line"},
+            {{u"\u2028"}, "\r\n", "only a line break inside a line"},
+            {{u"文件 ├─ €"},
+             "\xCE\xC4\xBC\xFE \xA9\xC0\xA9\xA4 \x80",
+             "the code page's characters"},
+            {{u"한 😀"}, "? ?", "characters the code page lacks"},
+            {{std::u16string(u"a") + u'\xDC00' + u"b"}, "a?b", "a lone surrogate"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EditedBytes(c.lines), c.bytes) << c.what;
+}
+
+TEST(SaveText, CountsTheCharactersTheCodePageLacksAcrossLines)
+{
+    const struct
+    {
+        std::vector<std::u16string> lines;
+        std::size_t count;
+        std::u16string first;
+    } cases[] = {
+            {{u"plain text? with a question mark"}, 0, u""},
+            {{u"中文 ├─ 林丰 €"}, 0, u""},
+            {{u"한 and 글 and 😀"}, 3, u"한"},
+            {{u"😀 first, a pair of surrogates"}, 1, u"😀"},
+            {{u"line\u2028break typed inside a line"}, 0, u""},
+            {{u"first? line", u"second line 한", u"글?"}, 2, u"한"},
+    };
+    for (const auto &c : cases) {
+        session::LackingCharacters lacking;
+        for (const std::u16string &line : c.lines)
+            lacking.CountIn(line);
+        EXPECT_EQ(lacking.count, c.count) << session::Utf8FromUtf16(c.lines[0]);
+        EXPECT_EQ(lacking.first, c.first) << session::Utf8FromUtf16(c.lines[0]);
+    }
+}
+
+TEST(SaveText, Utf8FromUtf16)
+{
+    EXPECT_EQ(session::Utf8FromUtf16(u"a├文😀"), "a├文😀");
+    EXPECT_EQ(session::Utf8FromUtf16(std::u16string(1, u'\xD83D') + u"x"), "\uFFFDx");
+    EXPECT_EQ(session::Utf8FromUtf16(std::u16string(u"x") + u'\xDE00'), "x\uFFFD");
+    EXPECT_EQ(session::Utf8FromUtf16(u""), "");
+}
+
+TEST(ListingFile, WritesTheLinesOnceEachInOrderAlsoPastOneChunk)
+{
+    TempTree tree;
+    std::string expected;
+    {
+        session::ListingFile file(tree.Path("list.txt"));
+        for (int i = 0; i < 60000; ++i) {
+            const std::string line = "|    |" + std::to_string(i) + std::string(40, 'x');
+            file.AddLine(Narrow(line));
+            expected += line + "\r\n";
+        }
+        file.Commit();
+    }
+    ASSERT_GT(expected.size(), std::size_t {2} << 20);
+    EXPECT_TRUE(ReadFile(tree.Path("list.txt")) == expected) << "the file differs";
+
+    // No line at all gives an empty file; edited text ends as its last line does.
+    {
+        session::ListingFile file(tree.Path("empty.txt"));
+        file.Commit();
+    }
+    EXPECT_EQ(ReadFile(tree.Path("empty.txt")), "");
+    {
+        session::ListingFile file(tree.Path("edited.txt"));
+        file.AddEditedLine(u"no", false);
+        file.AddEditedLine(u"end", true);
+        file.Commit();
+    }
+    EXPECT_EQ(ReadFile(tree.Path("edited.txt")), "no\r\nend");
+}
+
+TEST(ListingFile, AbandonedFileLeavesTheOldOneAndAMissingFolderCannotBeCreated)
+{
+    TempTree tree;
+    const std::string old = tree.File("list.txt", "old listing");
+    {
+        session::ListingFile file(old);
+        file.AddLine(Narrow("new"));
+    }
+    EXPECT_EQ(ReadFile(old), "old listing");
+
+    try {
+        session::ListingFile file(tree.Path("missing/list.txt"));
+        ADD_FAILURE() << "a file in a missing folder was created";
+    } catch (const platform::FileError &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"", 0), 0u) << error.what();
+    }
+}
+
+} // namespace
+} // namespace tresvane::testing
