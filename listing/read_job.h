@@ -1,8 +1,8 @@
 #pragma once
 
-// One directory of the read-ahead (read_ahead.h), what it holds from the moment it is known
-// until the walk is done with it, how the jobs of a directory's subdirectories are made, and how
-// a reader thread reads one. Used by the walk's read-ahead only.
+// The read of one directory for the read-ahead (read_ahead.h): what it holds from the moment
+// the directory is known until the walk is done with it, how it is made, and how a reader thread
+// performs it. Used by the walk's read-ahead only.
 
 #include "listing/read_ahead_options.h"
 #include "platform/dir_search.h"
