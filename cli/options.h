@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/exit_status.h"
-#include "listing/read_ahead.h"
+#include "listing/read_ahead_options.h"
 #include "session/marks.h"
 
 #include <optional>

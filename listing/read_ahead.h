@@ -1,11 +1,12 @@
 #pragma once
 
-// Ordered read-ahead for the directory walk. On a file system where every directory open and
-// read is a round trip (a network share), the walk would spend nearly all its time waiting.
-// Here a small pool of reader threads opens and reads the directories the walk is going to
-// enter, nearest first in the order it will reach them, while the walk itself keeps its order
-// and all of its rules: it takes a finished read when it gets there, waits for one in flight, or
-// opens and reads the directory itself when no thread has started on it.
+// Ordered read-ahead for the directory walk: the walk's side of it. On a file system where every
+// directory open and read is a round trip (a network share), the walk would spend nearly all its
+// time waiting. Here a small pool of reader threads (read_pool.h) opens and reads the
+// directories the walk is going to enter, nearest first in the order it will reach them, while
+// the walk itself keeps its order and all of its rules: it takes a finished read when it gets
+// there, waits for one in flight, or opens and reads the directory itself when no thread has
+// started on it. Used by the walk (walk.cpp) only.
 //
 // Readers only open directories and read their raw entries (names, types, the directory's
 // identity). They never raise an error: an error met ahead is kept with the directory and raised
@@ -15,7 +16,7 @@
 // Reading ahead pays only where reads wait: on a local file system whose directories are read in
 // microseconds, handing them between threads would cost more than it saves. So the walk starts
 // reading by itself and timing its reads, and queues directories for the readers only while most
-// reads are slow (kSlowRead); it stops queueing when they turn fast again.
+// reads are slow (slow_read_meter.h); it stops queueing when they turn fast again.
 //
 // A file system that shows the reading process itself (Linux's /proc, where the reader threads
 // and their open directories appear) is never read ahead: while the walk is inside one, the
@@ -23,72 +24,23 @@
 // the descriptor numbers they would have had without readers, so that the walk sees what it
 // would see alone.
 //
-// Reader threads block the signals that ask the process to stop (platform/stop_signals.h): a
-// handler the program installs for them runs on the walk's thread.
+// Out of descriptors while directories are held ahead, the walk gives up what is held and tries
+// again, so that reading ahead never brings about that error.
 
+#include "listing/read_ahead_options.h"
+#include "listing/read_job.h"
+#include "listing/read_pool.h"
 #include "platform/dir_search.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <set>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace tresvane::listing {
 
-// Threads that read directories during a walk, the walk's own included: the walk and up to
-// fifteen reader threads.
-inline constexpr unsigned kDefaultReadThreads = 16;
-
-// The most directories read ahead of the walk and not yet reached by it (being read, or read
-// and waiting). Each holds an open descriptor and its entries until the walk takes it.
-inline constexpr std::size_t kReadAheadLimit = 128;
-
-// Readers start no further directory while the directories read ahead hold this many entries
-// between them, so that memory stays bounded on a tree of very large directories too.
-inline constexpr std::size_t kReadAheadEntryLimit = 256 * 1024;
-
-// A directory read slower than this (opening it and reading its entries, plus kSlowReadPerEntry
-// for each entry) is a slow read: a round trip to a server or a disk.
-inline constexpr std::chrono::microseconds kSlowRead {200};
-inline constexpr std::chrono::nanoseconds kSlowReadPerEntry {2000};
-
-struct ReadAheadOptions
-{
-    // Threads that read directories, the walk's own included; 1 reads one directory after
-    // another on the walk's thread alone.
-    unsigned threads = kDefaultReadThreads;
-    std::size_t limit = kReadAheadLimit;
-    std::size_t entryLimit = kReadAheadEntryLimit;
-    // Reads ahead only while most reads take longer than this (plus kSlowReadPerEntry for each
-    // entry); zero reads ahead from the start, whatever the reads take.
-    std::chrono::nanoseconds slowRead = kSlowRead;
-    // Called before the subdirectory `nativeName` is opened, on whichever thread opens it (a
-    // reader or the walk): a seam for tests that need reads to be slow, or to finish late or out
-    // of order.
-    std::function<void(const platform::NativeString &nativeName)> beforeRead;
-    // Called by a reader as it takes a directory to read, with the read-ahead's lock held (it
-    // must not call back): the directories then held ahead, this one included, and the entries
-    // of those already read. A seam for tests that check the limits while the walk goes on.
-    std::function<void(std::size_t held, std::size_t heldEntries)> onReadAhead;
-};
-
-// Whether the walk enters an entry: a directory that the search for subdirectories reports
-// (hidden directories are not).
-bool WalkEnters(const platform::DirEntry &entry) noexcept;
-
 class ReadAhead
 {
-    struct Job;
-
 public:
     // One directory reached by the walk: open, with its entries read ahead or to be read. When
     // it is destroyed, whatever was read ahead below it and not reached is dropped.
@@ -112,9 +64,9 @@ public:
 
     private:
         friend class ReadAhead;
-        Visit(ReadAhead &owner, std::shared_ptr<Job> job);
+        Visit(ReadAhead &owner, std::shared_ptr<ReadJob> job);
         ReadAhead *m_owner;
-        std::shared_ptr<Job> m_job;
+        std::shared_ptr<ReadJob> m_job;
     };
 
     // `maxNativeLength` is the longest native path the walk enters; nothing longer is read ahead.
@@ -129,53 +81,34 @@ public:
     Visit Start(platform::Directory directory, std::size_t nativeLength);
 
 private:
-    struct KeyLess
-    {
-        bool operator()(const std::shared_ptr<Job> &a, const std::shared_ptr<Job> &b) const;
-    };
-
-    bool ReadsAhead() const noexcept;
-    bool Reading() const noexcept; // with the lock held: queues directories for the readers
-    void ReaderLoop();
-    void Read(Job &job) const;
-    std::vector<std::shared_ptr<Job>> SubdirectoryJobs(const Job &parent) const;
-    // With the lock held: queues jobs for the readers, starting threads as needed.
-    void Queue(const std::vector<std::shared_ptr<Job>> &jobs);
-    // With the lock held: gives up a job the walk will not reach, and everything below it.
-    void Drop(const std::shared_ptr<Job> &job);
+    // Whether there are threads to read ahead at all.
+    bool PoolEnabled() const noexcept;
+    // Whether directories are queued for the readers now.
+    bool Queueing(const ReadPool::Lock &lock) const noexcept;
+    // Takes the time of a read of the walk's own into account. When reads turn slow, queues what
+    // the walk has still to enter in the directories it is in: the subdirectories after the one
+    // it is in at each level (the directory just read queues its own in Entries).
+    void NoteWalkRead(const ReadPool::Lock &lock, std::chrono::nanoseconds elapsed,
+                      std::size_t entries);
     // The job of the subdirectory at `entryIndex` of `parent`, once no reader has it any more:
     // read ahead, or to be opened by the walk.
-    std::shared_ptr<Job> Take(Job &parent, std::size_t entryIndex, std::size_t nativeLength);
-    std::shared_ptr<Job> NewJob(const Job &parent, std::size_t entryIndex,
-                                std::size_t nativeLength) const;
-    // With the lock held: takes the time of one directory read into account, and starts or stops
-    // queueing directories accordingly; `walkRead` when the walk has just read the directory it
-    // is in.
-    void NoteRead(std::chrono::nanoseconds elapsed, std::size_t entries, bool walkRead);
-    void Enter(Job &job);
-    void Leave(Job &job);
-    // Drops everything held ahead and joins the readers; queueing starts again on Resume.
-    void Pause(std::unique_lock<std::mutex> &lock);
-    void JoinReaders(std::unique_lock<std::mutex> &lock);
-    // Gives up everything held ahead and joins the readers; false when nothing was held.
+    std::shared_ptr<ReadJob> Take(ReadJob &parent, std::size_t entryIndex,
+                                  std::size_t nativeLength);
+    void Enter(ReadJob &job);
+    void Leave(ReadJob &job);
+    // Drops everything held ahead and stops the readers; the pool stays stopped until the caller
+    // resumes it.
+    void Pause(ReadPool::Lock &lock);
+    // Gives up everything held ahead and restarts the readers afresh; false when nothing was
+    // held.
     bool GiveUpHeld();
 
     const ReadAheadOptions m_options;
     const std::size_t m_maxNativeLength;
-    std::mutex m_mutex;
-    std::condition_variable m_work; // readers: a job is queued, room is made, or cancelled
-    std::condition_variable m_done; // the walk: a read it waits for has finished
-    std::set<std::shared_ptr<Job>, KeyLess> m_queued; // nearest to the walk first
-    std::size_t m_held = 0; // directories being read or read ahead, not yet reached
-    std::size_t m_heldEntries = 0; // the entries they hold
-    unsigned m_idle = 0; // reader threads waiting for work
-    std::vector<std::thread> m_threads;
-    std::vector<Job *> m_path; // the directories reached by the walk and not yet left
-    const Job *m_pausedBy = nullptr; // the directory whose file system shows the reader
-    std::atomic<bool> m_cancelled {false}; // set for good when the walk ends
-    std::atomic<bool> m_paused {false};
-    std::atomic<bool> m_slow {false}; // most reads are slow: directories are queued
-    double m_slowShare = 0; // the recent share of slow reads
+    ReadPool m_pool;
+    // The walk's own, used on its thread only.
+    std::vector<ReadJob *> m_path; // the directories reached by the walk and not yet left
+    const ReadJob *m_pausedBy = nullptr; // the directory whose file system shows the reader
 };
 
 } // namespace tresvane::listing

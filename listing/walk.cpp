@@ -1,6 +1,7 @@
 #include "listing/walk.h"
 
 #include "listing/read_ahead.h"
+#include "listing/read_job.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
@@ -26,22 +27,22 @@ namespace attr = platform::attr;
 class PrefixCache
 {
 public:
-    const NarrowString &Get(const NarrowString &path, bool bare, NarrowString line,
+    const NarrowString &Get(const NarrowString &path, bool bare, NarrowString lineMark,
                             NarrowString blank, NarrowString branch, NarrowString horizontal,
                             char separator)
     {
-        if (m_valid && bare == m_bare && path == m_path && line == m_line && blank == m_blank
-            && branch == m_branch && horizontal == m_horizontal) {
+        if (m_valid && bare == m_bare && path == m_path && lineMark == m_lineMark
+            && blank == m_blank && branch == m_branch && horizontal == m_horizontal) {
             return m_prefix;
         }
         m_path.Assign(path);
         m_bare = bare;
-        m_line = std::move(line);
+        m_lineMark = std::move(lineMark);
         m_blank = std::move(blank);
         m_branch = std::move(branch);
         m_horizontal = std::move(horizontal);
         m_prefix.Clear();
-        AppendLinePrefix(m_prefix, m_path, m_bare, {m_line, m_blank, m_branch, m_horizontal},
+        AppendLinePrefix(m_prefix, m_path, m_bare, {m_lineMark, m_blank, m_branch, m_horizontal},
                          separator);
         m_valid = true;
         return m_prefix;
@@ -50,7 +51,7 @@ public:
 private:
     bool m_valid = false;
     bool m_bare = false;
-    NarrowString m_path, m_line, m_blank, m_branch, m_horizontal, m_prefix;
+    NarrowString m_path, m_lineMark, m_blank, m_branch, m_horizontal, m_prefix;
 };
 
 class Walker
@@ -73,28 +74,28 @@ private:
     WalkHost &m_host;
     char m_separator;
     PrefixCache m_prefixes;
-    NarrowString m_line;
+    NarrowString m_lineBuffer; // the line being appended, kept for its capacity
     std::vector<platform::DirectoryId> m_chain; // the directories from the start down to here
 };
 
 const NarrowString &Walker::Prefix(const NarrowString &path, bool bare)
 {
-    NarrowString line = m_host.LineMark();
+    NarrowString lineMark = m_host.LineMark();
     NarrowString blank = m_host.BlankMark();
     NarrowString branch, horizontal;
     if (!bare) {
         branch = m_host.BranchMark();
         horizontal = m_host.HorizontalMark();
     }
-    return m_prefixes.Get(path, bare, std::move(line), std::move(blank), std::move(branch),
+    return m_prefixes.Get(path, bare, std::move(lineMark), std::move(blank), std::move(branch),
                           std::move(horizontal), m_separator);
 }
 
 void Walker::AppendLine(const NarrowString &prefix, NarrowView name)
 {
-    m_line.Assign(prefix);
-    m_line.Append(name);
-    m_host.AppendLine(m_line);
+    m_lineBuffer.Assign(prefix);
+    m_lineBuffer.Append(name);
+    m_host.AppendLine(m_lineBuffer);
 }
 
 bool Walker::OnChain(const Directory &dir) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "listing/line_prefix.h"
-#include "listing/read_ahead.h"
+#include "listing/read_ahead_options.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 
@@ -55,10 +55,10 @@ public:
 // passes on whatever AppendLine throws; the lines appended before stay, and every directory the
 // walk holds open is closed.
 //
-// Directories are read ahead of the walk by up to `readAhead.threads` threads (see
-// read_ahead.h); the lines, the points where settings are read, the pumps and the stop checks
-// are those of a walk that reads one directory after another. The reader threads are joined
-// before the walk returns or throws.
+// Directories are read ahead of the walk by up to `readAhead.threads` threads (read_ahead.h
+// tells how); the lines, the points where settings are read, the pumps and the stop checks are
+// those of a walk that reads one directory after another. The reader threads are joined before
+// the walk returns or throws.
 void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
                    char separator = kPathSeparator);
 void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,

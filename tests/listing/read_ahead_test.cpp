@@ -3,7 +3,7 @@
 // finish in, and leaves no thread or descriptor behind.
 
 #include "listing/line_prefix.h"
-#include "listing/read_ahead.h"
+#include "listing/read_ahead_options.h"
 #include "listing/walk.h"
 #include "listing/walk_support.h"
 #include "platform/io_error.h"
