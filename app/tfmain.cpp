@@ -10,6 +10,7 @@
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
+#include "platform/path.h"
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
@@ -313,6 +314,11 @@ void TFMain::EditHExit()
 void TFMain::editSpaceExit()
 {
     RestoreWhenEmpty(m_ui->editSpace, session::kDefaultMarks.blank);
+}
+
+void TFMain::OpenDirectory(const std::string &path)
+{
+    Guarded([&] { m_ui->DirectoryListBox1->SetDirectory(platform::AbsoluteDirectory(path)); });
 }
 
 void TFMain::DriveComboBox1Change()

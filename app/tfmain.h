@@ -76,6 +76,11 @@ public:
     void editSpaceExit();
     void WebBrowser1DocumentComplete();
 
+    // Opens the directory `path` (UTF-8, as given on the command line: relative to the working
+    // directory, links kept as written) in the directory chooser, as if the user had opened it.
+    // An error goes to the error report, and the chooser stays where it was.
+    void OpenDirectory(const std::string &path);
+
     // True while Start runs a walk.
     bool Walking() const { return m_session->Walking(); }
     bool StopRequested() const { return m_session->StopRequested(); }

@@ -58,7 +58,8 @@ double TimeRun(const std::vector<std::string> &command)
     const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
+        if (!std::freopen("/dev/null", "w", stdout))
+            ::_exit(126);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -19,6 +19,24 @@
 namespace tresvane::cli {
 namespace {
 
+// Writes "tresvane-list: MESSAGE" to standard error, with a full stop after the message when it
+// ends in a letter or a digit.
+void ReportError(const std::string &message)
+{
+    std::fprintf(stderr, "%s: %s\n", kProgramName, platform::WithFullStop(message).c_str());
+}
+
+// "tresvane-list: PATH: REASON", PATH the directory as the file system names it.
+void ReportError(const std::string &path, const std::string &reason)
+{
+    ReportError(path + ": " + reason);
+}
+
+void ReportWalkError(const listing::WalkError &error)
+{
+    ReportError(platform::Utf8FromNative(error.NativePath()), error.what());
+}
+
 class ListerHost : public listing::WalkHost
 {
 public:
@@ -45,12 +63,11 @@ public:
     bool StopRequested() override { return m_stopSignal.load(std::memory_order_relaxed) != 0; }
 
     // With --keep-going a directory that cannot be entered is reported and passed over.
-    bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
+    bool SkipDirectory(platform::NarrowView, const listing::WalkError &error) override
     {
         if (!m_keepGoing)
             return false;
-        std::fprintf(stderr, "%s: %s\n", platform::FromAnsi(path).c_str(),
-                     platform::WithFullStop(error.what()).c_str());
+        ReportWalkError(error);
         ++m_skipped;
         return true;
     }
@@ -91,11 +108,6 @@ void RaiseOpenFileLimit()
 }
 #endif
 
-void ReportError(const std::string &message)
-{
-    std::fprintf(stderr, "%s\n", platform::WithFullStop(message).c_str());
-}
-
 } // namespace
 
 ExitStatus RunLister(const Options &options, const StopSignal &stopSignal)
@@ -106,6 +118,19 @@ ExitStatus RunLister(const Options &options, const StopSignal &stopSignal)
     format.crlf = options.crlf.value_or(!terminal);
     format.hideControls = terminal;
     RaiseOpenFileLimit();
+
+    // A directory that is not there, or is no directory, is refused before any output.
+    platform::NativeString directory;
+    try {
+        directory = platform::AbsoluteDirectory(options.directory);
+    } catch (const platform::IoError &e) {
+        ReportError(options.directory, e.what());
+        return ExitStatus::Failure;
+    }
+    if (const std::string why = platform::WhyNotADirectory(directory); !why.empty()) {
+        ReportError(options.directory, why);
+        return ExitStatus::Failure;
+    }
 
     std::unique_ptr<ListingOutput> output;
     try {
@@ -119,7 +144,6 @@ ExitStatus RunLister(const Options &options, const StopSignal &stopSignal)
     bool outputFailed = false; // the output itself failed
     int skipped = 0; // directories passed over with --keep-going
     try {
-        const platform::NativeString directory = platform::AbsoluteDirectory(options.directory);
         // Before the first line: out of descriptors later, a skipped directory is still named.
         platform::OpenConverters();
         output->Line(listing::NarrowPath(directory));
@@ -128,6 +152,9 @@ ExitStatus RunLister(const Options &options, const StopSignal &stopSignal)
         readAhead.threads = options.jobs;
         listing::WalkDirectory(host, directory, readAhead);
         skipped = host.Skipped();
+    } catch (const listing::WalkError &e) {
+        ReportWalkError(e);
+        failed = true;
     } catch (const platform::FileError &e) {
         ReportError(e.what());
         failed = outputFailed = true;

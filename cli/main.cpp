@@ -2,6 +2,7 @@
 
 #include "cli/lister.h"
 #include "cli/options.h"
+#include "platform/command_line.h"
 
 #include <csignal>
 #include <cstdio>
@@ -91,7 +92,8 @@ int main(int argc, char **argv)
     const CommandLine commandLine = ParseCommandLine(Arguments(argc, argv));
     switch (commandLine.action) {
     case CommandLine::Action::PrintHelp:
-        std::fputs(commandLine.text.c_str(), stdout);
+        if (!tresvane::platform::PrintToStandardOutput(kProgramName, commandLine.text))
+            return static_cast<int>(ExitStatus::Failure);
         return static_cast<int>(commandLine.status);
     case CommandLine::Action::UsageError:
         std::fputs(commandLine.text.c_str(), stderr);

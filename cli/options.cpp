@@ -1,12 +1,12 @@
 #include "cli/options.h"
 
+#include "platform/command_line.h"
+
 #include <getopt.h>
 #include <string>
 
 namespace tresvane::cli {
 namespace {
-
-constexpr const char *kProgram = "tresvane-list";
 
 // The help text, naming the defaults the window's settings have too.
 std::string Usage()
@@ -14,14 +14,16 @@ std::string Usage()
     const session::MarkTexts &marks = session::kDefaultMarks;
     std::string text;
     text += R"(Usage: tresvane-list [options] [DIR]
-Writes the listing of the directory tree under DIR (default: the current directory).
+Writes the listing of the directory tree under DIR (default: the current
+directory).
 
   -m, --mask MASK          file mask (default ")";
     text += session::kDefaultFileMask;
-    text += R"("); directories are always walked
+    text += R"("); directories are always
+                           walked
   -d, --dirs-only          hide files: write directory lines only
-  -s, --space              space mode: draw directory lines with the blank mark,
-                           file lines without a connector
+  -s, --space              space mode: draw directory lines with the blank
+                           mark, file lines without a connector
   -k, --keep-going         report a directory that cannot be entered and go on
                            with the next entry (exit status 1 at the end)
       --vertical MARK      vertical mark (default ")";
@@ -36,21 +38,24 @@ Writes the listing of the directory tree under DIR (default: the current directo
       --blank MARK         blank mark (default ")";
     text += marks.blank;
     text += R"(")
-  -o, --output FILE        write FILE, replacing it only when the listing is complete
-                           (a device or FIFO gets the lines as they come)
+  -o, --output FILE        write FILE, replacing it only when the listing is
+                           complete (a device or FIFO gets the lines as they
+                           come)
       --encoding ENC       gbk or utf-8 (default gbk; utf-8 on a terminal)
       --eol EOL            crlf or lf (default crlf; lf on a terminal)
-  -j, --jobs N             read directories with N threads, ahead of the listing
-                           (default 16; 1 reads one directory after another)
-  -h, --help               show this help
-      --version            show the version
+  -j, --jobs N             read directories with N threads, ahead of the
+                           listing (default 16; 1 reads one directory after
+                           another)
+  -h, --help               show this help and exit
+      --version            show the version and exit
 
 On a terminal, control characters in names are shown as "?".
 
-Exit status: 0 when the walk ended, 1 when an error ended it (or -k passed over
-a directory), 2 for bad usage, 128 + the signal number when stopped by INT,
-TERM or HUP (130 for Ctrl+C). Standard output keeps the lines written before an
-error or a stop; FILE is then left as it was.
+Exit status: 0 when the walk ended, 1 when an error ended it, DIR is missing or
+not a directory, or -k passed over a directory, 2 for bad usage, 128 + the
+signal number when stopped by INT, TERM or HUP (130 for Ctrl+C). Standard
+output keeps the lines written before an error or a stop; FILE is then left as
+it was.
 )";
     return text;
 }
@@ -60,8 +65,7 @@ CommandLine UsageError(const std::string &what)
     CommandLine result;
     result.action = CommandLine::Action::UsageError;
     result.status = ExitStatus::BadUsage;
-    result.text = std::string(kProgram) + ": " + what + "\nTry '" + kProgram
-                  + " --help' for more information.\n";
+    result.text = platform::UsageErrorText(kProgramName, what);
     return result;
 }
 
@@ -95,7 +99,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             {"version", no_argument, nullptr, Version},
             {nullptr, 0, nullptr, 0},
     };
-    std::string program = kProgram;
+    std::string program = kProgramName;
     std::vector<std::string> copies = arguments;
     std::vector<char *> argv {program.data()};
     for (std::string &a : copies)
@@ -177,13 +181,9 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
         case 'h':
             return Print(Usage());
         case Version:
-            return Print(std::string(kProgram) + " " + TRESVANE_VERSION + "\n");
-        case ':':
-            return UsageError(std::string("option '") + argv[static_cast<std::size_t>(optind - 1)]
-                              + "' needs a value");
+            return Print(platform::VersionText(kProgramName, TRESVANE_VERSION));
         default:
-            return UsageError(std::string("unknown option '")
-                              + argv[static_cast<std::size_t>(optind - 1)] + "'");
+            return UsageError(platform::OptionErrorMessage(kLongOptions, argv.data(), c));
         }
     }
     if (argc - optind > 1)
@@ -191,7 +191,7 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
     if (argc - optind == 1)
         options.directory = argv[static_cast<std::size_t>(optind)];
     if (options.directory.empty())
-        return UsageError("the directory is empty");
+        return UsageError("the directory name is empty (use . for the current directory)");
     return result;
 }
 

@@ -28,6 +28,9 @@ struct Options
     unsigned jobs = listing::kDefaultReadThreads; // threads that read directories
 };
 
+// The name the lister's messages begin with.
+inline constexpr const char *kProgramName = "tresvane-list";
+
 // The most threads -j may ask for.
 inline constexpr unsigned kMaxJobs = 256;
 

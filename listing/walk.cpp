@@ -22,6 +22,23 @@ using platform::NarrowString;
 using platform::NarrowView;
 namespace attr = platform::attr;
 
+#ifdef _WIN32
+constexpr wchar_t kNativeSeparatorUnit = L'\\';
+#else
+constexpr char kNativeSeparatorUnit = '/';
+#endif
+
+// The native path of the entry `name` of the directory `dir`: one separator between them, none
+// added when `dir` ends with one (a root).
+platform::NativeString JoinNative(const platform::NativeString &dir,
+                                  const platform::NativeString &name)
+{
+    platform::NativeString path = dir;
+    if (path.empty() || path.back() != kNativeSeparatorUnit)
+        path += kNativeSeparatorUnit;
+    return path += name;
+}
+
 // The prefix of the last line, kept with everything it was made from, so that the lines of one
 // directory reuse it while the marks stay the same.
 class PrefixCache
@@ -63,7 +80,8 @@ public:
     { }
 
     void WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
-                       const NarrowString &path, std::size_t nativeLength);
+                       const NarrowString &path, const platform::NativeString &nativePath,
+                       std::size_t nativeLength);
 
 private:
     void ListFiles(const std::vector<DirEntry> &entries, const NarrowString &path);
@@ -121,7 +139,8 @@ void Walker::ListFiles(const std::vector<DirEntry> &entries, const NarrowString 
 }
 
 void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &entries,
-                           const NarrowString &path, std::size_t nativeLength)
+                           const NarrowString &path, const platform::NativeString &nativePath,
+                           std::size_t nativeLength)
 {
     m_chain.push_back(dir.Directory().Id());
     struct ChainGuard
@@ -143,6 +162,7 @@ void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &e
         if (m_host.StopRequested())
             break;
         const NarrowString childPath = platform::JoinPath(path, entry.name, m_separator);
+        const platform::NativeString childNativePath = JoinNative(nativePath, entry.nativeName);
         const std::size_t childLength = nativeLength + 1 + entry.nativeName.size();
         std::optional<ReadAhead::Visit> child;
         const std::vector<DirEntry> *childEntries = nullptr;
@@ -153,17 +173,25 @@ void Walker::WalkDirectory(ReadAhead::Visit &dir, const std::vector<DirEntry> &e
             if (!OnChain(child->Directory()))
                 childEntries = &child->Entries();
         } catch (const platform::IoError &error) {
-            if (!m_host.SkipDirectory(childPath, error))
-                throw;
+            const WalkError named(error, childPath, childNativePath);
+            if (!m_host.SkipDirectory(childPath, named))
+                throw named;
             childEntries = nullptr;
         }
         if (childEntries)
-            WalkDirectory(*child, *childEntries, childPath, childLength);
+            WalkDirectory(*child, *childEntries, childPath, childNativePath, childLength);
         m_host.PumpMessages();
     }
 }
 
 } // namespace
+
+WalkError::WalkError(const platform::IoError &error, platform::NarrowString path,
+                     platform::NativeString nativePath)
+    : platform::IoError(error)
+    , m_path(std::move(path))
+    , m_nativePath(std::move(nativePath))
+{ }
 
 NarrowString NarrowPath(const platform::NativeString &nativePath)
 {
@@ -184,10 +212,17 @@ void WalkDirectory(WalkHost &host, const platform::NativeString &nativePath,
     // Declared first, so that the reader threads are joined only after every directory of the
     // walk is given up, however the walk ends.
     ReadAhead reader(readAhead, platform::MaxNativePathLength());
-    ReadAhead::Visit start = reader.Start(Directory::Open(nativePath), nativePath.size());
-    const std::vector<DirEntry> &entries = start.Entries();
+    const NarrowString path = NarrowPath(nativePath);
+    std::optional<ReadAhead::Visit> start;
+    const std::vector<DirEntry> *entries = nullptr;
+    try {
+        start.emplace(reader.Start(Directory::Open(nativePath), nativePath.size()));
+        entries = &start->Entries();
+    } catch (const platform::IoError &error) {
+        throw WalkError(error, path, nativePath);
+    }
     Walker walker(host, separator);
-    walker.WalkDirectory(start, entries, NarrowPath(nativePath), nativePath.size());
+    walker.WalkDirectory(*start, *entries, path, nativePath, nativePath.size());
 }
 
 } // namespace tresvane::listing

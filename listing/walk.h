@@ -7,6 +7,23 @@
 
 namespace tresvane::listing {
 
+// The error that ends a walk at a directory it cannot enter or read: the platform's I/O error,
+// its code and message unchanged, with the directory's path as the listing writes it (narrow)
+// and as the file system holds it (native).
+class WalkError : public platform::IoError
+{
+public:
+    WalkError(const platform::IoError &error, platform::NarrowString path,
+              platform::NativeString nativePath);
+
+    const platform::NarrowString &Path() const noexcept { return m_path; }
+    const platform::NativeString &NativePath() const noexcept { return m_nativePath; }
+
+private:
+    platform::NarrowString m_path;
+    platform::NativeString m_nativePath;
+};
+
 // What the walk needs from its owner. Every setting is read at its point of use, so a change
 // made during a pump takes effect at its next read.
 class WalkHost
@@ -32,9 +49,9 @@ public:
     virtual bool StopRequested() = 0;
 
     // Called when the subdirectory at the path `path`, whose line was just appended, cannot be
-    // entered (opened or read). True skips it and the walk goes on with the next entry; false
-    // (the default) ends the walk with the error.
-    virtual bool SkipDirectory(platform::NarrowView /*path*/, const platform::IoError & /*error*/)
+    // entered (opened or read); `error` names it (see WalkError). True skips it and the walk goes
+    // on with the next entry; false (the default) ends the walk with the error.
+    virtual bool SkipDirectory(platform::NarrowView /*path*/, const WalkError & /*error*/)
     {
         return false;
     }
@@ -50,10 +67,10 @@ public:
 // Stop ends the walk after at most one further line. Touches neither the process's current
 // directory nor the host beyond the calls above.
 //
-// Throws platform::IoError when a directory cannot be entered or read (also when a read fails
-// part-way, or a path grows past the system's maximum length) unless the host skips it, and
-// passes on whatever AppendLine throws; the lines appended before stay, and every directory the
-// walk holds open is closed.
+// Throws WalkError, naming the directory, when a directory cannot be entered or read (also when
+// a read fails part-way, or a path grows past the system's maximum length; the start directory
+// included) unless the host skips it, and passes on whatever AppendLine throws; the lines
+// appended before stay, and every directory the walk holds open is closed.
 //
 // Directories are read ahead of the walk by up to `readAhead.threads` threads (read_ahead.h
 // tells how); the lines, the points where settings are read, the pumps and the stop checks are

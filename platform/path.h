@@ -51,4 +51,11 @@ std::string WorkingDirectory();
 // "\\server\share\"). Raises IoError when the system refuses the path.
 NativeString AbsoluteDirectory(const std::string &path);
 
+// Why the absolute native path `nativePath` cannot be a directory to list, where the system
+// tells without reading it (following symbolic links): "File not found" when nothing is there
+// (also a link that leads nowhere), "Not a directory" when it names something else. Empty for a
+// directory, and when the system cannot tell (a folder on the way may not be searched): opening
+// it then says why.
+std::string WhyNotADirectory(const NativeString &nativePath);
+
 } // namespace tresvane::platform

@@ -39,4 +39,17 @@ NativeString AbsoluteDirectory(const std::string &path)
     return LogicalAbsolutePath(path, WorkingDirectory());
 }
 
+std::string WhyNotADirectory(const NativeString &nativePath)
+{
+    struct stat st
+    {
+    };
+    if (::stat(nativePath.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return IoError::FromErrno(ENOENT).what();
+        return errno == ENOTDIR ? "Not a directory" : "";
+    }
+    return S_ISDIR(st.st_mode) ? "" : "Not a directory";
+}
+
 } // namespace tresvane::platform

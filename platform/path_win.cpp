@@ -1,5 +1,8 @@
+#include "platform/io_error.h"
 #include "platform/path.h"
 #include "platform/win_util.h"
+
+#include <windows.h>
 
 namespace tresvane::platform {
 namespace {
@@ -23,6 +26,18 @@ NativeString AbsoluteDirectory(const std::string &path)
     while (full.size() > 1 && full.back() == L'\\' && !IsRoot(full))
         full.pop_back();
     return full;
+}
+
+std::string WhyNotADirectory(const NativeString &nativePath)
+{
+    const DWORD attributes = ::GetFileAttributesW(win::ExtendedPath(nativePath).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return IoError::FromLastError(ERROR_FILE_NOT_FOUND).what();
+        return error == ERROR_DIRECTORY ? "Not a directory" : "";
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? "" : "Not a directory";
 }
 
 } // namespace tresvane::platform

@@ -127,6 +127,28 @@ TEST_F(ChooserTest, DirectoryThatCannotBeOpenedShowsTheErrorAndStays)
     EXPECT_EQ(Cwd(), m_tree.Root());
 }
 
+// A directory given on the command line is opened in the chooser as if the user had opened it:
+// relative to the working directory, links kept as written. One that cannot be opened is
+// reported, and the chooser stays where it was.
+TEST_F(ChooserTest, CommandLineDirectoryIsOpenedAtStart)
+{
+    m_tree.Dir("real/deep");
+    m_tree.Link(m_tree.Path("real"), "viewed");
+    ASSERT_EQ(::chdir(m_tree.Root().c_str()), 0);
+    const std::string before = List()->Directory();
+
+    m_window->OpenDirectory("gone");
+    EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("File not found.")});
+    EXPECT_EQ(List()->Directory(), before);
+
+    m_window->OpenDirectory("viewed/deep");
+    EXPECT_EQ(m_recorder.errors.size(), 1u);
+    EXPECT_EQ(List()->Directory(), m_tree.Path("viewed/deep"));
+    EXPECT_EQ(Drives()->currentIndex(), app::DriveIndexOf(Drives()->Drives(), m_tree.Root()));
+    Start()->click();
+    EXPECT_EQ(Lines(), std::vector<std::string> {m_tree.Path("viewed/deep")});
+}
+
 TEST_F(ChooserTest, DriveThatCannotBeReadShowsIoError21AndKeepsTheDirectory)
 {
     const std::string mount = m_tree.Path("unplugged");

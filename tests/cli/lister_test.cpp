@@ -201,25 +201,89 @@ TEST_F(ListerTree, OutputFileThatCannotBeWritten)
     const std::string target = m_tree.Path("nodir/listing.txt");
     const ChildResult run = RunLister({"--output", target, m_root}, "/");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Cannot create file \"" + target + "\". No such file or directory.\n");
+    EXPECT_EQ(run.err,
+              "tresvane-list: Cannot create file \"" + target + "\". No such file or directory.\n");
 }
 
-TEST_F(ListerTree, ErrorKeepsTheLinesSoFar)
+// A DIR that is not there or is no directory is refused before anything is written: no line,
+// no output file touched, one message naming DIR as given.
+TEST_F(ListerTree, MissingOrNotADirectoryIsRefusedBeforeAnyOutput)
 {
-    const std::string gone = m_root + "/gone";
-    const ChildResult run = RunLister({gone}, "/");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, gone + "\r\n");
-    EXPECT_EQ(run.err, "File not found.\n");
-
-    // The output file is replaced only by a complete listing.
+    m_tree.Link(m_root + "/nowhere", "broken");
     const std::string target = m_tree.File("out/kept.txt", "old");
-    const ChildResult toFile = RunLister({"-o", target, gone}, "/");
-    EXPECT_EQ(toFile.status, 1);
-    EXPECT_EQ(toFile.out, "");
-    EXPECT_EQ(toFile.err, "File not found.\nFile \"" + target + "\" was not written.\n");
+    const struct
+    {
+        std::string dir;
+        std::string says;
+    } cases[] = {
+            {m_root + "/gone", "File not found."},
+            {"gone", "File not found."}, // relative: named as given
+            {m_root + "/broken", "File not found."},
+            {m_root + "/a.txt", "Not a directory."},
+            {m_root + "/a.txt/sub", "Not a directory."},
+            {"/dev/null", "Not a directory."},
+    };
+    for (const auto &c : cases) {
+        for (const bool toFile : {false, true}) {
+            std::vector<std::string> args {c.dir};
+            if (toFile)
+                args = {"-o", target, c.dir};
+            const ChildResult run = RunLister(args, m_root);
+            EXPECT_EQ(run.status, 1) << c.dir;
+            EXPECT_EQ(run.out, "") << c.dir;
+            EXPECT_EQ(run.err, "tresvane-list: " + c.dir + ": " + c.says + "\n");
+        }
+    }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(FilesIn(m_tree.Path("out")), std::vector<std::string> {"kept.txt"});
+}
+
+// An error that ends the walk leaves the output file as it was, without a temporary file, and
+// says so after naming the directory. Run as an unprivileged user (root enters any directory).
+TEST(ListerErrors, ErrorLeavesTheOutputFileAsItWas)
+{
+    TempTree tree;
+    tree.File("a/locked/inside.txt");
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(tree.Path("a/locked").c_str(), 0), 0);
+    TempTree outDir;
+    const std::string target = outDir.File("kept.txt", "old");
+    ASSERT_EQ(::chmod(outDir.Root().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const ChildResult run
+            = RunLister({"-o", target, tree.Path("a")}, "/", std::nullopt, {.asNobody = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tresvane-list: " + tree.Path("a/locked")
+                               + ": File access denied.\ntresvane-list: File \"" + target
+                               + "\" was not written.\n");
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(FilesIn(outDir.Root()), std::vector<std::string> {"kept.txt"});
+}
+
+// Standard output that cannot be written (a full device) fails the run with the system's reason,
+// for the help and the version as for a listing.
+TEST_F(ListerTree, WriteErrorOnStandardOutputIsReported)
+{
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string> {"--help"}, {"--version"}, {"-d", m_root}}) {
+        const ChildResult run = RunInChild([&] {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0)
+                return 97;
+            std::vector<char *> argv {const_cast<char *>(TRESVANE_LIST)};
+            std::vector<std::string> copies = args;
+            for (auto &a : copies)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(TRESVANE_LIST, argv.data());
+            return 98;
+        });
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err,
+                  "tresvane-list: Cannot write standard output. No space left on device.\n")
+                << args[0];
+    }
 }
 
 // A FIFO named by -o (or a link to one) gets the listing; it is not replaced by a file.
@@ -260,14 +324,14 @@ TEST(ListerKeepGoing, ReportsTheDirectoryAndGoesOn)
     const ChildResult keepGoing
             = RunLister({"-k", "--eol", "lf", a}, "/", std::nullopt, {.asNobody = true});
     EXPECT_EQ(keepGoing.status, 1);
-    EXPECT_EQ(keepGoing.err, a + "/locked: File access denied.\n");
+    EXPECT_EQ(keepGoing.err, "tresvane-list: " + a + "/locked: File access denied.\n");
     std::vector<std::string> lines = SplitLines(keepGoing.out);
     std::sort(lines.begin() + 1, lines.end());
     EXPECT_EQ(lines, (std::vector<std::string> {a, inOpen, locked, open}));
 
     const ChildResult stops = RunLister({"--eol", "lf", a}, "/", std::nullopt, {.asNobody = true});
     EXPECT_EQ(stops.status, 1);
-    EXPECT_EQ(stops.err, "File access denied.\n");
+    EXPECT_EQ(stops.err, "tresvane-list: " + a + "/locked: File access denied.\n");
     EXPECT_EQ(SplitLines(stops.out).back(), locked);
 }
 
@@ -281,13 +345,15 @@ TEST_F(ListerTree, ConverterUnavailableSaysWhy)
         ::close_range(3, ~0u, 0);
         const rlimit limit {4, 4};
         ::setrlimit(RLIMIT_NOFILE, &limit);
-        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), m_sub.c_str(),
+        const std::string sub = m_root + "/中文"; // the converter is needed for its name
+        ::execl(TRESVANE_LIST, TRESVANE_LIST, "-o", target.c_str(), sub.c_str(),
                 static_cast<char *>(nullptr));
         return 98;
     });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Code page conversion unavailable: UTF-8 to GBK. Too many open files.\nFile \""
+              "tresvane-list: Code page conversion unavailable: UTF-8 to GBK. Too many open "
+              "files.\ntresvane-list: File \""
                       + target + "\" was not written.\n");
 }
 
@@ -399,8 +465,15 @@ TEST(ListerKeepGoing, FifoGetsTheLinesSoFarAfterAnError)
 TEST(ListerUsage, BadUsageExitsWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
-            {"--bogus"}, {"-x"}, {"--encoding", "latin1"}, {"--eol", "cr"}, {"-m"},
-            {"a", "b"},  {""},
+            {"--bogus"},
+            {"-x"},
+            {"--encoding", "latin1"},
+            {"--eol", "cr"},
+            {"-m"},
+            {"a", "b"},
+            {""},
+            {"--ver"},
+            {"--help=x"},
     };
     for (const auto &args : cases) {
         const ChildResult run = RunLister(args, "/");
@@ -486,7 +559,7 @@ TEST_F(BigTree, StopSignalDuringOutputLeavesTheFileAsItWas)
             }
             stoppedInTheWalk = true;
             EXPECT_EQ(run.status, 128 + signal);
-            EXPECT_EQ(run.err, "File \"" + target + "\" was not written.\n");
+            EXPECT_EQ(run.err, "tresvane-list: File \"" + target + "\" was not written.\n");
             EXPECT_EQ(ReadFile(target), "old");
             EXPECT_EQ(FilesIn(outDir.Root()), std::vector<std::string> {"list.txt"});
         }

@@ -230,14 +230,16 @@ TEST_F(ListerTreeWin, OutputFileReplacedWhole)
 
 TEST_F(ListerTreeWin, ErrorsAndExitCodes)
 {
+    // A DIR that is missing or no directory is refused before anything is written.
     const RunResult gone = RunLister({m_tree.Path("gone")}, m_tree.Root());
     EXPECT_EQ(gone.status, 1u);
-    EXPECT_EQ(gone.out, m_root + "\\gone\r\n");
-    EXPECT_EQ(gone.err, "File not found.\n");
+    EXPECT_EQ(gone.out, "");
+    EXPECT_EQ(gone.err, "tresvane-list: " + m_tree.Path("gone") + ": File not found.\n");
 
-    const RunResult file = RunLister({m_tree.Path("a.txt")}, m_tree.Root());
+    const RunResult file = RunLister({"a.txt"}, m_tree.Root());
     EXPECT_EQ(file.status, 1u);
-    EXPECT_EQ(file.err, "I/O error 267.\n");
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(file.err, "tresvane-list: a.txt: Not a directory.\n");
 
     const RunResult usage = RunLister({"--bogus"}, m_tree.Root());
     EXPECT_EQ(usage.status, 2u);
@@ -247,7 +249,8 @@ TEST_F(ListerTreeWin, ErrorsAndExitCodes)
     const RunResult noDir
             = RunLister({"-o", m_tree.Path("nodir\\listing.txt"), "."}, m_tree.Root());
     EXPECT_EQ(noDir.status, 1u);
-    EXPECT_EQ(noDir.err.rfind("Cannot create file \"" + m_tree.Path("nodir\\listing.txt") + "\". ",
+    EXPECT_EQ(noDir.err.rfind("tresvane-list: Cannot create file \""
+                                      + m_tree.Path("nodir\\listing.txt") + "\". ",
                               0),
               0u)
             << noDir.err;

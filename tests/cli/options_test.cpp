@@ -1,6 +1,7 @@
 #include "cli/options.h"
 #include "session/marks.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -92,9 +93,17 @@ TEST(ParseCommandLine, HelpVersionAndUsageErrorsAreReturnedNotPrinted)
     EXPECT_EQ(help.status, ExitStatus::Success);
     EXPECT_EQ(help.text.rfind("Usage: tresvane-list", 0), 0u);
 
-    const CommandLine version = ParseCommandLine({"--version"});
-    EXPECT_EQ(version.action, Action::PrintHelp);
-    EXPECT_EQ(version.text, std::string("tresvane-list ") + TRESVANE_VERSION + "\n");
+    // GNU form: the program, the package and the version first, then copyright and licence.
+    for (const char *asked : {"--version", "--vers"}) {
+        const CommandLine version = ParseCommandLine({asked});
+        EXPECT_EQ(version.action, Action::PrintHelp) << asked;
+        EXPECT_EQ(version.text.substr(0, version.text.find('\n') + 1),
+                  std::string("tresvane-list (Tresvane) ") + TRESVANE_VERSION + "\n");
+        EXPECT_NE(version.text.find("\nCopyright (C) 2"), std::string::npos) << version.text;
+        EXPECT_NE(version.text.find("\nLicense GPLv3+: GNU GPL version 3 or later"),
+                  std::string::npos)
+                << version.text;
+    }
 
     const struct
     {
@@ -106,7 +115,17 @@ TEST(ParseCommandLine, HelpVersionAndUsageErrorsAreReturnedNotPrinted)
             {{"--eol", "cr"}, "unknown line end 'cr'"},
             {{"-m"}, "option '-m' needs a value"},
             {{"a", "b"}, "more than one directory"},
-            {{""}, "the directory is empty"},
+            {{""}, "the directory name is empty"},
+            {{"--ver"},
+             "tresvane-list: option '--ver' is ambiguous; possibilities: '--version' "
+             "'--vertical'\n"},
+            {{"--b=x", "dir"}, "option '--b' is ambiguous; possibilities: '--blank' '--branch'\n"},
+            {{"--help=x"}, "tresvane-list: option '--help' doesn't allow an argument\n"},
+            {{"-d", "--dirs-only=yes"}, "option '--dirs-only' doesn't allow an argument\n"},
+            {{"--mask"}, "tresvane-list: option '--mask' needs a value\n"},
+            {{"-o", "x", "-dm"}, "tresvane-list: option '-m' needs a value\n"},
+            {{"-m", "*", "-dx"}, "tresvane-list: unknown option '-x'\n"},
+            {{"--bogus=1"}, "tresvane-list: unknown option '--bogus=1'\n"},
             {{"-j", "0"}, "bad number of jobs '0'"},
             {{"-j", "257"}, "bad number of jobs '257'"},
             {{"--jobs", "99999999999999999999"}, "bad number of jobs"},
@@ -127,6 +146,23 @@ TEST(ParseCommandLine, HelpVersionAndUsageErrorsAreReturnedNotPrinted)
     }
     // A second reading starts over.
     EXPECT_EQ(ParseCommandLine({"-d"}).action, Action::Run);
+}
+
+// The help fits a terminal of 80 columns: no line reaches the last column, where a terminal
+// would wrap it.
+TEST(ParseCommandLine, HelpFitsEightyColumns)
+{
+    const std::string help = ParseCommandLine({"-h"}).text;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = help.substr(start, end - start);
+        // Every character of the help takes one column; count characters, not bytes.
+        const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LT(columns, 80) << line;
+    }
+    EXPECT_EQ(start, help.size()) << "the help ends with a line break";
 }
 
 } // namespace

@@ -40,24 +40,42 @@ if command -v appstreamcli >/dev/null; then
 else
     echo "appstreamcli is not installed: the AppStream description was not validated"
 fi
-version=$("$root/bin/tresvane-list" --version | awk '{ print $NF }')
+version=$("$root/bin/tresvane-list" --version | head -n1 | awk '{ print $NF }')
 grep -q "<release version=\"$version\"" "$metainfo" \
     || fail "the description's release is not the lister's version $version"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$root/share/applications/tresvane.desktop" || fail "desktop entry"
 fi
 
-# The manual page: every long option of --help is described, and it renders without warnings.
-man_page=$root/share/man/man1/tresvane-list.1.gz
-[ -f "$man_page" ] || fail "no manual page"
-source=$(gzip -dc "$man_page" | sed 's/\\-/-/g')
-options=$("$root/bin/tresvane-list" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
-[ -n "$options" ] || fail "--help names no options"
-for option in $options; do
-    grep -qF -- "$option" <<<"$source" || fail "the manual page does not describe $option"
+# The manual pages: every long option of each program's --help is described, and each renders
+# without warnings.
+for program in tresvane-list tresvane; do
+    man_page=$root/share/man/man1/$program.1.gz
+    [ -f "$man_page" ] || fail "no manual page for $program"
+    source=$(gzip -dc "$man_page" | sed 's/\\-/-/g')
+    options=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/$program" --help \
+        | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+    [ -n "$options" ] || fail "$program --help names no options"
+    for option in $options; do
+        grep -qF -- "$option" <<<"$source" || fail "the manual page does not describe $option"
+    done
+    if command -v man >/dev/null; then
+        warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "the manual page of $program does not render cleanly: $warnings"
+    fi
 done
-if command -v man >/dev/null; then
-    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "the manual page does not render cleanly: $warnings"
-fi
+
+# The copyright (machine-readable) and the changelog, and the licence the programs state.
+doc=$root/share/doc/tresvane
+dep5=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+[ "$(head -n1 "$doc/copyright")" = "Format: $dep5" ] || fail "the copyright file is not machine-readable"
+grep -qx 'License: GPL-3+' "$doc/copyright" || fail "the copyright file names no GPL-3+ licence"
+gzip -dc "$doc/changelog.Debian.gz" | head -n1 | grep -qF "tresvane ($version-" \
+    || fail "the changelog does not start with version $version"
+for program in tresvane-list tresvane; do
+    env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/$program" --version \
+        | grep -qF 'License GPLv3+' || fail "$program --version states no licence"
+done
+grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" \
+    || fail "the AppStream description states another licence"
 echo "installed tree is complete"

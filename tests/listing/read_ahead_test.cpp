@@ -48,7 +48,7 @@ public:
     bool skip = false;
     std::vector<std::string> skipped; // the directories skipped, with the error's code
 
-    bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
+    bool SkipDirectory(platform::NarrowView path, const listing::WalkError &error) override
     {
         if (skip)
             skipped.push_back(std::string(path.Bytes()) + " "

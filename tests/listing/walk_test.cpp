@@ -355,7 +355,7 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
                         bool skip = false;
                         std::string skipped;
                         bool SkipDirectory(platform::NarrowView path,
-                                           const platform::IoError &error) override
+                                           const listing::WalkError &error) override
                         {
                             skipped += std::string(path.Bytes()) + ": " + error.what() + "\n";
                             return skip;
@@ -384,6 +384,49 @@ TEST(WalkErrors, DirectoryThatCannotBeEnteredIsListedThenEndsTheWalk)
     }
 }
 
+// The error that ends a walk names the directory it could not enter, narrow as the listing
+// writes it and native as the file system holds it (a name the code page lacks stays whole).
+TEST(WalkErrors, ErrorNamesTheDirectory)
+{
+    TempTree tree;
+    tree.File("file.txt");
+    tree.File("a/b/\xF0\x9F\x98\x80\xE9\x94\x81/inside.txt"); // a/b/😀锁
+    ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+    const std::string locked = tree.Path("a/b/\xF0\x9F\x98\x80\xE9\x94\x81");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const struct
+    {
+        std::string start;
+        std::string native; // the directory the error names
+        std::string narrow;
+        std::string error;
+    } cases[] = {
+            {tree.Path("gone"), tree.Path("gone"), tree.Path("gone"), "2 File not found"},
+            {tree.Path("file.txt"), tree.Path("file.txt"), tree.Path("file.txt"),
+             "3 Invalid filename"},
+            {tree.Path("a"), locked, tree.Path("a/b/?\xCB\xF8"), "5 File access denied"},
+            {locked, locked, tree.Path("a/b/?\xCB\xF8"), "5 File access denied"},
+    };
+    for (const auto &c : cases) {
+        const tresvane::testing::ChildResult run = tresvane::testing::RunInChild(
+                [&] {
+                    RecordingHost host;
+                    std::string report = "no error";
+                    try {
+                        WalkDirectory(host, c.start);
+                    } catch (const WalkError &e) {
+                        report = std::to_string(static_cast<int>(e.Code())) + " " + e.what() + "\n"
+                                 + e.NativePath() + "\n" + std::string(e.Path().Bytes());
+                    }
+                    std::fputs(report.c_str(), stdout);
+                    return 0;
+                },
+                {.asNobody = true});
+        ASSERT_EQ(run.status, 0) << "could not drop privileges";
+        EXPECT_EQ(run.out, c.error + "\n" + c.native + "\n" + c.narrow) << c.start;
+    }
+}
+
 // The walk goes on past a skipped directory with the entries after it, at every level.
 TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
 {
@@ -400,7 +443,7 @@ TEST(WalkErrors, SkippedDirectoryLetsTheWalkGoOn)
             [&] {
                 struct SkippingHost : RecordingHost
                 {
-                    bool SkipDirectory(platform::NarrowView, const platform::IoError &) override
+                    bool SkipDirectory(platform::NarrowView, const listing::WalkError &) override
                     {
                         return true;
                     }
