@@ -566,7 +566,7 @@ TEST(WalkErrors, PathExactlyAtTheSystemLimitIsEnteredAndOneByteMoreIsNot)
     struct SkippingHost : RecordingHost
     {
         std::vector<std::string> skipped;
-        bool SkipDirectory(platform::NarrowView path, const platform::IoError &error) override
+        bool SkipDirectory(platform::NarrowView path, const WalkError &error) override
         {
             skipped.push_back(std::string(path.Bytes()) + ": " + error.what());
             return true;
