@@ -59,6 +59,9 @@ NarrowString ToAnsi(std::wstring_view native);
 NarrowString ToAnsiLine(std::wstring_view native);
 #endif
 
+// Appends the UTF-8 form of the Unicode character `c`, which is not a surrogate.
+void AppendUtf8(std::string &out, char32_t c);
+
 // Converts narrow text back to UTF-8 (the single byte 0x80 is the euro sign). A byte sequence
 // that is not valid in the code page becomes one "?" per byte it spans.
 std::string FromAnsi(NarrowView ansi);

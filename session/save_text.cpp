@@ -20,25 +20,6 @@ bool IsLowSurrogate(char16_t unit) noexcept
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | c >> 12));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | c >> 18));
-        out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // A character written as "?" that is not itself "?": the code page lacks it.
 bool Lacks(std::u16string_view character)
 {
@@ -56,13 +37,13 @@ std::string Utf8FromUtf16(std::u16string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(utf8, 0x10000 + ((char32_t {unit} - 0xD800) << 10)
-                                     + (char32_t {text[i + 1]} - 0xDC00));
+            platform::AppendUtf8(utf8, 0x10000 + ((char32_t {unit} - 0xD800) << 10)
+                                               + (char32_t {text[i + 1]} - 0xDC00));
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUtf8(utf8, U'\uFFFD');
+            platform::AppendUtf8(utf8, U'\uFFFD');
         } else {
-            AppendUtf8(utf8, unit);
+            platform::AppendUtf8(utf8, unit);
         }
     }
     return utf8;
