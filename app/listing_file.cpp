@@ -1,8 +1,8 @@
 #include "app/listing_file.h"
 
-#include "app/line_store.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "text/line_store.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -106,11 +106,11 @@ void SaveListing(const QTextDocument &document, const std::string &path)
     });
 }
 
-void SaveListing(const LineStore &store, const std::string &path)
+void SaveListing(const text::LineStore &store, const std::string &path)
 {
     WriteInChunks(path, [&](platform::NarrowString &chunk, const auto &spill) {
         for (std::size_t i = 0; i < store.LineCount(); ++i) {
-            chunk.Append(platform::NarrowView(store.Line(i)));
+            chunk.Append(store.Line(i));
             chunk.Append(kLineBreak);
             spill();
         }
