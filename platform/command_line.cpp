@@ -37,7 +37,10 @@ std::string OptionErrorMessage(const option *longOptions, char *const *argv, int
     // ("-dx") may not, and is named by optopt.
     const std::string_view argument = optind > 0 ? argv[optind - 1] : "";
     const bool isLong = StartsWith(argument, "--");
-    if (result == ':') {
+    const bool hasValue = isLong && argument.find('=') != std::string_view::npos;
+    // Some getopt implementations (mingw-w64's) report a value given to an option that takes
+    // none as they report a missing value; a value given with "=" is never missing.
+    if (result == ':' && !hasValue) {
         if (isLong)
             return "option '" + std::string(argument) + "' needs a value";
         return std::string("option '-") + static_cast<char>(optopt) + "' needs a value";
@@ -65,7 +68,7 @@ std::string OptionErrorMessage(const option *longOptions, char *const *argv, int
             return text;
         }
         // A known option with a value it does not take: getopt names it by its value.
-        if (given && optopt != 0 && given->val == optopt && given->has_arg == no_argument)
+        if (given && given->has_arg == no_argument && hasValue)
             return "option '--" + std::string(given->name) + "' doesn't allow an argument";
         if (optopt == 0)
             return "unknown option '" + std::string(argument) + "'";
