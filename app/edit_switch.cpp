@@ -3,6 +3,7 @@
 #include "app/busy_cursor.h"
 #include "app/output_view.h"
 #include "platform/codepage.h"
+#include "text/narrow_text.h"
 
 #include <QDropEvent>
 #include <QLayout>
@@ -95,7 +96,7 @@ QPlainTextEdit *SwitchToEditor(OutputView &view)
         std::size_t inserted = 0; // the characters before the chunk
         std::size_t length = 0; // the chunk's characters
         for (std::size_t i = 0; i < store.LineCount(); ++i) {
-            const std::string_view line = store.Line(i);
+            const std::string_view line = store.Line(i).Bytes();
             // A line of n bytes decodes to at most n characters.
             if (length + line.size() + 1 > static_cast<std::size_t>(chunk.size())) {
                 end.insertText(chunk.first(static_cast<qsizetype>(length)));
@@ -106,9 +107,9 @@ QPlainTextEdit *SwitchToEditor(OutputView &view)
             }
             auto *units = reinterpret_cast<char16_t *>(chunk.data());
             if (i == selection.anchor.line)
-                anchor = inserted + length + Utf16Offset(line, selection.anchor.offset);
+                anchor = inserted + length + text::Utf16Offset(line, selection.anchor.offset);
             if (i == selection.cursor.line)
-                cursor = inserted + length + Utf16Offset(line, selection.cursor.offset);
+                cursor = inserted + length + text::Utf16Offset(line, selection.cursor.offset);
             length += platform::AnsiToUtf16(platform::NarrowView(line), units + length);
             units[length++] = u'\n';
         }

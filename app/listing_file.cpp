@@ -1,8 +1,8 @@
 #include "app/listing_file.h"
 
-#include "app/line_store.h"
 #include "session/listing_file.h"
 #include "session/save_text.h"
+#include "text/line_store.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,11 +36,11 @@ void SaveListing(const QTextDocument &document, const std::string &path)
     file.Commit();
 }
 
-void SaveListing(const LineStore &store, const std::string &path)
+void SaveListing(const text::LineStore &store, const std::string &path)
 {
     session::ListingFile file(path);
     for (std::size_t i = 0; i < store.LineCount(); ++i)
-        file.AddLine(platform::NarrowView(store.Line(i)));
+        file.AddLine(store.Line(i));
     file.Commit();
 }
 

@@ -5,9 +5,11 @@
 
 class QTextDocument;
 
-namespace tresvane::app {
-
+namespace tresvane::text {
 class LineStore;
+} // namespace tresvane::text
+
+namespace tresvane::app {
 
 // The characters of a text that the narrow code page lacks (Save writes each as "?").
 struct LackingCharacters
@@ -30,6 +32,6 @@ LackingCharacters CharactersTheCodePageLacks(const QTextDocument &document);
 void SaveListing(const QTextDocument &document, const std::string &path);
 
 // Writes the lines of `store` as they are, each followed by CR LF; errors as above.
-void SaveListing(const LineStore &store, const std::string &path);
+void SaveListing(const text::LineStore &store, const std::string &path);
 
 } // namespace tresvane::app

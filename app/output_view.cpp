@@ -1,5 +1,8 @@
 #include "app/output_view.h"
 
+#include "app/view/qt_text.h"
+#include "text/narrow_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -17,15 +20,10 @@
 namespace tresvane::app {
 namespace {
 
-// The text a narrow piece of a line is drawn as (see WidthTable::Shown).
+// The text a narrow piece of a line is drawn as.
 QString Shown(std::string_view bytes)
 {
-    QString text = Decode(bytes);
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
-    }
-    return text;
+    return ToQString(text::Shown(bytes));
 }
 
 int ClampToInt(double value)
@@ -66,7 +64,7 @@ bool IsCopy(QKeyEvent *event)
 
 OutputView::OutputView(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_widths(WidthTable::MeasureFont(font()))
+    , m_widths(MeasureFont(font()))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
@@ -107,7 +105,7 @@ void OutputView::FontChanged()
     const QFontMetricsF metrics(font());
     m_rowHeight = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
     m_ascent = static_cast<int>(std::ceil(metrics.ascent()));
-    m_widths.Reset(WidthTable::MeasureFont(font()));
+    m_widths.Reset(MeasureFont(font()));
     // Every width is measured anew, then wrapped anew.
     m_rows.Clear();
     m_rows.SetWrap(false, 0);
@@ -289,7 +287,8 @@ std::uint64_t OutputView::RowOf(TextPosition position) const
     const std::uint64_t first = m_rows.FirstRow(position.line);
     if (m_rows.Rows(position.line) < 2)
         return first;
-    const auto breaks = WrapLine(m_store.Line(position.line), m_widths, m_rows.WrapWidth());
+    const auto breaks
+            = text::WrapLine(m_store.Line(position.line).Bytes(), m_widths, m_rows.WrapWidth());
     return first
            + static_cast<std::uint64_t>(
                    std::upper_bound(breaks.begin(), breaks.end(), position.offset)
@@ -302,10 +301,10 @@ OutputView::RowSpan OutputView::SpanOfRow(std::uint64_t row) const
     SettleLines(line, line + 1);
     const auto k = std::min(static_cast<std::size_t>(row - m_rows.FirstRow(line)),
                             m_rows.Rows(line) - 1);
-    const std::string_view text = m_store.Line(line);
+    const std::string_view text = m_store.Line(line).Bytes();
     if (m_rows.Rows(line) < 2)
         return {line, 0, 0, text.size()};
-    const auto breaks = WrapLine(text, m_widths, m_rows.WrapWidth());
+    const auto breaks = text::WrapLine(text, m_widths, m_rows.WrapWidth());
     return {line, k, k == 0 ? 0 : breaks[k - 1], k < breaks.size() ? breaks[k] : text.size()};
 }
 
@@ -330,7 +329,7 @@ std::size_t OutputView::OffsetAtX(std::string_view line, std::size_t first, std:
     }
     // The end of a row that is not its line's last is the start of the next row: stay before
     // the row's last character.
-    return last < line.size() ? PreviousBoundary(line, last) : last;
+    return last < line.size() ? text::PreviousBoundary(line, last) : last;
 }
 
 TextPosition OutputView::PositionAt(QPointF point) const
@@ -343,7 +342,7 @@ TextPosition OutputView::PositionAt(QPointF point) const
             = y < 0 ? 0 : std::min(rows - 1, static_cast<std::uint64_t>(y / m_rowHeight));
     const RowSpan span = SpanOfRow(row);
     const double x = point.x() + horizontalScrollBar()->value() - kMargin;
-    return {span.line, OffsetAtX(m_store.Line(span.line), span.first, span.last, x)};
+    return {span.line, OffsetAtX(m_store.Line(span.line).Bytes(), span.first, span.last, x)};
 }
 
 QRect OutputView::CursorRect() const
@@ -352,7 +351,7 @@ QRect OutputView::CursorRect() const
     const std::uint64_t row = RowOf(m_selection.cursor);
     if (!m_store.Empty()) {
         const RowSpan span = SpanOfRow(row);
-        x += XOf(m_store.Line(span.line), span.first, m_selection.cursor.offset);
+        x += XOf(m_store.Line(span.line).Bytes(), span.first, m_selection.cursor.offset);
     }
     const double y
             = kMargin + static_cast<double>(row) * m_rowHeight - verticalScrollBar()->value();
@@ -393,7 +392,7 @@ void OutputView::EnsureCursorVisible()
     if (m_wrap || m_store.Empty())
         return;
     QScrollBar *horizontal = horizontalScrollBar();
-    const std::string_view line = m_store.Line(m_selection.cursor.line);
+    const std::string_view line = m_store.Line(m_selection.cursor.line).Bytes();
     const double x = kMargin + XOf(line, 0, m_selection.cursor.offset);
     const int width = viewport()->width();
     if (x - kMargin < horizontal->value())
@@ -404,7 +403,7 @@ void OutputView::EnsureCursorVisible()
 
 // --- selection
 
-void OutputView::SetSelection(const app::Selection &selection)
+void OutputView::SetSelection(const text::Selection &selection)
 {
     m_selection = selection;
     viewport()->update();
@@ -416,7 +415,12 @@ void OutputView::SelectAll()
     if (m_store.Empty())
         return;
     const std::size_t last = m_store.LineCount() - 1;
-    SetSelection({{0, 0}, {last, m_store.Line(last).size()}});
+    SetSelection({{0, 0}, {last, m_store.Line(last).Bytes().size()}});
+}
+
+QString OutputView::SelectedText() const
+{
+    return ToQString(m_selection.Text(m_store));
 }
 
 void OutputView::Copy() const
@@ -444,9 +448,10 @@ TextPosition OutputView::Vertical(TextPosition from, std::int64_t rows) const
     const auto target = static_cast<std::uint64_t>(
             std::clamp(static_cast<std::int64_t>(row) + rows, std::int64_t {0}, last));
     const RowSpan here = SpanOfRow(row);
-    const double x = m_goalX >= 0 ? m_goalX : XOf(m_store.Line(from.line), here.first, from.offset);
+    const double x = m_goalX >= 0 ? m_goalX
+                                  : XOf(m_store.Line(from.line).Bytes(), here.first, from.offset);
     const RowSpan span = SpanOfRow(target);
-    return {span.line, OffsetAtX(m_store.Line(span.line), span.first, span.last, x)};
+    return {span.line, OffsetAtX(m_store.Line(span.line).Bytes(), span.first, span.last, x)};
 }
 
 // --- painting
@@ -479,12 +484,12 @@ void OutputView::paintEvent(QPaintEvent *event)
         // with the lines.
         for (; row <= lastRow && line < m_rows.LineCount(); ++line, k = 0) {
             SettleLines(line, line + 1);
-            const std::string_view text = m_store.Line(line);
+            const std::string_view text = m_store.Line(line).Bytes();
             const std::size_t count = m_rows.Rows(line);
             k = std::min(k, count - 1);
             std::vector<std::size_t> breaks;
             if (count > 1)
-                breaks = WrapLine(text, m_widths, m_rows.WrapWidth());
+                breaks = text::WrapLine(text, m_widths, m_rows.WrapWidth());
             bool lineBreak = false;
             const auto [selFirst, selLast] = m_selection.InLine(line, text.size(), &lineBreak);
             for (; k < count && row <= lastRow; ++k, ++row) {
@@ -544,10 +549,10 @@ void OutputView::scrollContentsBy(int, int)
 
 bool OutputView::WouldChange(QKeyEvent *event) const
 {
-    const TextPosition end = m_store.Empty()
-                                     ? TextPosition {}
-                                     : TextPosition {m_store.LineCount() - 1,
-                                                     m_store.Line(m_store.LineCount() - 1).size()};
+    const TextPosition end
+            = m_store.Empty() ? TextPosition {}
+                              : TextPosition {m_store.LineCount() - 1,
+                                              m_store.Line(m_store.LineCount() - 1).Bytes().size()};
     const bool selected = !m_selection.Empty();
     if (event->matches(QKeySequence::Cut))
         return selected;
@@ -622,14 +627,15 @@ void OutputView::keyPressEvent(QKeyEvent *event)
         if (!select && !event->matches(move.move))
             continue;
         TextPosition to = m_selection.cursor;
-        const std::string_view line = m_store.Empty() ? std::string_view {} : m_store.Line(to.line);
+        const std::string_view line
+                = m_store.Empty() ? std::string_view {} : m_store.Line(to.line).Bytes();
         bool vertical = false;
         switch (move.move) {
         case QKeySequence::MoveToNextChar:
             if (!select && !m_selection.Empty())
                 to = m_selection.End();
             else if (to.offset < line.size())
-                to.offset = NextBoundary(line, to.offset);
+                to.offset = text::NextBoundary(line, to.offset);
             else if (to.line + 1 < m_store.LineCount())
                 to = {to.line + 1, 0};
             break;
@@ -637,16 +643,16 @@ void OutputView::keyPressEvent(QKeyEvent *event)
             if (!select && !m_selection.Empty())
                 to = m_selection.Start();
             else if (to.offset > 0)
-                to.offset = PreviousBoundary(line, to.offset);
+                to.offset = text::PreviousBoundary(line, to.offset);
             else if (to.line > 0)
-                to = {to.line - 1, m_store.Line(to.line - 1).size()};
+                to = {to.line - 1, m_store.Line(to.line - 1).Bytes().size()};
             break;
         case QKeySequence::MoveToNextWord:
             if (to.offset >= line.size()) {
                 if (to.line + 1 < m_store.LineCount())
                     to = {to.line + 1, 0};
             } else {
-                to.offset = WordAt(line, to.offset).second;
+                to.offset = text::WordAt(line, to.offset).second;
                 while (to.offset < line.size() && line[to.offset] == ' ')
                     ++to.offset;
             }
@@ -654,12 +660,12 @@ void OutputView::keyPressEvent(QKeyEvent *event)
         case QKeySequence::MoveToPreviousWord:
             if (to.offset == 0) {
                 if (to.line > 0)
-                    to = {to.line - 1, m_store.Line(to.line - 1).size()};
+                    to = {to.line - 1, m_store.Line(to.line - 1).Bytes().size()};
             } else {
-                std::size_t at = PreviousBoundary(line, to.offset);
+                std::size_t at = text::PreviousBoundary(line, to.offset);
                 while (at > 0 && line[at] == ' ')
-                    at = PreviousBoundary(line, at);
-                to.offset = WordAt(line, at).first;
+                    at = text::PreviousBoundary(line, at);
+                to.offset = text::WordAt(line, at).first;
             }
             break;
         case QKeySequence::MoveToNextLine:
@@ -688,8 +694,9 @@ void OutputView::keyPressEvent(QKeyEvent *event)
                 const RowSpan span = SpanOfRow(RowOf(to));
                 to.offset = move.move == QKeySequence::MoveToStartOfLine
                                     ? span.first
-                                    : (span.last < line.size() ? PreviousBoundary(line, span.last)
-                                                               : span.last);
+                                    : (span.last < line.size()
+                                               ? text::PreviousBoundary(line, span.last)
+                                               : span.last);
             }
             break;
         case QKeySequence::MoveToStartOfBlock:
@@ -703,7 +710,8 @@ void OutputView::keyPressEvent(QKeyEvent *event)
             break;
         case QKeySequence::MoveToEndOfDocument:
             if (!m_store.Empty())
-                to = {m_store.LineCount() - 1, m_store.Line(m_store.LineCount() - 1).size()};
+                to = {m_store.LineCount() - 1,
+                      m_store.Line(m_store.LineCount() - 1).Bytes().size()};
             break;
         default:
             break;
@@ -742,7 +750,7 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const TextPosition at = PositionAt(event->position());
-    const auto [first, last] = WordAt(m_store.Line(at.line), at.offset);
+    const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
     m_wordAnchor = {{at.line, first}, {at.line, last}};
     m_wordSelecting = true;
     m_selecting = true;
@@ -759,7 +767,7 @@ void OutputView::DragTo(QPointF point)
         MoveCursor(at, true);
         return;
     }
-    const auto [first, last] = WordAt(m_store.Line(at.line), at.offset);
+    const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
     if (at < m_wordAnchor.Start()) {
         m_selection.anchor = m_wordAnchor.End();
         MoveCursor({at.line, first}, true);
@@ -859,7 +867,8 @@ void OutputView::inputMethodEvent(QInputMethodEvent *event)
 QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const TextPosition cursor = m_selection.cursor;
-    const std::string_view line = m_store.Empty() ? std::string_view {} : m_store.Line(cursor.line);
+    const std::string_view line
+            = m_store.Empty() ? std::string_view {} : m_store.Line(cursor.line).Bytes();
     switch (query) {
     case Qt::ImEnabled:
         return bool(m_editHandler);
@@ -868,13 +877,13 @@ QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return static_cast<int>(Utf16Offset(line, cursor.offset));
+        return static_cast<int>(text::Utf16Offset(line, cursor.offset));
     case Qt::ImAnchorPosition:
-        return static_cast<int>(Utf16Offset(line, m_selection.anchor.line == cursor.line
-                                                          ? m_selection.anchor.offset
-                                                          : cursor.offset));
+        return static_cast<int>(text::Utf16Offset(line, m_selection.anchor.line == cursor.line
+                                                                ? m_selection.anchor.offset
+                                                                : cursor.offset));
     case Qt::ImSurroundingText:
-        return Decode(line);
+        return DecodeToQString(line);
     case Qt::ImCurrentSelection:
         // A selection of many lines is not worth decoding for this.
         return m_selection.End().line - m_selection.Start().line < 1000 ? SelectedText()

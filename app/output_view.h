@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/line_store.h"
-#include "app/row_map.h"
-#include "app/selection.h"
-#include "app/width_table.h"
+#include "text/line_store.h"
+#include "text/row_map.h"
+#include "text/selection.h"
+#include "text/width_table.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -14,6 +14,12 @@
 class QMenu;
 
 namespace tresvane::app {
+
+using text::LineStore;
+using text::RowMap;
+using text::Selection;
+using text::TextPosition;
+using text::WidthTable;
 
 // The output view: shows the lines of its store, decoding only the lines on screen, wrapped to
 // the view's width when word wrap is on. The user can scroll, select and copy; the first change
@@ -55,9 +61,9 @@ public:
     bool LineWrap() const noexcept { return m_wrap; }
     void SetLineWrap(bool wrap);
 
-    const app::Selection &GetSelection() const noexcept { return m_selection; }
-    void SetSelection(const app::Selection &selection);
-    QString SelectedText() const { return m_selection.Text(m_store); }
+    const text::Selection &GetSelection() const noexcept { return m_selection; }
+    void SetSelection(const text::Selection &selection);
+    QString SelectedText() const;
     void SelectAll();
     // Puts the selected text on the clipboard as Unicode text.
     void Copy() const;
@@ -151,14 +157,14 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
     std::chrono::milliseconds m_refreshInterval = kBusyRefreshInterval;
     QBasicTimer m_refreshTimer;
-    app::Selection m_selection;
+    text::Selection m_selection;
     bool m_wrap = true;
     int m_rowHeight = 1;
     int m_ascent = 0;
     double m_goalX = -1; // the caret's x kept through up and down moves
     bool m_selecting = false;
     bool m_wordSelecting = false;
-    app::Selection m_wordAnchor;
+    text::Selection m_wordAnchor;
     QPointF m_lastMouse;
     QBasicTimer m_autoScroll;
     EditHandler m_editHandler;

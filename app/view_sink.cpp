@@ -18,7 +18,7 @@ ViewSink::ViewSink(OutputView &view)
 std::uint64_t ViewSink::Length() const
 {
     if (!m_editor) {
-        const LineStore &store = m_view.Store();
+        const text::LineStore &store = m_view.Store();
         return store.ByteCount() + store.LineCount();
     }
     return static_cast<std::uint64_t>(m_editorLength) + m_pending.Size();

@@ -143,7 +143,7 @@ TEST_F(StartTest, FullViewEndsTheWalkKeepingTheLinesBefore)
             EXPECT_EQ(lines.front(), "x" + m_tree.Root());
         } else {
             ASSERT_NE(StoreView(), nullptr);
-            const app::LineStore &store = StoreView()->Store();
+            const text::LineStore &store = StoreView()->Store();
             used = static_cast<qsizetype>(store.ByteCount() + store.LineCount());
             EXPECT_EQ(lines.front(), m_tree.Root());
         }

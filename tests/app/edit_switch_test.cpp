@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "support/narrow.h"
+#include "text/narrow_text.h"
 #include "window_fixture.h"
 
 #include <QRegularExpression>
@@ -125,8 +126,9 @@ TEST_F(ViewInWindowTest, HorizontalScrollOfAnUnwrappedViewIsKept)
     const QPoint click(view->viewport()->width() / 2, view->RowHeight() * 5 / 2);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
     const QPoint other(view->viewport()->width() / 3, view->RowHeight() * 15 / 2);
-    const app::TextPosition shown = view->PositionAt(other);
-    const std::size_t shownColumn = app::Utf16Offset(view->Store().Line(shown.line), shown.offset);
+    const text::TextPosition shown = view->PositionAt(other);
+    const std::size_t shownColumn
+            = text::Utf16Offset(view->Store().Line(shown.line).Bytes(), shown.offset);
     QTest::keyClick(view, Qt::Key_Z);
 
     QPlainTextEdit *editor = Editor();

@@ -2,9 +2,10 @@
 // selection by mouse and keyboard, the copied text, the context menu and which keys are changes.
 
 #include "app/output_view.h"
-#include "app/row_map.h"
-#include "app/width_table.h"
+#include "app/view/qt_text.h"
 #include "platform/codepage.h"
+#include "text/row_map.h"
+#include "text/width_table.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +22,7 @@ namespace tresvane::testing {
 namespace {
 
 using app::OutputView;
-using app::TextPosition;
+using text::TextPosition;
 
 class OutputViewTest : public ::testing::Test
 {
@@ -74,11 +75,11 @@ protected:
     // The rows `lines` take wrapped to the view's width, every one settled.
     std::uint64_t WrappedRows(const std::vector<std::string> &lines) const
     {
-        app::WidthTable widths(app::WidthTable::MeasureFont(m_view.font()));
+        text::WidthTable widths(app::MeasureFont(m_view.font()));
         const double width = m_view.viewport()->width() - 2 * OutputView::kMargin;
         std::uint64_t rows = 0;
         for (const std::string &line : lines)
-            rows += app::CountRows(platform::ToAnsi(line).Bytes(), widths, width);
+            rows += text::CountRows(platform::ToAnsi(line).Bytes(), widths, width);
         return rows;
     }
 
@@ -458,7 +459,7 @@ TEST_F(OutputViewTest, LeftAndRightWithoutShiftCollapseASelectionToItsStartAndEn
     m_view.setFocus();
     struct Case
     {
-        app::Selection selection;
+        text::Selection selection;
         Qt::Key key;
         TextPosition caret;
     };

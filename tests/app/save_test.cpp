@@ -1,9 +1,9 @@
 // Save through the real window: the file's bytes, the replace question and failed writes.
 
-#include "app/line_store.h"
 #include "app/listing_file.h"
 #include "platform/codepage.h"
 #include "support/narrow.h"
+#include "text/line_store.h"
 #include "window_fixture.h"
 
 #include <QTest>
@@ -305,7 +305,7 @@ TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
     }
     ASSERT_GT(expected.size(), std::size_t {2} << 20);
 
-    app::LineStore store;
+    text::LineStore store;
     for (const std::string &line : lines)
         store.Append(platform::NarrowView(line));
     const std::string fromStore = dir.Path("store.txt");

@@ -181,7 +181,7 @@ protected:
         std::vector<std::string> lines;
         if (app::OutputView *view = StoreView()) {
             for (std::size_t i = 0; i < view->Store().LineCount(); ++i)
-                lines.push_back(platform::FromAnsi(platform::NarrowView(view->Store().Line(i))));
+                lines.push_back(platform::FromAnsi(view->Store().Line(i)));
             return lines;
         }
         const QStringList all = Editor()->document()->toRawText().split(QChar::ParagraphSeparator);

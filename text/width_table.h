@@ -8,23 +8,21 @@
 #include <memory>
 #include <string_view>
 
-class QFont;
-
-namespace tresvane::app {
+namespace tresvane::text {
 
 // The advance in pixels of every character of the narrow code page in the view's font: one entry
-// per single byte and one per double-byte code, each measured on first use. Advances are
+// per single byte and one per double-byte code, each measured on first use through the front
+// end's measuring function (the font's metrics). Advances are
 // measured, never assumed, so characters the font lacks (shown from a fallback font or as "?")
 // come out as wide as they are drawn.
 class WidthTable
 {
 public:
-    // Measures the advance of one character given in UTF-16.
+    // Measures the advance of one character, given as the UTF-16 text it is drawn as (Shown in
+    // narrow_text.h).
     using Measure = std::function<double(std::u16string_view character)>;
 
     explicit WidthTable(Measure measure);
-    // Measures with the metrics of `font`.
-    static Measure MeasureFont(const QFont &font);
 
     // Forgets every advance and measures from now on with `measure` (a new font).
     void Reset(Measure measure);
@@ -37,10 +35,6 @@ public:
     }
     // The sum of the advances of the characters of `line`.
     double Width(std::string_view line);
-
-    // The text a character is drawn as: control characters are drawn as a blank, anything else
-    // as the code page's decoder gives it.
-    static std::u16string Shown(std::string_view character);
 
 private:
     // The advance of the character at `line[i]` from `advances` when it was measured already,
@@ -71,4 +65,4 @@ private:
     std::unique_ptr<std::array<float, 256 + 65536>> m_advances;
 };
 
-} // namespace tresvane::app
+} // namespace tresvane::text

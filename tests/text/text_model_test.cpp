@@ -1,16 +1,16 @@
-// The pieces under the output view, without a window: the line store, character widths and wrap
-// positions, the row map and the selection.
+// The text model without a front end: the line store, character widths and wrap positions, the
+// row map and the selection.
 
-#include "app/large_memory.h"
-#include "app/line_store.h"
-#include "app/output_view.h"
-#include "app/row_map.h"
-#include "app/selection.h"
-#include "app/width_table.h"
 #include "platform/codepage.h"
 #include "support/narrow.h"
+#include "text/large_memory.h"
+#include "text/line_store.h"
+#include "text/narrow_text.h"
+#include "text/row_map.h"
+#include "text/selection.h"
+#include "text/width_table.h"
+#include "two_columns.h"
 
-#include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -19,22 +19,11 @@
 namespace tresvane::testing {
 namespace {
 
-using app::LineStore;
-using app::RowMap;
-using app::Selection;
-using app::TextPosition;
-using app::WidthTable;
-
-// A font of 6-pixel Latin columns in which every other character is 12 pixels wide.
-WidthTable TwoColumnTable()
-{
-    return WidthTable([](std::u16string_view text) {
-        double width = 0;
-        for (const char16_t c : text)
-            width += c < 0x80 ? 6 : 12;
-        return width;
-    });
-}
+using text::LineStore;
+using text::RowMap;
+using text::Selection;
+using text::TextPosition;
+using text::WidthTable;
 
 std::string Gbk(const char *utf8)
 {
@@ -61,18 +50,18 @@ TEST(LineStoreTest, KeepsEveryLineAcrossBlocksAndGivesItsMemoryBack)
     ASSERT_EQ(store.LineCount(), lines.size());
     EXPECT_EQ(store.ByteCount(), bytes);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        ASSERT_EQ(store.Line(i), lines[i]) << "line " << i;
+        ASSERT_EQ(store.Line(i).Bytes(), lines[i]) << "line " << i;
 
     store.Clear();
     EXPECT_TRUE(store.Empty());
     EXPECT_EQ(store.ByteCount(), 0u);
     store.Append(platform::NarrowView::Ascii("again"));
-    EXPECT_EQ(store.Line(0), "again");
+    EXPECT_EQ(store.Line(0), platform::NarrowView::Ascii("again"));
 }
 
 TEST(LargeMemoryTest, ArraysKeepTheirValuesAsTheyGrowPastTheLargeSizeAndShrink)
 {
-    std::vector<std::uint32_t, app::LargeAllocator<std::uint32_t>> values;
+    std::vector<std::uint32_t, text::LargeAllocator<std::uint32_t>> values;
     // Small, then large (several huge pages and a part of one), then small again.
     for (std::uint32_t i = 0; i < 1'300'000; ++i)
         values.push_back(i * 7);
@@ -84,11 +73,11 @@ TEST(LargeMemoryTest, ArraysKeepTheirValuesAsTheyGrowPastTheLargeSizeAndShrink)
 
     // A block of the store's size is writable end to end.
     const std::size_t size = LineStore::kBlockSize + 3;
-    auto *memory = static_cast<unsigned char *>(app::AllocateLarge(size));
+    auto *memory = static_cast<unsigned char *>(text::AllocateLarge(size));
     memory[0] = 1;
     memory[size - 1] = 2;
     EXPECT_EQ(memory[0] + memory[size - 1], 3);
-    app::FreeLarge(memory, size);
+    text::FreeLarge(memory, size);
 }
 
 TEST(WrapTest, BreaksAfterABlankElseAtTheLastCharacterThatFits)
@@ -116,7 +105,7 @@ TEST(WrapTest, BreaksAfterABlankElseAtTheLastCharacterThatFits)
     for (const Case &c : cases) {
         SCOPED_TRACE(platform::FromAnsi(platform::NarrowView(c.line)) + " at "
                      + std::to_string(c.width));
-        EXPECT_EQ(app::WrapLine(c.line, widths, c.width), c.breaks);
+        EXPECT_EQ(text::WrapLine(c.line, widths, c.width), c.breaks);
     }
 }
 
@@ -126,7 +115,7 @@ TEST(WrapTest, AdvancesAreMeasuredNotAssumed)
     WidthTable widths([](std::u16string_view text) { return text[0] < 0x80 ? 6.0 : 18.0; });
     const std::string line = Gbk("文件ab");
     EXPECT_EQ(widths.Width(line), 48);
-    EXPECT_EQ(app::WrapLine(line, widths, 36), (std::vector<std::size_t> {4}));
+    EXPECT_EQ(text::WrapLine(line, widths, 36), (std::vector<std::size_t> {4}));
     // A byte that is not a character of the code page is shown, and measured, as "?".
     EXPECT_EQ(widths.Width("\xFF"), 6);
 }
@@ -138,29 +127,10 @@ TEST(WrapTest, ControlCharactersAndDeleteAreMeasuredAsTheBlankTheyAreDrawnAs)
     for (const char *control : {"\x01", "\t", "\x1F", "\x7F"}) {
         SCOPED_TRACE(static_cast<int>(*control));
         EXPECT_EQ(widths.Width(control), 4);
-        EXPECT_EQ(WidthTable::Shown(control), u" ");
+        EXPECT_EQ(text::Shown(control), u" ");
     }
     EXPECT_EQ(widths.Width("~"), 9);
     EXPECT_EQ(widths.Width("a\177b"), 22);
-}
-
-TEST(WrapTest, WidthsAndWrapPositionsFollowTheViewFont)
-{
-    const QFont font = app::OutputView::DefaultFont();
-    const QFontMetricsF metrics(font);
-    WidthTable widths(WidthTable::MeasureFont(font));
-    const auto advance
-            = [&](const char *utf8) { return metrics.horizontalAdvance(QString::fromUtf8(utf8)); };
-    for (const char *text : {"Latin text", "文件目录", "├─│", "a├─文件 b"}) {
-        SCOPED_TRACE(text);
-        EXPECT_NEAR(widths.Width(Gbk(text)), advance(text), 0.01);
-    }
-    // Wrapped just past the width of "├──文件 ", the rest goes to the next row, whatever the
-    // characters' advances are.
-    const std::string line = Gbk("├──文件 listing 目录");
-    const double width = advance("├──文件 ") + advance("l") / 2;
-    EXPECT_EQ(app::WrapLine(line, widths, width),
-              (std::vector<std::size_t> {Gbk("├──文件 ").size(), Gbk("├──文件 listing ").size()}));
 }
 
 // Lines of words, blanks, marks and Chinese of random lengths.
@@ -223,8 +193,8 @@ TEST(RowMapTest, AnswersFirstRowAndLineAtRowAsAFullCountWould)
             double widest = 0;
             for (std::size_t line = 0; line < lines.size(); ++line) {
                 const std::size_t count
-                        = wrap ? app::WrapLine(lines[line], widths, width).size() + 1 : 1;
-                EXPECT_EQ(app::CountRows(lines[line], widths, wrap ? width : 1e9), count);
+                        = wrap ? text::WrapLine(lines[line], widths, width).size() + 1 : 1;
+                EXPECT_EQ(text::CountRows(lines[line], widths, wrap ? width : 1e9), count);
                 widest = std::max(widest, widths.Width(lines[line]));
                 ASSERT_EQ(rows.FirstRow(line), row) << "line " << line;
                 ASSERT_EQ(rows.Rows(line), count) << "line " << line;
@@ -255,19 +225,20 @@ TEST(SelectionTest, SelectedTextIsUnicodeWithLineBreaksBetweenLines)
     struct Case
     {
         TextPosition anchor, cursor;
-        QString text;
+        std::u16string text;
     };
     const std::size_t afterMarks = Gbk("├─").size();
     const Case cases[] = {
-            {{0, 1}, {0, 3}, QStringLiteral("oo")},
-            {{1, afterMarks}, {1, afterMarks + 4}, QStringLiteral("文件")},
+            {{0, 1}, {0, 3}, u"oo"},
+            {{1, afterMarks}, {1, afterMarks + 4}, u"文件"},
             // Backwards, across an empty line, up to the end of the last line.
-            {{3, Gbk("|目录").size()}, {0, 2}, QStringLiteral("ot\n├─文件.txt\n\n|目录")},
-            {{1, 0}, {2, 0}, QStringLiteral("├─文件.txt\n")},
-            {{2, 0}, {2, 0}, QString()},
+            {{3, Gbk("|目录").size()}, {0, 2}, u"ot\n├─文件.txt\n\n|目录"},
+            {{1, 0}, {2, 0}, u"├─文件.txt\n"},
+            {{2, 0}, {2, 0}, std::u16string()},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(::testing::Message() << c.anchor.line << ":" << c.anchor.offset << " to "
+                                          << c.cursor.line << ":" << c.cursor.offset);
         const Selection selection {c.anchor, c.cursor};
         EXPECT_EQ(selection.Text(store), c.text);
     }
@@ -283,21 +254,21 @@ TEST(SelectionTest, CharacterBoundariesAndWords)
 {
     // "啊" is B0 A1: its trail byte is a lead byte too, so boundaries are counted from the start.
     const std::string line = Gbk("啊啊 ab_c, 目录");
-    EXPECT_EQ(app::BoundaryAtOrBefore(line, 1), 0u);
-    EXPECT_EQ(app::BoundaryAtOrBefore(line, 3), 2u);
-    EXPECT_EQ(app::NextBoundary(line, 0), 2u);
-    EXPECT_EQ(app::PreviousBoundary(line, 4), 2u);
-    EXPECT_EQ(app::PreviousBoundary(line, 5), 4u);
-    EXPECT_EQ(app::Utf16Offset(line, 4), 2u);
-    EXPECT_EQ(app::Utf16Offset(line, 6), 4u);
+    EXPECT_EQ(text::BoundaryAtOrBefore(line, 1), 0u);
+    EXPECT_EQ(text::BoundaryAtOrBefore(line, 3), 2u);
+    EXPECT_EQ(text::NextBoundary(line, 0), 2u);
+    EXPECT_EQ(text::PreviousBoundary(line, 4), 2u);
+    EXPECT_EQ(text::PreviousBoundary(line, 5), 4u);
+    EXPECT_EQ(text::Utf16Offset(line, 4), 2u);
+    EXPECT_EQ(text::Utf16Offset(line, 6), 4u);
 
     using Range = std::pair<std::size_t, std::size_t>;
-    EXPECT_EQ(app::WordAt(line, 3), (Range {0, 4}));
-    EXPECT_EQ(app::WordAt(line, 6), (Range {5, 9})); // "ab_c"
-    EXPECT_EQ(app::WordAt(line, 9), (Range {9, 10})); // ","
-    EXPECT_EQ(app::WordAt(line, 12), (Range {11, 15})); // "目录"
-    EXPECT_EQ(app::WordAt(line, 99), (Range {11, 15}));
-    EXPECT_EQ(app::WordAt("", 0), (Range {0, 0}));
+    EXPECT_EQ(text::WordAt(line, 3), (Range {0, 4}));
+    EXPECT_EQ(text::WordAt(line, 6), (Range {5, 9})); // "ab_c"
+    EXPECT_EQ(text::WordAt(line, 9), (Range {9, 10})); // ","
+    EXPECT_EQ(text::WordAt(line, 12), (Range {11, 15})); // "目录"
+    EXPECT_EQ(text::WordAt(line, 99), (Range {11, 15}));
+    EXPECT_EQ(text::WordAt("", 0), (Range {0, 0}));
 }
 
 } // namespace

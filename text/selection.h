@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <algorithm>
 #include <compare>
 #include <cstddef>
-#include <string_view>
+#include <string>
 #include <utility>
 
-namespace tresvane::app {
+namespace tresvane::text {
 
 class LineStore;
 
@@ -33,21 +33,7 @@ struct Selection
     std::pair<std::size_t, std::size_t> InLine(std::size_t line, std::size_t lineLength,
                                                bool *lineBreak = nullptr) const noexcept;
     // The selected text in UTF-16, lines joined by "\n".
-    QString Text(const LineStore &store) const;
+    std::u16string Text(const LineStore &store) const;
 };
 
-// Offsets of the character boundaries of a narrow line next to `offset`.
-std::size_t NextBoundary(std::string_view line, std::size_t offset) noexcept;
-std::size_t PreviousBoundary(std::string_view line, std::size_t offset) noexcept;
-// The boundary at or before `offset`.
-std::size_t BoundaryAtOrBefore(std::string_view line, std::size_t offset) noexcept;
-// The UTF-16 length of the first `offset` bytes of a narrow line.
-std::size_t Utf16Offset(std::string_view line, std::size_t offset);
-// The byte range of the word at `offset` (letters, digits and "_", or a run of blanks, or one
-// other character).
-std::pair<std::size_t, std::size_t> WordAt(std::string_view line, std::size_t offset);
-
-// The UTF-16 form of a narrow line.
-QString Decode(std::string_view line);
-
-} // namespace tresvane::app
+} // namespace tresvane::text

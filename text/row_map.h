@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/large_memory.h"
+#include "text/large_memory.h"
 
 #include <chrono>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tresvane::app {
+namespace tresvane::text {
 
 class LineStore;
 class WidthTable;
@@ -82,4 +82,4 @@ private:
     double m_wrapWidth = 0;
 };
 
-} // namespace tresvane::app
+} // namespace tresvane::text

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "app/large_memory.h"
 #include "platform/narrow_string.h"
+#include "text/large_memory.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <vector>
 
-namespace tresvane::app {
+namespace tresvane::text {
 
 // The lines of a listing as the walk made them: narrow (GBK) bytes without line breaks, kept in
 // blocks of a few mebibytes so that the text grows without ever being copied. A line never
@@ -29,7 +28,7 @@ public:
     std::size_t LineCount() const noexcept { return m_lines.size(); }
     bool Empty() const noexcept { return m_lines.empty(); }
     // Line `index` (< LineCount()); valid until the store is cleared.
-    std::string_view Line(std::size_t index) const noexcept;
+    platform::NarrowView Line(std::size_t index) const noexcept;
     // The bytes of all lines, without line breaks.
     std::uint64_t ByteCount() const noexcept { return m_byteCount; }
 
@@ -55,4 +54,4 @@ private:
     std::uint64_t m_byteCount = 0;
 };
 
-} // namespace tresvane::app
+} // namespace tresvane::text

@@ -1,12 +1,12 @@
-#include "app/line_store.h"
+#include "text/line_store.h"
 
-#include "app/large_memory.h"
+#include "text/large_memory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-namespace tresvane::app {
+namespace tresvane::text {
 
 LineStore::Block::Block(std::size_t capacity)
     : data(static_cast<char *>(AllocateLarge(capacity)), LargeDeleter {capacity})
@@ -36,14 +36,14 @@ void LineStore::Clear() noexcept
     m_byteCount = 0;
 }
 
-std::string_view LineStore::Line(std::size_t index) const noexcept
+platform::NarrowView LineStore::Line(std::size_t index) const noexcept
 {
     const LineStart start = m_lines[index];
     const Block &block = m_blocks[start.block];
     const std::size_t end = index + 1 < m_lines.size() && m_lines[index + 1].block == start.block
                                     ? m_lines[index + 1].offset
                                     : block.size;
-    return {block.data.get() + start.offset, end - start.offset};
+    return platform::NarrowView({block.data.get() + start.offset, end - start.offset});
 }
 
-} // namespace tresvane::app
+} // namespace tresvane::text

@@ -1,13 +1,13 @@
-#include "app/row_map.h"
+#include "text/row_map.h"
 
-#include "app/line_store.h"
-#include "app/width_table.h"
+#include "text/line_store.h"
+#include "text/width_table.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-namespace tresvane::app {
+namespace tresvane::text {
 namespace {
 
 // Calls `onBreak(offset)` for every row after the first of `line` wrapped to `width`.
@@ -71,7 +71,7 @@ std::uint16_t RowMap::Estimate(std::size_t line, std::size_t bytes) const noexce
 void RowMap::Catch(const LineStore &store, WidthTable &widths)
 {
     for (std::size_t line = m_widths.size(); line < store.LineCount(); ++line) {
-        const std::string_view text = store.Line(line);
+        const std::string_view text = store.Line(line).Bytes();
         m_widths.push_back(static_cast<float>(widths.Width(text)));
         m_maxWidth = std::max(m_maxWidth, static_cast<double>(m_widths.back()));
         const std::uint16_t rows = Estimate(line, text.size());
@@ -142,8 +142,8 @@ bool RowMap::Settle(const LineStore &store, WidthTable &widths, std::size_t firs
     for (std::size_t line = first; line < last && m_estimated > 0; ++line) {
         if (!(m_rows[line] & kEstimated))
             continue;
-        const auto rows = static_cast<std::uint16_t>(
-                std::min<std::size_t>(CountRows(store.Line(line), widths, m_wrapWidth), kCount));
+        const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(
+                CountRows(store.Line(line).Bytes(), widths, m_wrapWidth), kCount));
         const std::int64_t delta = static_cast<std::int64_t>(rows)
                                    - static_cast<std::int64_t>(m_rows[line] & kCount);
         m_rows[line] = rows;
@@ -193,4 +193,4 @@ std::size_t RowMap::LineAtRow(std::uint64_t row) const noexcept
     return std::min(lines, n - 1);
 }
 
-} // namespace tresvane::app
+} // namespace tresvane::text

@@ -1,11 +1,13 @@
-#include "app/large_memory.h"
+#include "text/large_memory.h"
 
 #include <cstdint>
-#if defined(__linux__)
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
 #include <sys/mman.h>
 #endif
 
-namespace tresvane::app {
+namespace tresvane::text {
 namespace {
 
 #if defined(__linux__)
@@ -41,6 +43,11 @@ void *AllocateLarge(std::size_t bytes)
     // Where the system has no huge pages this changes nothing.
     ::madvise(memory, size, MADV_HUGEPAGE);
     return memory;
+#elif defined(_WIN32)
+    void *memory = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
 #else
     return ::operator new(bytes);
 #endif
@@ -50,9 +57,13 @@ void FreeLarge(void *memory, std::size_t bytes) noexcept
 {
 #if defined(__linux__)
     ::munmap(memory, Mapped(bytes));
+#elif defined(_WIN32)
+    static_cast<void>(bytes);
+    ::VirtualFree(memory, 0, MEM_RELEASE);
 #else
+    static_cast<void>(bytes);
     ::operator delete(memory);
 #endif
 }
 
-} // namespace tresvane::app
+} // namespace tresvane::text

@@ -4,11 +4,13 @@
 #include <memory>
 #include <new>
 
-namespace tresvane::app {
+namespace tresvane::text {
 
-// Memory for the view's large arrays (the text of a listing, its line starts and row counts),
-// in the largest pages the system gives for it (transparent huge pages on Linux): touching fresh
-// memory a small page at a time costs more than the data written to it.
+// Memory for the text model's large arrays (the text of a listing, its line starts and row
+// counts), mapped straight from the system rather than from the heap, in the largest pages it
+// gives for it without privileges (transparent huge pages on Linux; on Windows pages of the
+// normal size, as large pages need a privilege the user rarely holds): touching fresh memory a
+// small page at a time costs more than the data written to it.
 //
 // Allocates `bytes` (> 0); throws std::bad_alloc.
 void *AllocateLarge(std::size_t bytes);
@@ -52,4 +54,4 @@ public:
     template<typename U> bool operator==(const LargeAllocator<U> &) const noexcept { return true; }
 };
 
-} // namespace tresvane::app
+} // namespace tresvane::text

@@ -1,13 +1,11 @@
-#include "app/width_table.h"
+#include "text/width_table.h"
 
 #include "platform/codepage.h"
+#include "text/narrow_text.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QString>
 #include <algorithm>
 
-namespace tresvane::app {
+namespace tresvane::text {
 
 WidthTable::WidthTable(Measure measure)
     : m_advances(std::make_unique<std::array<float, 256 + 65536>>())
@@ -15,29 +13,10 @@ WidthTable::WidthTable(Measure measure)
     Reset(std::move(measure));
 }
 
-WidthTable::Measure WidthTable::MeasureFont(const QFont &font)
-{
-    return [metrics = QFontMetricsF(font)](std::u16string_view character) {
-        return metrics.horizontalAdvance(
-                QString::fromUtf16(character.data(), static_cast<qsizetype>(character.size())));
-    };
-}
-
 void WidthTable::Reset(Measure measure)
 {
     m_measure = std::move(measure);
     m_advances->fill(-1.0F);
-}
-
-std::u16string WidthTable::Shown(std::string_view character)
-{
-    std::u16string text(character.size(), u'\0');
-    text.resize(platform::AnsiToUtf16(platform::NarrowView(character), text.data()));
-    for (char16_t &c : text) {
-        if (c < 0x20 || c == 0x7F)
-            c = u' ';
-    }
-    return text;
 }
 
 double WidthTable::Measured(std::size_t slot, std::string_view character)
@@ -72,4 +51,4 @@ double WidthTable::Width(std::string_view line)
     return width;
 }
 
-} // namespace tresvane::app
+} // namespace tresvane::text
