@@ -1,10 +1,10 @@
 #include "app/tfmain.h"
 
 #include "app/busy_cursor.h"
-#include "app/edit_switch.h"
+#include "app/view/edit_switch.h"
 #include "app/error_report.h"
 #include "app/listing_file.h"
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "app/view_sink.h"
 #include "app/window_placement.h"
 #include "maker_page/maker_page_view.h"

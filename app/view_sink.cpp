@@ -1,7 +1,7 @@
 #include "app/view_sink.h"
 
-#include "app/edit_switch.h"
-#include "app/output_view.h"
+#include "app/view/edit_switch.h"
+#include "app/view/output_view.h"
 #include "platform/codepage.h"
 
 #include <QPlainTextEdit>

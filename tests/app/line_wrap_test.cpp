@@ -1,7 +1,7 @@
 // Word wrap is on by default and "自动换行" in the context menu of the view, and of the editor
 // that takes its place, turns it off and on.
 
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "window_fixture.h"
 
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 // The output view on its own, on the offscreen display: following the end, wrapping, scrolling,
 // selection by mouse and keyboard, the copied text, the context menu and which keys are changes.
 
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "platform/codepage.h"
 #include "text/row_map.h"
@@ -138,7 +138,7 @@ TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAll
     EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 99u);
     // Lines held back are still the view's: the caret can go to them.
     QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(m_view.GetSelection().cursor.line, 199u);
+    EXPECT_EQ(m_view.CurrentSelection().cursor.line, 199u);
     m_view.SetBusy(false); // the end of the walk shows them all
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
     EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 199u);
@@ -226,7 +226,7 @@ TEST_F(OutputViewTest, ScrollsByWheelAndKeys)
     EXPECT_GT(Vertical()->value(), m_view.viewport()->height() / 2);
     QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
-    EXPECT_EQ(m_view.GetSelection().cursor, (TextPosition {499, 8}));
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {499, 8}));
 
     QTest::keyClick(&m_view, Qt::Key_Home, Qt::ControlModifier);
     const QPointF inside(50, 50);
@@ -376,7 +376,7 @@ TEST_F(OutputViewTest, ClearForgetsTheLinesAndTheWidestOfThem)
 
     m_view.Clear();
     EXPECT_TRUE(m_view.Store().Empty());
-    EXPECT_TRUE(m_view.GetSelection().Empty());
+    EXPECT_TRUE(m_view.CurrentSelection().Empty());
     EXPECT_EQ(m_view.horizontalScrollBar()->maximum(), 0);
     // The next listing's horizontal range is that of its own lines.
     Append({"short", "lines"});
@@ -484,8 +484,8 @@ TEST_F(OutputViewTest, LeftAndRightWithoutShiftCollapseASelectionToItsStartAndEn
                      + (c.key == Qt::Key_Right ? ", Right" : ", Left"));
         m_view.SetSelection(c.selection);
         QTest::keyClick(&m_view, c.key);
-        EXPECT_EQ(m_view.GetSelection().cursor, c.caret);
-        EXPECT_TRUE(m_view.GetSelection().Empty());
+        EXPECT_EQ(m_view.CurrentSelection().cursor, c.caret);
+        EXPECT_TRUE(m_view.CurrentSelection().Empty());
     }
 }
 
@@ -509,8 +509,8 @@ TEST_F(OutputViewTest, AClickPutsTheCaretBeforeOrAfterACharacterByTheHalfItHits)
         const double width = Advance(c.character);
         const double x = Advance(c.before) + (c.rightHalf ? width * 3 / 4 : width / 4);
         QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, At(0, x));
-        EXPECT_EQ(m_view.GetSelection().cursor, (TextPosition {0, c.offset}));
-        EXPECT_TRUE(m_view.GetSelection().Empty());
+        EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {0, c.offset}));
+        EXPECT_TRUE(m_view.CurrentSelection().Empty());
     }
 }
 

@@ -1,7 +1,7 @@
 // The text model through Qt: advances measured in the view's font, and the model's own reading
 // of characters (words, blanks) against Qt's for every character of the code page.
 
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "support/narrow.h"
 #include "text/narrow_text.h"

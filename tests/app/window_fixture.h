@@ -5,7 +5,7 @@
 
 #include "app/directory_list_box.h"
 #include "app/error_report.h"
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "app/tfmain.h"
 #include "platform/codepage.h"
 #include "support/temp_tree.h"

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "text/caret.h"
 #include "text/line_store.h"
-#include "text/row_map.h"
+#include "text/row_layout.h"
 #include "text/selection.h"
-#include "text/width_table.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -16,16 +17,16 @@ class QMenu;
 namespace tresvane::app {
 
 using text::LineStore;
-using text::RowMap;
 using text::Selection;
 using text::TextPosition;
-using text::WidthTable;
 
-// The output view: shows the lines of its store, decoding only the lines on screen, wrapped to
-// the view's width when word wrap is on. The user can scroll, select and copy; the first change
-// the user makes (typing, paste, cut, delete, Enter, an input method, a drop) is handed to the
-// edit handler, which takes the text elsewhere to edit it (see edit_switch.h). Without an edit
-// handler the view is read-only.
+// The output view, the widget and its state: shows the lines of its store, decoding only the lines
+// on screen, wrapped to the view's width when word wrap is on. The user can scroll, select and
+// copy; the first change the user makes (typing, paste, cut, delete, Enter, an input method, a
+// drop) is handed to the edit handler, which takes the text elsewhere to edit it (see
+// edit_switch.h). Without an edit handler the view is read-only. Its units: output_view.cpp (state,
+// scrolling and the geometry of rows in pixels), output_view_paint.cpp (painting),
+// output_view_input.cpp (keys, mouse, menu, input methods and drops).
 class OutputView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -61,7 +62,7 @@ public:
     bool LineWrap() const noexcept { return m_wrap; }
     void SetLineWrap(bool wrap);
 
-    const text::Selection &GetSelection() const noexcept { return m_selection; }
+    const Selection &CurrentSelection() const noexcept { return m_selection; }
     void SetSelection(const text::Selection &selection);
     QString SelectedText() const;
     void SelectAll();
@@ -119,37 +120,43 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    struct RowSpan
+    // Where the text stands in the viewport, taken before a change of the rows and kept after
+    // it: the top row with the pixels scrolled into it, or the end while the view shows it.
+    struct TopPlace
     {
-        std::size_t line;
-        std::size_t row; // within the line
-        std::size_t first, last; // its bytes
+        std::size_t line = 0;
+        std::size_t row = 0;
+        double offset = 0;
+        bool atEnd = false;
     };
 
     void FontChanged();
     double WrapWidth() const;
     void UpdateWrap();
     void UpdateScrollBars();
-    std::uint64_t RowOf(TextPosition position) const;
-    RowSpan SpanOfRow(std::uint64_t row) const;
-    // Makes the row counts of lines [first, last) exact; the scroll range follows soon after.
-    void SettleLines(std::size_t first, std::size_t last) const;
-    void ScheduleSettle() const;
+    // The end of a text taller than the viewport is in sight.
+    bool AtEnd() const;
+    TopPlace TakeTopPlace() const;
+    void KeepTopRow(const TopPlace &place);
+    // The y of the top of row `row` in the text, scrolled to the top.
+    double RowTop(std::uint64_t row) const noexcept;
     void SettleSome();
     void ShowNewRows();
-    double XOf(std::string_view line, std::size_t first, std::size_t offset) const;
-    std::size_t OffsetAtX(std::string_view line, std::size_t first, std::size_t last,
-                          double x) const;
+    void Select(const Selection &selection);
     void MoveCursor(TextPosition to, bool keepAnchor);
-    TextPosition Vertical(TextPosition from, std::int64_t rows) const;
+    void ApplyCaretMove(text::CaretMove move, bool extend);
     bool Edit(QEvent &change);
     bool WouldChange(QKeyEvent *event) const;
     void DragTo(QPointF point);
+    void AutoScroll();
+    void AcceptTextDrag(QDropEvent *event);
 
     LineStore m_store;
-    mutable WidthTable m_widths;
-    mutable RowMap m_rows;
-    mutable QBasicTimer m_settleTimer; // settles estimated rows while the view is idle
+    // The layout measures characters on first use and makes estimated row counts exact when a
+    // row is asked for: caches that change no answer, filled by const questions too (painting,
+    // the caret's rectangle for an input method). The settle timer they start is part of them.
+    mutable text::RowLayout m_layout;
+    mutable QTimer m_settleTimer; // settles estimated rows while the view is idle
     bool m_busy = false;
     // The rows the scroll range was last given new lines for, and when; no time while the next
     // lines are to show at once (the first of a walk, or after a clear).
@@ -157,14 +164,14 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
     std::chrono::milliseconds m_refreshInterval = kBusyRefreshInterval;
     QBasicTimer m_refreshTimer;
-    text::Selection m_selection;
+    Selection m_selection;
     bool m_wrap = true;
     int m_rowHeight = 1;
     int m_ascent = 0;
     double m_goalX = -1; // the caret's x kept through up and down moves
     bool m_selecting = false;
     bool m_wordSelecting = false;
-    text::Selection m_wordAnchor;
+    Selection m_wordAnchor;
     QPointF m_lastMouse;
     QBasicTimer m_autoScroll;
     EditHandler m_editHandler;

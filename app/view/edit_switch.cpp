@@ -1,7 +1,7 @@
-#include "app/edit_switch.h"
+#include "app/view/edit_switch.h"
 
 #include "app/busy_cursor.h"
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "platform/codepage.h"
 #include "text/narrow_text.h"
 
@@ -68,7 +68,7 @@ QPlainTextEdit *SwitchToEditor(OutputView &view)
     editor->setHorizontalScrollBarPolicy(view.horizontalScrollBarPolicy());
 
     const LineStore &store = view.Store();
-    const Selection selection = view.GetSelection();
+    const Selection selection = view.CurrentSelection();
     const auto [topLine, topRow] = view.TopRow();
     const int left = view.horizontalScrollBar()->value();
 

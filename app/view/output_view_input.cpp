@@ -1,0 +1,353 @@
+// Input to the output view: keys (the caret's moves, copy, select all, and the changes handed
+// to the edit handler), the mouse with its auto-scroll, the context menu, input methods and
+// drops.
+
+#include "app/view/output_view.h"
+#include "app/view/qt_text.h"
+#include "text/narrow_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace tresvane::app {
+namespace {
+
+// Keys that only move the caret, with or without extending the selection.
+struct Move
+{
+    QKeySequence::StandardKey move, select;
+    text::CaretMove caret;
+};
+constexpr Move kMoves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, text::CaretMove::NextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         text::CaretMove::PreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, text::CaretMove::NextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
+         text::CaretMove::PreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, text::CaretMove::NextRow},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
+         text::CaretMove::PreviousRow},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, text::CaretMove::NextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         text::CaretMove::PreviousPage},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
+         text::CaretMove::StartOfRow},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, text::CaretMove::EndOfRow},
+        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock,
+         text::CaretMove::StartOfLine},
+        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock,
+         text::CaretMove::EndOfLine},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         text::CaretMove::StartOfText},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         text::CaretMove::EndOfText},
+};
+
+bool IsCopy(QKeyEvent *event)
+{
+    return event->matches(QKeySequence::Copy)
+           || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
+}
+
+} // namespace
+
+bool OutputView::WouldChange(QKeyEvent *event) const
+{
+    const TextPosition end = m_layout.End();
+    const bool selected = !m_selection.Empty();
+    if (event->matches(QKeySequence::Cut))
+        return selected;
+    if (event->matches(QKeySequence::Paste)) {
+        const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
+        return clip && clip->hasText() && !clip->text().isEmpty();
+    }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        return selected || m_selection.cursor != TextPosition {};
+    case Qt::Key_Delete:
+        return selected || m_selection.cursor != end;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Control with Alt is AltGr on some keyboards, which types characters.
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
+        return false;
+    if (modifiers & Qt::MetaModifier)
+        return false;
+    const QChar c = text.at(0);
+    return c.isPrint() || c.isSurrogate() || c == QLatin1Char('\t');
+}
+
+bool OutputView::Edit(QEvent &change)
+{
+    if (!m_editHandler)
+        return false;
+    // The handler may put another widget in the view's place; nothing of the view is used after.
+    const EditHandler handler = m_editHandler;
+    handler(change);
+    return true;
+}
+
+bool OutputView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        bool ours = IsCopy(key) || key->matches(QKeySequence::SelectAll)
+                    || (m_editHandler && WouldChange(key));
+        for (const Move &move : kMoves)
+            ours = ours || key->matches(move.move) || key->matches(move.select);
+        if (ours) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void OutputView::ApplyCaretMove(text::CaretMove move, bool extend)
+{
+    const bool page = move == text::CaretMove::NextPage || move == text::CaretMove::PreviousPage;
+    const std::int64_t pageRows = std::max(1, viewport()->height() / m_rowHeight - 1);
+    const text::CaretStep step
+            = text::MoveCaret(m_layout, m_selection, move, extend, m_goalX, pageRows);
+    if (page) {
+        QScrollBar *bar = verticalScrollBar();
+        const bool down = move == text::CaretMove::NextPage;
+        bar->setValue(bar->value() + static_cast<int>(down ? pageRows : -pageRows) * m_rowHeight);
+    }
+    m_goalX = step.goalX;
+    Select(step.selection);
+}
+
+void OutputView::keyPressEvent(QKeyEvent *event)
+{
+    if (IsCopy(event)) {
+        Copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
+    for (const Move &move : kMoves) {
+        const bool select = event->matches(move.select);
+        if (select || event->matches(move.move)) {
+            ApplyCaretMove(move.caret, select);
+            return;
+        }
+    }
+    if (m_editHandler && WouldChange(event)) {
+        Edit(*event);
+        return;
+    }
+    event->ignore();
+}
+
+void OutputView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_goalX = -1;
+    m_wordSelecting = false;
+    m_selecting = true;
+    m_lastMouse = event->position();
+    MoveCursor(PositionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_store.Empty()) {
+        event->ignore();
+        return;
+    }
+    const TextPosition at = PositionAt(event->position());
+    const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
+    m_wordAnchor = {{at.line, first}, {at.line, last}};
+    m_wordSelecting = true;
+    m_selecting = true;
+    Select(m_wordAnchor);
+}
+
+void OutputView::DragTo(QPointF point)
+{
+    const TextPosition at = PositionAt(point);
+    if (!m_wordSelecting) {
+        MoveCursor(at, true);
+        return;
+    }
+    const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
+    if (at < m_wordAnchor.Start()) {
+        m_selection.anchor = m_wordAnchor.End();
+        MoveCursor({at.line, first}, true);
+    } else {
+        m_selection.anchor = m_wordAnchor.Start();
+        MoveCursor({at.line, std::max(last, at.offset)}, true);
+    }
+}
+
+void OutputView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_selecting || !(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    m_lastMouse = event->position();
+    DragTo(m_lastMouse);
+    if (viewport()->rect().contains(m_lastMouse.toPoint()))
+        m_autoScroll.stop();
+    else if (!m_autoScroll.isActive())
+        m_autoScroll.start(50, this);
+}
+
+void OutputView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_selecting = false;
+    m_autoScroll.stop();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && !m_selection.Empty())
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+}
+
+void OutputView::AutoScroll()
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (m_lastMouse.y() < 0)
+        bar->setValue(bar->value() - m_rowHeight);
+    else if (m_lastMouse.y() > viewport()->height())
+        bar->setValue(bar->value() + m_rowHeight);
+    DragTo(m_lastMouse);
+}
+
+void OutputView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = CreateContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+QMenu *OutputView::CreateContextMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("OutputViewMenu"));
+    QAction *copy = menu->addAction(QStringLiteral("复制(&C)"), this, [this] { Copy(); });
+    copy->setObjectName(QStringLiteral("copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!m_selection.Empty());
+    menu->addSeparator();
+    QAction *all = menu->addAction(QStringLiteral("全选(&A)"), this, [this] { SelectAll(); });
+    all->setObjectName(QStringLiteral("selectAll"));
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!m_store.Empty());
+    if (m_menuExtender)
+        m_menuExtender(*menu);
+    return menu;
+}
+
+void OutputView::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (m_editHandler
+        && (!event->commitString().isEmpty() || !event->preeditString().isEmpty()
+            || event->replacementLength() > 0)) {
+        Edit(*event);
+        return;
+    }
+    event->accept();
+}
+
+QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const TextPosition cursor = m_selection.cursor;
+    const std::string_view line
+            = m_store.Empty() ? std::string_view {} : m_store.Line(cursor.line).Bytes();
+    switch (query) {
+    case Qt::ImEnabled:
+        return bool(m_editHandler);
+    case Qt::ImCursorRectangle:
+        return CursorRect();
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(text::Utf16Offset(line, cursor.offset));
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(text::Utf16Offset(line, m_selection.anchor.line == cursor.line
+                                                                ? m_selection.anchor.offset
+                                                                : cursor.offset));
+    case Qt::ImSurroundingText:
+        return DecodeToQString(line);
+    case Qt::ImCurrentSelection:
+        // A selection of many lines is not worth decoding for this.
+        return m_selection.End().line - m_selection.Start().line < 1000 ? SelectedText()
+                                                                        : QString();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void OutputView::AcceptTextDrag(QDropEvent *event)
+{
+    if (m_editHandler && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void OutputView::dragEnterEvent(QDragEnterEvent *event)
+{
+    AcceptTextDrag(event);
+}
+
+void OutputView::dragMoveEvent(QDragMoveEvent *event)
+{
+    AcceptTextDrag(event);
+}
+
+void OutputView::dropEvent(QDropEvent *event)
+{
+    if (!m_editHandler || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    // The dropped text goes in at the caret, put where it was dropped.
+    const TextPosition at = PositionAt(event->position());
+    m_selection = {at, at};
+    event->acceptProposedAction();
+    Edit(*event);
+}
+
+void OutputView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void OutputView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace tresvane::app
