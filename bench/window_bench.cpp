@@ -10,7 +10,7 @@
 #include "app/directory_list_box.h"
 #include "app/drive_combo_box.h"
 #include "app/error_report.h"
-#include "app/output_view.h"
+#include "app/view/output_view.h"
 #include "app/tfmain.h"
 #include "maker_page/maker_page.h"
 #include "maker_page/maker_page_view.h"
