@@ -98,16 +98,9 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string> &argumen
             {"version", no_argument, nullptr, Version},
             {nullptr, 0, nullptr, 0},
     };
-    std::string program = kProgramName;
-    std::vector<char *> argv {program.data()};
-    for (std::string &a : ours)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(argv.size() - 1);
-    opterr = 0;
-    optind = 0; // start over, also when called a second time
+    platform::GetoptArguments args(kProgramName, ours);
     int c;
-    while ((c = getopt_long(argc, argv.data(), ":h", kLongOptions, nullptr)) != -1) {
+    while ((c = args.Next(":h", kLongOptions)) != -1) {
         switch (c) {
         case 'h':
             return Result(WindowCommandLine::Action::Print, kUsage, 0);
@@ -115,13 +108,13 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string> &argumen
             return Result(WindowCommandLine::Action::Print,
                           platform::VersionText(kProgramName, TRESVANE_VERSION), 0);
         default:
-            return UsageError(platform::OptionErrorMessage(kLongOptions, argv.data(), c));
+            return UsageError(platform::OptionErrorMessage(kLongOptions, args.Vector(), c));
         }
     }
-    if (argc - optind > 1)
+    if (args.Count() - optind > 1)
         return UsageError("more than one directory given");
-    if (argc - optind == 1) {
-        result.directory = argv[static_cast<std::size_t>(optind)];
+    if (args.Count() - optind == 1) {
+        result.directory = args.Vector()[optind];
         if (result.directory->empty())
             return UsageError("the directory name is empty (use . for the current directory)");
     }

@@ -99,20 +99,12 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
             {"version", no_argument, nullptr, Version},
             {nullptr, 0, nullptr, 0},
     };
-    std::string program = kProgramName;
-    std::vector<std::string> copies = arguments;
-    std::vector<char *> argv {program.data()};
-    for (std::string &a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(argv.size() - 1);
+    platform::GetoptArguments args(kProgramName, arguments);
 
     CommandLine result;
     Options &options = result.options;
-    opterr = 0;
-    optind = 0; // start over, also when called a second time
     int c;
-    while ((c = getopt_long(argc, argv.data(), ":m:dsko:hj:", kLongOptions, nullptr)) != -1) {
+    while ((c = args.Next(":m:dsko:hj:", kLongOptions)) != -1) {
         switch (c) {
         case 'm':
             options.mask = optarg;
@@ -183,13 +175,13 @@ CommandLine ParseCommandLine(const std::vector<std::string> &arguments)
         case Version:
             return Print(platform::VersionText(kProgramName, TRESVANE_VERSION));
         default:
-            return UsageError(platform::OptionErrorMessage(kLongOptions, argv.data(), c));
+            return UsageError(platform::OptionErrorMessage(kLongOptions, args.Vector(), c));
         }
     }
-    if (argc - optind > 1)
+    if (args.Count() - optind > 1)
         return UsageError("more than one directory given");
-    if (argc - optind == 1)
-        options.directory = argv[static_cast<std::size_t>(optind)];
+    if (args.Count() - optind == 1)
+        options.directory = args.Vector()[optind];
     if (options.directory.empty())
         return UsageError("the directory name is empty (use . for the current directory)");
     return result;

@@ -23,6 +23,24 @@ std::string_view LongName(std::string_view argument)
 
 } // namespace
 
+GetoptArguments::GetoptArguments(std::string_view program,
+                                 const std::vector<std::string> &arguments)
+{
+    m_strings.reserve(arguments.size() + 1);
+    m_strings.emplace_back(program);
+    m_strings.insert(m_strings.end(), arguments.begin(), arguments.end());
+    for (std::string &s : m_strings)
+        m_vector.push_back(s.data());
+    m_vector.push_back(nullptr);
+    opterr = 0;
+    optind = 0;
+}
+
+int GetoptArguments::Next(const char *shortOptions, const option *longOptions) noexcept
+{
+    return getopt_long(Count(), m_vector.data(), shortOptions, longOptions, nullptr);
+}
+
 std::string UsageErrorText(std::string_view program, std::string_view what)
 {
     std::string text(program);

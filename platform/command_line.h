@@ -6,8 +6,29 @@
 #include <getopt.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tresvane::platform {
+
+// The arguments as getopt_long reads them: a writable vector of the program's name, copies of
+// the arguments and a null. Making one starts getopt over (optind 0) with its own messages off
+// (opterr 0), so a command line can be read a second time.
+class GetoptArguments
+{
+public:
+    GetoptArguments(std::string_view program, const std::vector<std::string> &arguments);
+    GetoptArguments(const GetoptArguments &) = delete;
+    GetoptArguments &operator=(const GetoptArguments &) = delete;
+
+    int Count() const noexcept { return static_cast<int>(m_vector.size()) - 1; }
+    char **Vector() noexcept { return m_vector.data(); }
+    // getopt_long's next result for these arguments.
+    int Next(const char *shortOptions, const option *longOptions) noexcept;
+
+private:
+    std::vector<std::string> m_strings;
+    std::vector<char *> m_vector;
+};
 
 // The usage error "PROGRAM: WHAT" and the line that points to --help, each ended by a line break.
 std::string UsageErrorText(std::string_view program, std::string_view what);
