@@ -15,8 +15,10 @@ TEST(NarrowTextTest, ControlCharactersAreShownAsBlanksAndEverythingElseAsDecoded
 {
     EXPECT_EQ(text::Shown(AnsiBytes("a\tb\x01\x1F\x7F~ 文件├─")), u"a b   ~ 文件├─");
     EXPECT_EQ(text::Decode(AnsiBytes("a\tb ├─目录")), u"a\tb ├─目录");
-    // A byte that is not a character of the code page is "?", shown and decoded.
-    EXPECT_EQ(text::Shown("\xFF"), u"?");
+    // A byte that is not a character of the code page is "?", shown and decoded: a lead byte
+    // with nothing after it. (0xFF is no such byte everywhere: Windows pairs it with U+F8F5.)
+    EXPECT_EQ(text::Shown("\x81"), u"?");
+    EXPECT_EQ(text::Shown("a\x81"), u"a?");
     EXPECT_EQ(text::Shown(""), u"");
 }
 

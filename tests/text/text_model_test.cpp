@@ -117,7 +117,7 @@ TEST(WrapTest, AdvancesAreMeasuredNotAssumed)
     EXPECT_EQ(widths.Width(line), 48);
     EXPECT_EQ(text::WrapLine(line, widths, 36), (std::vector<std::size_t> {4}));
     // A byte that is not a character of the code page is shown, and measured, as "?".
-    EXPECT_EQ(widths.Width("\xFF"), 6);
+    EXPECT_EQ(widths.Width("\x81"), 6);
 }
 
 TEST(WrapTest, ControlCharactersAndDeleteAreMeasuredAsTheBlankTheyAreDrawnAs)
