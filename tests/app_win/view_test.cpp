@@ -9,7 +9,7 @@ namespace {
 class ViewTest : public WindowTest
 {
 protected:
-    winapp::OutputView &View() { return window->View(); }
+    winapp::OutputView &View() { return m_window->View(); }
     HWND ViewWindow() { return Item(Control::RichEdit1); }
     void Append(const std::string &utf8) { View().Store().Append(platform::ToAnsi(utf8)); }
 

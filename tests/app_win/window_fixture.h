@@ -27,35 +27,35 @@ protected:
         winapp::Dialogs &dialogs = winapp::CurrentDialogs();
         m_savedDialogs = dialogs;
         dialogs.showError = [this](HWND, const std::wstring &caption, const std::wstring &text) {
-            errorCaptions.push_back(caption);
-            errors.push_back(text);
+            m_errorCaptions.push_back(caption);
+            m_errors.push_back(text);
         };
         dialogs.askSaveFileName = [this](HWND, const std::wstring &previous) {
-            offeredSavePaths.push_back(previous);
-            return saveAnswer;
+            m_offeredSavePaths.push_back(previous);
+            return m_saveAnswer;
         };
         dialogs.confirm = [this](HWND, const std::wstring &question) {
-            questions.push_back(question);
-            return confirmAnswer;
+            m_questions.push_back(question);
+            return m_confirmAnswer;
         };
-        window = std::make_unique<winapp::TFMain>();
-        window->Session().SetPumpSlice(std::chrono::milliseconds {0});
-        ::ShowWindow(window->Handle(), SW_SHOW);
-        ::SetForegroundWindow(window->Handle());
-        ::SetActiveWindow(window->Handle());
+        m_window = std::make_unique<winapp::TFMain>();
+        m_window->Session().SetPumpSlice(std::chrono::milliseconds {0});
+        ::ShowWindow(m_window->Handle(), SW_SHOW);
+        ::SetForegroundWindow(m_window->Handle());
+        ::SetActiveWindow(m_window->Handle());
     }
 
     void TearDown() override
     {
-        window.reset();
+        m_window.reset();
         SetKeys({});
         winapp::CurrentDialogs() = m_savedDialogs;
     }
 
-    HWND Item(Control control) const { return window->Item(control); }
+    HWND Item(Control control) const { return m_window->Item(control); }
     void Click(Control control) { ::SendMessageW(Item(control), BM_CLICK, 0, 0); }
     // Makes `directory` the chosen one, as opening it in the directory chooser does.
-    void Choose(const std::string &directory) { window->Directories().Open(Wide(directory)); }
+    void Choose(const std::string &directory) { m_window->Directories().Open(Wide(directory)); }
 
     // Holds the modifier keys `keys` (VK_CONTROL, VK_SHIFT) down for the thread, as the system
     // keeps them while the user holds them; none for an empty list.
@@ -71,10 +71,10 @@ protected:
     void Press(int key)
     {
         HWND focus = ::GetFocus();
-        ::PostMessageW(focus ? focus : window->Handle(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        ::PostMessageW(focus ? focus : window->Handle(), WM_KEYUP, static_cast<WPARAM>(key),
+        ::PostMessageW(focus ? focus : m_window->Handle(), WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        ::PostMessageW(focus ? focus : m_window->Handle(), WM_KEYUP, static_cast<WPARAM>(key),
                        static_cast<LPARAM>(0xC0000001));
-        window->PumpMessages();
+        m_window->PumpMessages();
     }
 
     std::wstring Text(Control control) const
@@ -88,19 +88,19 @@ protected:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        const text::LineStore &store = window->View().Store();
+        const text::LineStore &store = m_window->View().Store();
         for (std::size_t i = 0; i < store.LineCount(); ++i)
             lines.emplace_back(store.Line(i).Bytes());
         return lines;
     }
 
-    std::unique_ptr<winapp::TFMain> window;
-    std::vector<std::wstring> errors;
-    std::vector<std::wstring> errorCaptions;
-    std::vector<std::wstring> questions;
-    std::vector<std::wstring> offeredSavePaths;
-    std::wstring saveAnswer;
-    bool confirmAnswer = true;
+    std::unique_ptr<winapp::TFMain> m_window;
+    std::vector<std::wstring> m_errors;
+    std::vector<std::wstring> m_errorCaptions;
+    std::vector<std::wstring> m_questions;
+    std::vector<std::wstring> m_offeredSavePaths;
+    std::wstring m_saveAnswer;
+    bool m_confirmAnswer = true;
 
 private:
     winapp::Dialogs m_savedDialogs;

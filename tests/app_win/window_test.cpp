@@ -74,31 +74,31 @@ protected:
     // Saves the view through Save (the dialog answering `path`) and gives the file's bytes.
     std::string SaveTo(const std::string &path)
     {
-        saveAnswer = Wide(path);
+        m_saveAnswer = Wide(path);
         Click(Control::Button1);
         return ReadFile(path);
     }
 
-    TempTree tree;
-    TempTree scratch;
+    TempTree m_tree;
+    TempTree m_scratch;
 };
 
 TEST_F(CommandsTest, StartListsTheTreeAndSaveWritesTheListerBytes)
 {
-    MakeTree(tree);
-    Choose(tree.Root());
+    MakeTree(m_tree);
+    Choose(m_tree.Root());
     Click(Control::Button2);
 
-    const std::string expected = ListerOutput(tree.Root());
+    const std::string expected = ListerOutput(m_tree.Root());
     ASSERT_FALSE(expected.empty());
     // The view holds the lister's lines; the saved file its bytes: GBK, each line ended by CR LF.
     EXPECT_EQ(Lines(), SplitLines(expected));
-    const std::string saved = SaveTo(scratch.Path("listing.txt"));
+    const std::string saved = SaveTo(m_scratch.Path("listing.txt"));
     EXPECT_EQ(saved, expected);
     EXPECT_NE(saved.find(platform::ToAnsi(std::string("说明.txt")).Bytes()), std::string::npos);
     EXPECT_EQ(saved.substr(saved.size() - 2), "\r\n");
     EXPECT_TRUE(::IsWindowEnabled(Item(Control::Button2)));
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(m_errors.empty());
 
     // A second Start gives the same listing, not an appended one.
     Click(Control::Button2);
@@ -109,10 +109,10 @@ TEST_F(CommandsTest, StopDuringAWalkKeepsTheLinesSoFar)
 {
     for (const char *dir : {"one", "two", "three"}) {
         for (const char *file : {"x.txt", "y.txt", "z.txt"})
-            tree.File(std::string(dir) + "/" + file);
+            m_tree.File(std::string(dir) + "/" + file);
     }
-    Choose(tree.Root());
-    const std::vector<std::string> all = SplitLines(ListerOutput(tree.Root()));
+    Choose(m_tree.Root());
+    const std::vector<std::string> all = SplitLines(ListerOutput(m_tree.Root()));
     // The click waits in the queue until the walk's first pump.
     ::PostMessageW(Item(Control::Stop), BM_CLICK, 0, 0);
     Click(Control::Button2);
@@ -126,23 +126,23 @@ TEST_F(CommandsTest, StopDuringAWalkKeepsTheLinesSoFar)
     std::string kept;
     for (const std::string &line : lines)
         kept += line + "\r\n";
-    EXPECT_EQ(SaveTo(scratch.Path("stopped.txt")), kept);
+    EXPECT_EQ(SaveTo(m_scratch.Path("stopped.txt")), kept);
 }
 
 TEST_F(CommandsTest, StopBeforeStartDoesNotHoldBackTheNextWalk)
 {
-    MakeTree(tree);
-    Choose(tree.Root());
+    MakeTree(m_tree);
+    Choose(m_tree.Root());
     Click(Control::Stop);
     Click(Control::Button2);
-    EXPECT_EQ(Lines(), SplitLines(ListerOutput(tree.Root())));
+    EXPECT_EQ(Lines(), SplitLines(ListerOutput(m_tree.Root())));
 }
 
 TEST_F(CommandsTest, SpaceModeSwitchedDuringTheWalkTakesEffectFromTheNextLine)
 {
-    tree.File("sub/a.txt");
-    tree.File("sub/b.txt");
-    Choose(tree.Root());
+    m_tree.File("sub/a.txt");
+    m_tree.File("sub/b.txt");
+    Choose(m_tree.Root());
     // Handled at the walk's first pump, which comes after the first file line of "sub" read the
     // setting and before it is appended: the switch shows from the next file on.
     ::PostMessageW(Item(Control::CbSpace), BM_CLICK, 0, 0);
@@ -160,16 +160,16 @@ TEST_F(CommandsTest, SpaceModeSwitchedDuringTheWalkTakesEffectFromTheNextLine)
 TEST_F(CommandsTest, ShortcutsPressTheirButtons)
 {
     for (const char *dir : {"one", "two", "three"})
-        tree.File(std::string(dir) + "/x.txt");
-    Choose(tree.Root());
-    const std::vector<std::string> all = SplitLines(ListerOutput(tree.Root()));
+        m_tree.File(std::string(dir) + "/x.txt");
+    Choose(m_tree.Root());
+    const std::vector<std::string> all = SplitLines(ListerOutput(m_tree.Root()));
     ::SetFocus(Item(Control::EFileType));
 
     // F5 starts; Esc, waiting behind it, stops the walk at its first pump.
     HWND focus = ::GetFocus();
     ::PostMessageW(focus, WM_KEYDOWN, VK_F5, 1);
     ::PostMessageW(focus, WM_KEYDOWN, VK_ESCAPE, 1);
-    window->PumpMessages();
+    m_window->PumpMessages();
     ASSERT_GE(Lines().size(), 1u);
     EXPECT_LT(Lines().size(), all.size());
 
@@ -179,70 +179,71 @@ TEST_F(CommandsTest, ShortcutsPressTheirButtons)
     EXPECT_EQ(Lines(), all);
 
     // Ctrl+S saves.
-    saveAnswer = Wide(scratch.Path("keys.txt"));
+    m_saveAnswer = Wide(m_scratch.Path("keys.txt"));
     Press('S');
     SetKeys({});
-    EXPECT_EQ(offeredSavePaths.size(), 1u);
-    EXPECT_EQ(SplitLines(ReadFile(scratch.Path("keys.txt"))), all);
+    EXPECT_EQ(m_offeredSavePaths.size(), 1u);
+    EXPECT_EQ(SplitLines(ReadFile(m_scratch.Path("keys.txt"))), all);
 }
 
 TEST_F(CommandsTest, SaveOffersThePreviousFileAndAsksBeforeAReplace)
 {
-    tree.File("a.txt");
-    Choose(tree.Root());
+    m_tree.File("a.txt");
+    Choose(m_tree.Root());
     Click(Control::Button2);
-    const std::string path = scratch.Path("out.txt");
+    const std::string path = m_scratch.Path("out.txt");
 
     SaveTo(path);
-    ASSERT_EQ(offeredSavePaths.size(), 1u);
-    EXPECT_TRUE(offeredSavePaths[0].empty());
-    EXPECT_TRUE(questions.empty()); // a new file: nothing to ask
+    ASSERT_EQ(m_offeredSavePaths.size(), 1u);
+    EXPECT_TRUE(m_offeredSavePaths[0].empty());
+    EXPECT_TRUE(m_questions.empty()); // a new file: nothing to ask
 
     // The second Save offers the first one's file, and asks before replacing it; No keeps it.
-    scratch.File("out.txt", "old");
-    confirmAnswer = false;
+    m_scratch.File("out.txt", "old");
+    m_confirmAnswer = false;
     EXPECT_EQ(SaveTo(path), "old");
-    ASSERT_EQ(offeredSavePaths.size(), 2u);
-    EXPECT_EQ(offeredSavePaths[1], Wide(path));
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_NE(questions[0].find(Wide(path)), std::wstring::npos);
+    ASSERT_EQ(m_offeredSavePaths.size(), 2u);
+    EXPECT_EQ(m_offeredSavePaths[1], Wide(path));
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_NE(m_questions[0].find(Wide(path)), std::wstring::npos);
 
-    confirmAnswer = true;
+    m_confirmAnswer = true;
     EXPECT_EQ(SplitLines(SaveTo(path)), Lines());
 
     // A cancelled dialog writes nothing.
-    saveAnswer.clear();
+    m_saveAnswer.clear();
     Click(Control::Button1);
-    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(m_questions.size(), 2u);
 }
 
 TEST_F(CommandsTest, SaveOfAnEmptyViewWritesAnEmptyFile)
 {
-    scratch.File("full.txt", "old text");
-    EXPECT_EQ(SaveTo(scratch.Path("full.txt")), "");
+    m_scratch.File("full.txt", "old text");
+    EXPECT_EQ(SaveTo(m_scratch.Path("full.txt")), "");
 }
 
 TEST_F(CommandsTest, ErrorsGoToOneReportWithTheTitleAndAFullStop)
 {
-    const std::string gone = tree.Dir("gone");
+    const std::string gone = m_tree.Dir("gone");
     Choose(gone);
-    ::SetCurrentDirectoryW(Wide(tree.Root()).c_str());
+    ::SetCurrentDirectoryW(Wide(m_tree.Root()).c_str());
     ::RemoveDirectoryW(Wide(gone).c_str());
     Click(Control::Button2);
 
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errorCaptions[0], winapp::ApplicationTitle());
-    EXPECT_EQ(errors[0], L"File not found.");
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errorCaptions[0], winapp::ApplicationTitle());
+    EXPECT_EQ(m_errors[0], L"File not found.");
     EXPECT_EQ(Lines(), std::vector<std::string> {platform::ToAnsi(std::string(gone)).Bytes()});
     EXPECT_TRUE(::IsWindowEnabled(Item(Control::Button2)));
 
     // A file that cannot be created: the message ends in its own full stop, none is added.
-    saveAnswer = Wide(scratch.Path("no such folder\\out.txt"));
+    m_saveAnswer = Wide(m_scratch.Path("no such folder\\out.txt"));
     Click(Control::Button1);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1].rfind(L"Cannot create file", 0), 0u) << platform::Utf8FromNative(errors[1]);
-    EXPECT_NE(errors[1].back(), L' ');
-    EXPECT_EQ(errors[1].find(L".."), std::wstring::npos);
+    ASSERT_EQ(m_errors.size(), 2u);
+    EXPECT_EQ(m_errors[1].rfind(L"Cannot create file", 0), 0u)
+            << platform::Utf8FromNative(m_errors[1]);
+    EXPECT_NE(m_errors[1].back(), L' ');
+    EXPECT_EQ(m_errors[1].find(L".."), std::wstring::npos);
 }
 
 TEST(ProgramTitleTest, IsTheFileNameCutAtItsFirstFullStopInLowerCaseAfterTheFirstCharacter)
@@ -376,44 +377,44 @@ protected:
 
 TEST_F(SplitterTest, DragSetsThePanelWidthNeverBelowThirtyAndClosesItAtThirty)
 {
-    EXPECT_EQ(window->Panel2Width(), winapp::TFMain::kPanel2Width);
+    EXPECT_EQ(m_window->Panel2Width(), winapp::TFMain::kPanel2Width);
     EXPECT_EQ(ViewLeft(), 1 + winapp::TFMain::kPanel2Width + 3);
 
     Drag(-85);
-    EXPECT_EQ(window->Panel2Width(), 100);
+    EXPECT_EQ(m_window->Panel2Width(), 100);
     EXPECT_EQ(ViewLeft(), 1 + 100 + 3);
 
     Drag(-69);
-    EXPECT_EQ(window->Panel2Width(), 31);
+    EXPECT_EQ(m_window->Panel2Width(), 31);
     EXPECT_TRUE(::IsWindowVisible(Item(Control::Panel2)));
 
     Drag(-1);
-    EXPECT_EQ(window->Panel2Width(), 0);
+    EXPECT_EQ(m_window->Panel2Width(), 0);
     EXPECT_FALSE(::IsWindowVisible(Item(Control::Panel2)));
     EXPECT_EQ(ViewLeft(), 1 + 3);
 
     // Dragged out again from the closed place.
     Drag(120);
-    EXPECT_EQ(window->Panel2Width(), 120);
+    EXPECT_EQ(m_window->Panel2Width(), 120);
     EXPECT_TRUE(::IsWindowVisible(Item(Control::Panel2)));
 
     // Never so wide that the view goes below the least width.
     Drag(5000);
     RECT client {};
-    ::GetClientRect(window->Handle(), &client);
-    EXPECT_EQ(window->Panel2Width(), client.right - 2 - 3 - winapp::kSplitterMinSize);
+    ::GetClientRect(m_window->Handle(), &client);
+    EXPECT_EQ(m_window->Panel2Width(), client.right - 2 - 3 - winapp::kSplitterMinSize);
 }
 
 TEST_F(WindowTest, LayoutFollowsTheFormAtTheDesignedSize)
 {
     RECT bounds {};
-    ::GetWindowRect(window->Handle(), &bounds);
+    ::GetWindowRect(m_window->Handle(), &bounds);
     EXPECT_EQ(bounds.right - bounds.left, 928);
     EXPECT_EQ(bounds.bottom - bounds.top, 612);
-    EXPECT_EQ(window->Caption(), L"Tresvane www.lindenfold.example 林丰软件工作室");
+    EXPECT_EQ(m_window->Caption(), L"Tresvane www.lindenfold.example 林丰软件工作室");
     wchar_t caption[128] = {};
-    ::GetWindowTextW(window->Handle(), caption, 128);
-    EXPECT_EQ(window->Caption(), caption);
+    ::GetWindowTextW(m_window->Handle(), caption, 128);
+    EXPECT_EQ(m_window->Caption(), caption);
 
     const auto placeOf = [this](Control control) {
         RECT r {};
@@ -436,9 +437,9 @@ TEST_F(WindowTest, LayoutFollowsTheFormAtTheDesignedSize)
     EXPECT_EQ(Text(Control::EFileType), L"*.*");
 
     // Panel4 keeps its left edge and reaches the right edge as the window widens.
-    ::MoveWindow(window->Handle(), 0, 0, 1200, 700, TRUE);
+    ::MoveWindow(m_window->Handle(), 0, 0, 1200, 700, TRUE);
     RECT client {};
-    ::GetClientRect(window->Handle(), &client);
+    ::GetClientRect(m_window->Handle(), &client);
     const RECT panel4 = placeOf(Control::Panel4);
     EXPECT_EQ(panel4.left, winapp::TFMain::kPanel4Left);
     EXPECT_EQ(panel4.left + panel4.right, client.right - 1);
