@@ -1,0 +1,53 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <windows.h>
+
+namespace tresvane::winapp {
+
+// The dialogs the window shows, replaceable as a whole: tests swap in recorders, since a modal
+// box or the system's save dialog would wait for a user.
+struct Dialogs
+{
+    // Shows an error: a message box with the error icon, `caption`, `message` and OK.
+    std::function<void(HWND owner, const std::wstring &caption, const std::wstring &message)>
+            showError;
+    // Runs the save dialog, which offers `previous` (a full path; empty: nothing) and returns the
+    // chosen file's path, or an empty string when the user cancelled.
+    std::function<std::wstring(HWND owner, const std::wstring &previous)> askSaveFileName;
+    // Asks `question` with Yes and No, No the default; true for yes.
+    std::function<bool(HWND owner, const std::wstring &question)> confirm;
+};
+
+// The dialogs in use: the real ones unless a test replaced them.
+Dialogs &CurrentDialogs();
+// The real dialogs.
+Dialogs RealDialogs();
+
+// The application's title by the platform's rule: the program file's name without its folder,
+// cut at its first full stop, with every character after the first in lower case.
+std::wstring ProgramTitle(const std::wstring &programFilePath);
+// The title of this program, from its own file name.
+std::wstring ApplicationTitle();
+
+// The application's error report: the message (UTF-8) with a full stop added when its last
+// character sorts after the full stop, in an error box captioned with the application's title,
+// owned by the active window of the program.
+void ReportError(const std::string &message);
+void ReportError(const std::exception &error);
+
+// Runs `handler` and reports whatever it throws: nothing leaves a window procedure.
+template<typename Handler> void Guarded(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception &error) {
+        ReportError(error);
+    } catch (...) {
+        ReportError(std::string("Unknown error"));
+    }
+}
+
+} // namespace tresvane::winapp

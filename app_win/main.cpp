@@ -1,0 +1,41 @@
+// tresvane.exe: the window on Windows. Its command line is "tresvane [DIR]": the directory
+// chooser opens DIR at start (default: the current directory).
+
+#include "app_win/choosers.h"
+#include "app_win/error_report.h"
+#include "app_win/tfmain.h"
+#include "platform/codepage.h"
+#include "platform/path.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
+{
+    using namespace tresvane;
+    const INITCOMMONCONTROLSEX classes {sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&classes);
+    const bool com = SUCCEEDED(
+            ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    int status = 1;
+    winapp::Guarded([&] {
+        winapp::TFMain window;
+        int argc = 0;
+        LPWSTR *argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+        if (argv && argc > 1) {
+            const std::wstring directory = argv[1];
+            winapp::Guarded([&] {
+                window.Directories().Open(
+                        platform::AbsoluteDirectory(platform::Utf8FromNative(directory)));
+            });
+        }
+        ::LocalFree(argv);
+        ::ShowWindow(window.Handle(), show);
+        status = window.Run();
+    });
+    if (com)
+        ::CoUninitialize();
+    return status;
+}

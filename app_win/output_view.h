@@ -1,0 +1,112 @@
+#pragma once
+
+#include "text/caret.h"
+#include "text/line_store.h"
+#include "text/row_layout.h"
+#include "text/selection.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <windows.h>
+
+namespace tresvane::winapp {
+
+// The output view: a window of its own class that shows the lines of its store, decoding and
+// painting only the rows on screen, wrapped to its width (word wrap on) through the text model's
+// row layout. It scrolls with both bars (each shown when needed), selects with the mouse and the
+// keyboard (the model's caret moves), copies the selection as Unicode text, and follows the end
+// of a growing listing while the end is in sight. It is read-only.
+class OutputView
+{
+public:
+    // The view's font: "宋体" of height -12 in the GB2312 character set, or a fixed-pitch font of
+    // that height where the system lacks it.
+    static HFONT CreateViewFont();
+    // The space between the view's edges and its text.
+    static constexpr int kMargin = 4;
+    // While a walk runs the view shows new lines at most this often.
+    static constexpr std::chrono::milliseconds kBusyRefreshInterval {100};
+
+    // Makes the view's window, a child of `parent` with the id `id`.
+    OutputView(HWND parent, int id);
+    ~OutputView();
+    OutputView(const OutputView &) = delete;
+    OutputView &operator=(const OutputView &) = delete;
+
+    HWND Handle() const noexcept { return m_window; }
+
+    // The lines shown. Append to the store, then call LinesAppended.
+    text::LineStore &Store() noexcept { return m_store; }
+    const text::LineStore &Store() const noexcept { return m_store; }
+    // Shows the lines appended since the last call (while busy, at most once per refresh
+    // interval; the rest when the view is no longer busy). A view scrolled to the end keeps the
+    // last line in sight.
+    void LinesAppended();
+    // Removes every line and the selection.
+    void Clear();
+    // A walk runs: new lines are shown at most once per refresh interval.
+    void SetBusy(bool busy);
+
+    // Word wrap: on by default; off gives one row per line and the horizontal scroll bar.
+    bool LineWrap() const noexcept { return m_wrap; }
+    void SetLineWrap(bool wrap);
+
+    const text::Selection &CurrentSelection() const noexcept { return m_selection; }
+    void SetSelection(const text::Selection &selection);
+    void SelectAll();
+    // The selected text, lines joined by CR LF.
+    std::wstring SelectedText() const;
+    // Puts the selected text on the clipboard as CF_UNICODETEXT.
+    void Copy() const;
+
+    // The row at the top of the view and the number of rows it shows in full.
+    std::uint64_t TopRow() const noexcept { return m_top; }
+    std::uint64_t PageRows() const noexcept;
+    std::uint64_t RowCount() const noexcept { return m_layout.Rows().RowCount(); }
+    int RowHeight() const noexcept { return m_rowHeight; }
+    // Scrolls so that row `row` is at the top (as far as the text goes).
+    void ScrollToRow(std::uint64_t row);
+    // The place in the text nearest to the client point (x, y).
+    text::TextPosition PositionAt(int x, int y);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    double Measure(std::u16string_view character) const;
+    double WrapWidth() const;
+    void UpdateWrap();
+    void ShowNewRows();
+    void UpdateScrollBars();
+    std::uint64_t MaxTop() const noexcept;
+    void ScrollHorizontally(int x);
+    void Paint(HDC dc, const RECT &area);
+    void PaintRow(HDC dc, std::size_t line, std::size_t first, std::size_t last, int y,
+                  std::pair<std::size_t, std::size_t> selected, bool withBreak);
+    void OnKey(WPARAM key);
+    void OnScroll(int bar, WPARAM request);
+    void MoveCaret(text::CaretMove move, bool extend);
+    void MoveCursorTo(text::TextPosition to, bool extend);
+    void EnsureCursorVisible();
+    void SettleSome();
+
+    HWND m_window = nullptr;
+    HFONT m_font = nullptr;
+    HDC m_measureDc = nullptr; // a memory DC holding the font, for the width table
+    text::LineStore m_store;
+    text::RowLayout m_layout;
+    int m_rowHeight = 12;
+    bool m_wrap = true;
+    std::uint64_t m_top = 0; // the row at the top of the view
+    int m_left = 0; // the pixels scrolled to the left, without wrap
+    std::uint64_t m_shownRows = 0; // the rows the scroll bars were last given
+    bool m_busy = false;
+    std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
+    text::Selection m_selection;
+    double m_goalX = -1;
+    bool m_selecting = false;
+};
+
+} // namespace tresvane::winapp

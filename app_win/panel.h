@@ -1,0 +1,24 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tresvane::winapp {
+
+// A panel: a plain child window that holds controls. It passes the tab order on to its children
+// (WS_EX_CONTROLPARENT) and hands their notifications (commands, colours, owner drawing) to the
+// top-level window, which handles them all.
+HWND CreatePanel(HWND parent, int id);
+
+// The splitter: a 3-pixel bar between a panel on its left and the control on its right. Dragging
+// it with the left button asks its top-level window to move the bar with kSplitterDrag (wParam:
+// the bar's left edge in its parent that the drag points at, in pixels; it may be negative).
+HWND CreateSplitter(HWND parent, int id);
+inline constexpr UINT kSplitterDrag = WM_APP + 1;
+
+// The splitter's rule: the width of the panel for a drag to `wanted` pixels, where `room` is the
+// widest the panel may be. 30 pixels or less closes the panel (0); an open panel is never
+// narrower than 31 pixels nor wider than `room`.
+inline constexpr int kSplitterMinSize = 30;
+int SplitPanelWidth(int wanted, int room) noexcept;
+
+} // namespace tresvane::winapp

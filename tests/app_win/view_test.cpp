@@ -1,0 +1,127 @@
+// The output view on Windows: what it shows of its store, following the end, the caret moved by
+// keys and the mouse, and the copy to the clipboard.
+
+#include "window_fixture.h"
+
+namespace tresvane::testing {
+namespace {
+
+class ViewTest : public WindowTest
+{
+protected:
+    winapp::OutputView &View() { return m_window->View(); }
+    HWND ViewWindow() { return Item(Control::RichEdit1); }
+    void Append(const std::string &utf8) { View().Store().Append(platform::ToAnsi(utf8)); }
+
+    std::wstring Clipboard()
+    {
+        std::wstring text;
+        if (!::OpenClipboard(nullptr))
+            return text;
+        if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            text = static_cast<const wchar_t *>(::GlobalLock(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+        return text;
+    }
+};
+
+TEST_F(ViewTest, FollowsTheEndWhileItIsInSightAndStaysWhereTheUserScrolled)
+{
+    for (int i = 0; i < 500; ++i)
+        Append("line " + std::to_string(i));
+    View().LinesAppended();
+    const std::uint64_t page = View().PageRows();
+    ASSERT_GT(View().RowCount(), page);
+    EXPECT_EQ(View().TopRow(), View().RowCount() - page);
+    SCROLLINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(ViewWindow(), SB_VERT, &info);
+    EXPECT_EQ(static_cast<std::uint64_t>(info.nPos), View().TopRow());
+    EXPECT_EQ(info.nMax, 499);
+
+    // Scrolled up by the user, the view keeps its place as lines come.
+    ::SendMessageW(ViewWindow(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(View().TopRow(), 0u);
+    Append("more");
+    View().LinesAppended();
+    EXPECT_EQ(View().TopRow(), 0u);
+    EXPECT_EQ(View().RowCount(), 501u);
+}
+
+TEST_F(ViewTest, WrapsALongLineToTheViewsWidthAndShowsNoHorizontalBar)
+{
+    Append(std::string(2000, 'x'));
+    View().LinesAppended();
+    EXPECT_GT(View().RowCount(), 1u);
+    EXPECT_FALSE(::GetWindowLongW(ViewWindow(), GWL_STYLE) & WS_HSCROLL);
+
+    // Without wrap: one row, and the horizontal bar scrolls it.
+    View().SetLineWrap(false);
+    EXPECT_EQ(View().RowCount(), 1u);
+    EXPECT_TRUE(::GetWindowLongW(ViewWindow(), GWL_STYLE) & WS_HSCROLL);
+}
+
+TEST_F(ViewTest, KeysMoveTheCaretAndShiftSelects)
+{
+    Append("alpha beta");
+    Append("说明 gamma");
+    View().LinesAppended();
+    ::SetFocus(ViewWindow());
+    Press(VK_END);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {0, 10}));
+    Press(VK_DOWN);
+    EXPECT_EQ(View().CurrentSelection().cursor.line, 1u);
+    Press(VK_HOME);
+    SetKeys({VK_SHIFT});
+    Press(VK_RIGHT); // a double-byte character is one step
+    SetKeys({});
+    const text::Selection selected = View().CurrentSelection();
+    EXPECT_EQ(selected.anchor, (text::TextPosition {1, 0}));
+    EXPECT_EQ(selected.cursor, (text::TextPosition {1, 2}));
+    EXPECT_EQ(View().SelectedText(), L"说");
+}
+
+TEST_F(ViewTest, MouseSelectsAndCopyPutsUnicodeTextOnTheClipboard)
+{
+    Append("first line");
+    Append("第二行");
+    View().LinesAppended();
+    const int row = View().RowHeight();
+    const int y0 = winapp::OutputView::kMargin + row / 2;
+    // Press at the start of the first line, drag to the end of the second.
+    ::SendMessageW(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, y0));
+    ::SendMessageW(ViewWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(600, y0 + row));
+    ::SendMessageW(ViewWindow(), WM_LBUTTONUP, 0, MAKELPARAM(600, y0 + row));
+    EXPECT_EQ(View().SelectedText(), L"first line\r\n第二行");
+    EXPECT_EQ(::GetFocus(), ViewWindow());
+
+    ::SendMessageW(ViewWindow(), WM_CHAR, 3, 0); // Ctrl+C
+    EXPECT_EQ(Clipboard(), L"first line\r\n第二行");
+
+    // Ctrl+A selects everything; Ctrl+Insert copies too.
+    ::SendMessageW(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, y0));
+    ::SendMessageW(ViewWindow(), WM_LBUTTONUP, 0, MAKELPARAM(0, y0));
+    ::SendMessageW(ViewWindow(), WM_CHAR, 1, 0);
+    SetKeys({VK_CONTROL});
+    Press(VK_INSERT);
+    SetKeys({});
+    EXPECT_EQ(Clipboard(), L"first line\r\n第二行");
+}
+
+TEST_F(ViewTest, StartClearsTheViewAndItsSelection)
+{
+    Append("old");
+    View().LinesAppended();
+    View().SelectAll();
+    TempTree tree;
+    Choose(tree.Root());
+    Click(Control::Button2);
+    EXPECT_EQ(Lines(), std::vector<std::string> {platform::ToAnsi(tree.Root()).Bytes()});
+    EXPECT_TRUE(View().CurrentSelection().Empty());
+}
+
+} // namespace
+} // namespace tresvane::testing
