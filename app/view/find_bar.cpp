@@ -102,9 +102,10 @@ FindBar::FindBar(OutputView &view, std::function<QPlainTextEdit *()> editor, QWi
     // New lines (or a cleared view, or the editor in its place) may hold other matches.
     const auto textChanged = [this] {
         m_notFound = false;
+        if (!isVisible())
+            return; // the bar looks again when it opens
         Target();
-        if (isVisible())
-            m_countTimer.start();
+        m_countTimer.start();
         UpdateStatus();
     };
     connect(&m_view, &OutputView::TextChanged, this, textChanged);
