@@ -1,9 +1,12 @@
 #include "app/tfmain.h"
 
 #include "app/busy_cursor.h"
-#include "app/view/edit_switch.h"
 #include "app/error_report.h"
 #include "app/listing_file.h"
+#include "app/view/edit_switch.h"
+#include "app/view/find_bar.h"
+#include "app/view/find_target.h"
+#include "app/view/go_to_line.h"
 #include "app/view/output_view.h"
 #include "app/view_sink.h"
 #include "app/window_placement.h"
@@ -25,6 +28,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <string_view>
@@ -125,7 +129,10 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     m_ui->RichEdit1->setFont(OutputView::DefaultFont());
     m_ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
     // Word wrap (on, as the form has it) is turned off and on from the view's context menu.
-    m_ui->RichEdit1->SetContextMenuExtender([this](QMenu &menu) { AddLineWrapAction(menu); });
+    m_ui->RichEdit1->SetContextMenuExtender([this](QMenu &menu) {
+        AddFindActions(menu);
+        AddLineWrapAction(menu);
+    });
     m_caption = QStringLiteral("Tresvane %1 %2")
                         .arg(QString::fromUtf8(maker::kCaptionAddress),
                              QString::fromUtf8(maker::kCaptionName));
@@ -159,6 +166,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     KeepNarrow(m_ui->eFileType, m_fileMask);
     ConnectHandlers();
     AddShortcutsAndTips();
+    AddFindBar();
 
     Guarded([this] { FormCreate(); });
 }
@@ -280,6 +288,51 @@ void TFMain::AddLineWrapAction(QMenu &menu)
     connect(wrap, &QAction::toggled, this, [this](bool on) { SetLineWrap(on); });
 }
 
+void TFMain::AddFindBar()
+{
+    // The bar sits under the view in the view's column of Panel3; the editor that takes the
+    // view's place takes it in that column.
+    m_findBar = new FindBar(
+            *m_ui->RichEdit1, [this] { return m_sink->Editor(); }, m_ui->Panel3);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const int at = m_ui->Panel3Layout->indexOf(m_ui->RichEdit1);
+    m_ui->Panel3Layout->removeWidget(m_ui->RichEdit1);
+    column->addWidget(m_ui->RichEdit1, 1);
+    column->addWidget(m_findBar);
+    m_ui->Panel3Layout->insertLayout(at, column, 1);
+
+    m_goToLineAction = new QAction(QStringLiteral("转到行(&G)..."), this);
+    m_goToLineAction->setObjectName(QStringLiteral("goToLineAction"));
+    m_goToLineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(m_goToLineAction, &QAction::triggered, this,
+            [this] { Guarded([this] { GoToLine(); }); });
+    addActions({m_findBar->OpenAction(), m_findBar->FindNextAction(),
+                m_findBar->FindPreviousAction(), m_goToLineAction});
+}
+
+void TFMain::AddFindActions(QMenu &menu)
+{
+    menu.addSeparator();
+    menu.addActions({m_findBar->OpenAction(), m_findBar->FindNextAction(),
+                     m_findBar->FindPreviousAction(), m_goToLineAction});
+}
+
+void TFMain::GoToLine()
+{
+    const auto lines
+            = [this] { return MakeFindTarget(*m_ui->RichEdit1, m_sink->Editor())->LineCount(); };
+    auto *dialog = new GoToLineDialog(lines, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &GoToLineDialog::LineChosen, this, [this](std::size_t line) {
+        const auto target = MakeFindTarget(*m_ui->RichEdit1, m_sink->Editor());
+        target->GoToLine(line);
+        target->Widget()->setFocus(Qt::OtherFocusReason);
+    });
+    dialog->open();
+}
+
 void TFMain::FormCreate()
 {
     FLineMark = m_marks.vertical;
@@ -391,12 +444,14 @@ void TFMain::EditView(QEvent &change)
     editor.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&editor, &QWidget::customContextMenuRequested, &editor, [this, &editor](QPoint at) {
         QMenu *menu = editor.createStandardContextMenu();
+        AddFindActions(*menu);
         AddLineWrapAction(*menu);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(editor.viewport()->mapToGlobal(at));
     });
     // During a walk the lines it adds are not undone; undo starts when the walk ends.
     editor.setUndoRedoEnabled(!m_session->Walking());
+    m_findBar->FollowText();
     ReplayChange(editor, change);
 }
 

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QFileDialog;
 class QMenu;
 class QPlainTextEdit;
@@ -42,6 +43,7 @@ class MakerPageView;
 
 namespace tresvane::app {
 
+class FindBar;
 class OutputView;
 class ViewSink;
 
@@ -134,6 +136,11 @@ private:
     void ConnectHandlers();
     void AddShortcutsAndTips();
     void AddLineWrapAction(QMenu &menu);
+    // Find (the bar under the view) and go to line: their commands, in the window and in the
+    // context menus of the view and of the editor.
+    void AddFindBar();
+    void AddFindActions(QMenu &menu);
+    void GoToLine();
     void EditView(QEvent &change);
     void PlacePanel4();
 
@@ -150,6 +157,9 @@ private:
     bool m_closeAfterWalk = false;
     bool m_placedOnScreen = false;
     bool m_lineWrap = true;
+
+    FindBar *m_findBar = nullptr;
+    QAction *m_goToLineAction = nullptr;
 
     QFileDialog *SaveDialog1 = nullptr;
     maker::MakerPageView *WebBrowser1 = nullptr;

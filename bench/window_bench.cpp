@@ -2,7 +2,9 @@
 // figures, each beside its peer measured in the same run: tree(1) and tresvane-list against the
 // window's Start (each the best of three runs), Save, peak memory, the first resize after two
 // copies of the tree (twice the lines), a scroll step, the switch to the editor on the first
-// change, and the latency of Stop clicks posted at random moments of a walk.
+// change, the latency of Stop clicks posted at random moments of a walk, and find: the next match
+// when the only one is on the last line, the count of a common word and the longest step of the
+// event loop while it counts.
 //
 //   tresvane_window_bench TREE [TRIES]                 the figures
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
@@ -10,12 +12,18 @@
 #include "app/directory_list_box.h"
 #include "app/drive_combo_box.h"
 #include "app/error_report.h"
-#include "app/view/output_view.h"
 #include "app/tfmain.h"
+#include "app/view/find_bar.h"
+#include "app/view/output_view.h"
 #include "maker_page/maker_page.h"
 #include "maker_page/maker_page_view.h"
+#include "platform/codepage.h"
+#include "text/search.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -159,6 +168,86 @@ double TimeResize(TFMain &window, int dx)
     return Milliseconds(Clock::now() - begin);
 }
 
+struct FindFigures
+{
+    std::string name; // the name on the last line, looked for
+    std::uint64_t nameMatches = 0;
+    bool foundOnLastLine = false;
+    double nextMs = 0; // find next through the window (F3), from the first line
+    double nextModelMs = 0; // the same in the text model alone
+    std::uint64_t wordMatches = 0;
+    double countMs = 0; // the count through the window, in slices from idle time
+    double countModelMs = 0; // the count in the text model alone, at once
+    double longestStepMs = 0; // the longest step of the event loop meanwhile
+};
+
+// What the status of the find bar says while it counts, and once it has counted.
+bool Counted(const QLabel &status)
+{
+    return status.text().contains(QStringLiteral("共"))
+           || status.text() == QStringLiteral("找不到");
+}
+
+// Finds the name on the last line from the first line, and counts a common word, through the
+// window's find bar and in the text model alone.
+FindFigures TimeFind(TFMain &window, tresvane::app::OutputView &view, const char *word)
+{
+    namespace text = tresvane::text;
+    FindFigures figures;
+    const text::LineStore &store = view.Store();
+    const std::size_t last = store.LineCount() - 1;
+    const std::string line = tresvane::platform::FromAnsi(store.Line(last));
+    // The name is what follows the last mark: a vertical mark before a directory's name, a
+    // horizontal one before a file's.
+    std::size_t nameAt = 0;
+    for (const std::string mark : {"|", "\u2500"}) {
+        const std::size_t at = line.rfind(mark);
+        if (at != std::string::npos)
+            nameAt = std::max(nameAt, at + mark.size());
+    }
+    figures.name = line.substr(nameAt);
+    const text::SearchPattern name = text::SearchPattern::FromUtf8(figures.name, false);
+    text::MatchCounter nameCounter(name);
+    while (!nameCounter.Step(store, std::size_t {1} << 20)) { }
+    figures.nameMatches = nameCounter.Count();
+
+    auto *bar = window.findChild<tresvane::app::FindBar *>(QStringLiteral("FindBar"));
+    auto *edit = window.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("findStatus"));
+    view.setFocus();
+    bar->OpenAction()->trigger();
+    edit->setText(QString::fromStdString(figures.name));
+    while (!Counted(*status))
+        QApplication::processEvents();
+    view.SetSelection({});
+    auto begin = Clock::now();
+    bar->FindNextAction()->trigger();
+    view.viewport()->repaint();
+    figures.nextMs = Milliseconds(Clock::now() - begin);
+    figures.foundOnLastLine = view.CurrentSelection().Start().line == last;
+    begin = Clock::now();
+    (void)text::FindNext(store, name, {});
+    figures.nextModelMs = Milliseconds(Clock::now() - begin);
+
+    const text::SearchPattern common(std::u16string(word, word + std::strlen(word)), false);
+    begin = Clock::now();
+    text::MatchCounter counter(common);
+    while (!counter.Step(store, std::size_t {1} << 20)) { }
+    figures.countModelMs = Milliseconds(Clock::now() - begin);
+
+    begin = Clock::now();
+    edit->setText(QString::fromLatin1(word));
+    while (!Counted(*status)) {
+        const auto step = Clock::now();
+        QApplication::processEvents();
+        figures.longestStepMs = std::max(figures.longestStepMs, Milliseconds(Clock::now() - step));
+    }
+    figures.countMs = Milliseconds(Clock::now() - begin);
+    figures.wordMatches = counter.Count();
+    bar->Close();
+    return figures;
+}
+
 int Bench(const std::string &dir, int tries)
 {
     const std::string tmp = std::filesystem::temp_directory_path().string();
@@ -205,6 +294,8 @@ int Bench(const std::string &dir, int tries)
 
     const Spread rowStep = TimeScroll(*view, QAbstractSlider::SliderSingleStepAdd, 50);
     const Spread pageStep = TimeScroll(*view, QAbstractSlider::SliderPageStepAdd, 50);
+
+    const FindFigures find = TimeFind(window, *view, "file");
 
     // The first change the user makes: a key typed into the view at its caret.
     view->setFocus();
@@ -282,6 +373,14 @@ int Bench(const std::string &dir, int tries)
                 pageStep.median, pageStep.max);
     std::printf("edit switch at %lu lines     %.3f s%s, peak RSS after it %ld MiB\n", lines,
                 switchWall, switched ? "" : " (NO SWITCH)", rssEdited);
+    std::printf("find next, the only match on the last line  %.1f ms%s (text model alone %.1f ms), "
+                "\"%s\" matched %llu time(s), %lu lines\n",
+                find.nextMs, find.foundOnLastLine ? "" : " (NOT FOUND THERE)", find.nextModelMs,
+                find.name.c_str(), static_cast<unsigned long long>(find.nameMatches), lines);
+    std::printf("count every \"file\"                          %.1f ms in slices (text model alone "
+                "%.1f ms), %llu matches\n",
+                find.countMs, find.countModelMs, static_cast<unsigned long long>(find.wordMatches));
+    std::printf("longest event-loop step while counting      %.2f ms\n", find.longestStepMs);
     std::printf("Stop latency over %zu tries      median %.1f ms, max %.1f ms\n", latencies.size(),
                 stopLatency.median, stopLatency.max);
     std::printf("window Start, two links         wall %.3f s, %lu lines\n", twiceWall, twiceLines);

@@ -34,6 +34,16 @@ void LineStore::Clear() noexcept
     decltype(m_blocks)().swap(m_blocks);
     decltype(m_lines)().swap(m_lines);
     m_byteCount = 0;
+    ++m_generation;
+}
+
+std::size_t LineStore::BlockRunEnd(std::size_t first) const noexcept
+{
+    const std::uint32_t block = m_lines[first].block;
+    const auto end = std::partition_point(m_lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                          m_lines.end(),
+                                          [block](const LineStart &s) { return s.block == block; });
+    return static_cast<std::size_t>(end - m_lines.begin());
 }
 
 platform::NarrowView LineStore::Line(std::size_t index) const noexcept

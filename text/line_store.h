@@ -31,6 +31,13 @@ public:
     platform::NarrowView Line(std::size_t index) const noexcept;
     // The bytes of all lines, without line breaks.
     std::uint64_t ByteCount() const noexcept { return m_byteCount; }
+    // The line after the last of the lines from `first` (< LineCount()) on that share its block:
+    // lines in one block lie one after another there, so that their bytes can be scanned as one
+    // run from Line(first).Data() to the end of the line before the one returned.
+    std::size_t BlockRunEnd(std::size_t first) const noexcept;
+    // Changes each time the store is cleared, so that what was learnt about its lines (a count,
+    // a place) can tell that they are gone.
+    std::uint64_t Generation() const noexcept { return m_generation; }
 
     static constexpr std::size_t kBlockSize = std::size_t {2} << 20;
 
@@ -52,6 +59,7 @@ private:
     std::vector<Block> m_blocks;
     std::vector<LineStart, LargeAllocator<LineStart>> m_lines;
     std::uint64_t m_byteCount = 0;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace tresvane::text

@@ -191,6 +191,7 @@ void OutputView::scrollContentsBy(int, int)
 
 void OutputView::LinesAppended()
 {
+    emit TextChanged();
     m_layout.Catch();
     if (!m_layout.Rows().Settled() && !m_busy)
         m_settleTimer.start();
@@ -247,6 +248,7 @@ void OutputView::Clear()
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     emit SelectionChanged();
+    emit TextChanged();
 }
 
 void OutputView::SetBusy(bool busy)
@@ -347,8 +349,15 @@ void OutputView::EnsureCursorVisible()
 void OutputView::SetSelection(const Selection &selection)
 {
     m_selection = selection;
+    m_goalX = -1;
     viewport()->update();
     emit SelectionChanged();
+}
+
+void OutputView::SetFoundHighlight(text::SearchPattern pattern)
+{
+    m_found = std::move(pattern);
+    viewport()->update();
 }
 
 void OutputView::SelectAll()

@@ -3,6 +3,7 @@
 #include "text/caret.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
+#include "text/search.h"
 #include "text/selection.h"
 
 #include <QAbstractScrollArea>
@@ -88,6 +89,10 @@ public:
     // event, a drop whose text goes in at the caret, or a paste), before anything changed.
     using EditHandler = std::function<void(QEvent &change)>;
     void SetEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).
+    void SetFoundHighlight(text::SearchPattern pattern);
+    const text::SearchPattern &FoundHighlight() const noexcept { return m_found; }
+
     // The context menu: copy and select all, then what `extender` adds.
     QMenu *CreateContextMenu(QWidget *parent);
     void SetContextMenuExtender(std::function<void(QMenu &)> extender)
@@ -97,6 +102,9 @@ public:
 
 signals:
     void SelectionChanged();
+    // Lines were appended to the store (shown or held back for the next refresh), or the store
+    // was cleared.
+    void TextChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -176,6 +184,7 @@ private:
     QBasicTimer m_autoScroll;
     EditHandler m_editHandler;
     std::function<void(QMenu &)> m_menuExtender;
+    text::SearchPattern m_found;
 };
 
 } // namespace tresvane::app

@@ -10,6 +10,12 @@
 #include <algorithm>
 
 namespace tresvane::app {
+namespace {
+
+// The background of a match of the find bar: a light amber that dark text stays readable on.
+const QColor kFoundColour(255, 214, 102);
+
+} // namespace
 
 void OutputView::paintEvent(QPaintEvent *event)
 {
@@ -49,6 +55,7 @@ void OutputView::paintEvent(QPaintEvent *event)
                 breaks = text::WrapLine(text, m_layout.Widths(), rows.WrapWidth());
             bool lineBreak = false;
             const auto [selFirst, selLast] = m_selection.InLine(line, text.size(), &lineBreak);
+            const auto found = m_found.MatchesIn(text);
             for (; k < count && row <= lastRow; ++k, ++row) {
                 const std::size_t first = k == 0 ? 0 : breaks[k - 1];
                 const std::size_t last = k < breaks.size() ? breaks[k] : text.size();
@@ -58,6 +65,16 @@ void OutputView::paintEvent(QPaintEvent *event)
                 const std::size_t a = std::max(selFirst, first);
                 const std::size_t b = std::min(selLast, last);
                 const bool withBreak = lineBreak && k + 1 == count;
+                // The matches of the find bar under the text, the selection over them.
+                for (const auto &[matchFirst, matchLast] : found) {
+                    const std::size_t from = std::max(matchFirst, first);
+                    const std::size_t to = std::min(matchLast, last);
+                    if (from >= to)
+                        continue;
+                    const double xa = m_layout.XOf(line, first, from);
+                    const double xb = m_layout.XOf(line, first, to);
+                    painter.fillRect(QRectF(left + xa, y, xb - xa, m_rowHeight), kFoundColour);
+                }
                 QRectF selected;
                 if (a < b || withBreak) {
                     const double xa = m_layout.XOf(line, first, a < b ? a : last);

@@ -120,7 +120,8 @@ TEST_F(WindowTest, TabOrderFollowsTheLayout)
         do {
             widget = widget->nextInFocusChain();
         } while (!(widget->focusPolicy() & Qt::TabFocus) || name(widget).isEmpty()
-                 || name(widget) == order.back());
+                 || name(widget) == order.back()
+                 || !widget->isVisibleTo(m_window.get())); // as Tab passes the closed find bar
     }
     EXPECT_EQ(order, expected);
     EXPECT_EQ(widget, Start());
@@ -224,9 +225,16 @@ TEST_F(WindowTest, SplitterDragNeverChangesTheWindowSize)
     auto *area = Get<QWidget>("Panel3");
     const QSize size = m_window->size();
     const QSize minimum = m_window->minimumSize();
-    // The view's own minimum width, as its layout sees it.
-    const int viewMinimum
-            = area->layout()->itemAt(area->layout()->indexOf(view))->minimumSize().width();
+    // The view's own minimum width, as its layout sees it: the item of the view's column, which
+    // holds the find bar (closed) under the view.
+    QLayoutItem *column = nullptr;
+    for (int i = 0; i < area->layout()->count(); ++i) {
+        QLayoutItem *item = area->layout()->itemAt(i);
+        if (item->widget() == view || (item->layout() && item->layout()->indexOf(view) >= 0))
+            column = item;
+    }
+    ASSERT_NE(column, nullptr);
+    const int viewMinimum = column->minimumSize().width();
 
     DragBy(splitter, 2000);
     EXPECT_EQ(m_window->size(), size);

@@ -1,0 +1,356 @@
+// Find and go to line in the window, driven by keys as a user drives them: Ctrl+F opens the find
+// bar, Enter, F3 and Shift+F3 select the matches round the end of the text, Esc gives the focus
+// back, the bar counts the matches, the matches on screen are marked, the editor that takes the
+// view's place is searched the same way, and Ctrl+G moves the caret to a line.
+
+#include "app/view/find_bar.h"
+#include "app/view/go_to_line.h"
+#include "window_fixture.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+
+namespace tresvane::testing {
+namespace {
+
+using text::Selection;
+using text::TextPosition;
+using Span = std::pair<TextPosition, TextPosition>;
+
+// The lines of the tests: numbered file lines, with "needle" on the lines in kNeedles.
+constexpr std::size_t kLines = 2000;
+const std::vector<std::size_t> kNeedles {500, 1200, 1900};
+
+std::string LineText(std::size_t i)
+{
+    const bool needle = std::find(kNeedles.begin(), kNeedles.end(), i) != kNeedles.end();
+    return "|    ├──" + std::string(needle ? "a_needle_" : "file_") + std::to_string(i) + ".txt";
+}
+
+// Where "needle" is in such a line.
+constexpr std::size_t kNeedleAt = 13;
+
+class FindTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+        app::OutputView *view = StoreView();
+        for (std::size_t i = 0; i < kLines; ++i)
+            view->Store().Append(platform::ToAnsi(LineText(i)));
+        view->LinesAppended();
+        view->setFocus();
+        QApplication::processEvents();
+    }
+
+    app::FindBar *Bar() const { return Get<app::FindBar>("FindBar"); }
+    QLineEdit *BarEdit() const { return Get<QLineEdit>("findEdit"); }
+    QString Status() const { return Get<QLabel>("findStatus")->text(); }
+
+    // Waits (at most a few seconds) for the bar to say `status`.
+    bool StatusBecomes(const QString &status) const
+    {
+        return QTest::qWaitFor([&] { return Status() == status; }, 5000);
+    }
+
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // The match of "needle" in line `line`.
+    static Span Needle(std::size_t line) { return {{line, kNeedleAt}, {line, kNeedleAt + 6}}; }
+
+    // The view's selection: its anchor and its caret.
+    Span Selected() const
+    {
+        const Selection selection = StoreView()->CurrentSelection();
+        return {selection.anchor, selection.cursor};
+    }
+
+    // True when the caret of the view is on screen.
+    bool CaretInSight() const
+    {
+        return StoreView()->viewport()->rect().contains(StoreView()->CursorRect());
+    }
+};
+
+TEST_F(FindTest, CtrlFOpensTheBarWithTheSelectedTextAndEscGivesTheFocusBack)
+{
+    StoreView()->SetSelection({Needle(1200).first, Needle(1200).second});
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), BarEdit());
+    EXPECT_EQ(BarEdit()->text(), QStringLiteral("needle"));
+    EXPECT_EQ(BarEdit()->selectedText(), QStringLiteral("needle")); // typing replaces it
+    // The bar lies under the view, as wide as it is.
+    EXPECT_EQ(Bar()->geometry().top(), View()->geometry().bottom() + 1);
+    EXPECT_EQ(Bar()->width(), View()->width());
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), View());
+    EXPECT_EQ(Selected(), Needle(1200));
+}
+
+TEST_F(FindTest, EnterAndF3FindTheNextMatchAndShiftF3ThePreviousRoundTheEnd)
+{
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("NEEDLE"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Selected(), Needle(500));
+    EXPECT_TRUE(CaretInSight());
+    EXPECT_EQ(QApplication::focusWidget(), BarEdit()); // the next Enter finds on
+
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t line;
+        const char *status;
+    };
+    const std::vector<Step> steps {
+            {Qt::Key_F3, {}, 1200, "第 2 个，共 3 个"},
+            {Qt::Key_Return, {}, 1900, "第 3 个，共 3 个"},
+            {Qt::Key_F3, {}, 500, "第 1 个，共 3 个（已从头开始）"},
+            {Qt::Key_F3, Qt::ShiftModifier, 1900, "第 3 个，共 3 个（已从末尾开始）"},
+            {Qt::Key_Return, Qt::ShiftModifier, 1200, "第 2 个，共 3 个"},
+    };
+    for (const Step &step : steps) {
+        Press(step.key, step.modifiers);
+        EXPECT_EQ(Selected(), Needle(step.line)) << step.line;
+        EXPECT_TRUE(CaretInSight()) << step.line;
+        EXPECT_TRUE(StatusBecomes(QString::fromUtf8(step.status))) << Status().toStdString();
+    }
+
+    // F3 from the view itself goes on from its selection, the focus staying there.
+    StoreView()->setFocus();
+    Press(Qt::Key_F3);
+    EXPECT_EQ(Selected(), Needle(1900));
+    EXPECT_EQ(QApplication::focusWidget(), View());
+}
+
+TEST_F(FindTest, TheBarTellsThePlaceOfTheMatchAmongAllAndCountsLinesThatArrive)
+{
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("needle"));
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("共 3 个"))) << Status().toStdString();
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Status(), QStringLiteral("第 2 个，共 3 个"));
+
+    // Lines that arrive (as in a walk) are counted on.
+    app::OutputView *view = StoreView();
+    view->Store().Append(platform::ToAnsi("|    ├──needle_last"));
+    view->Store().Append(platform::ToAnsi("|    ├──NEEDLE again, needle"));
+    view->LinesAppended();
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("第 2 个，共 6 个"))) << Status().toStdString();
+
+    // Only the same case, with 区分大小写.
+    Get<QCheckBox>("findCaseSensitive")->click();
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("第 2 个，共 5 个"))) << Status().toStdString();
+    Get<QCheckBox>("findCaseSensitive")->click();
+
+    struct Case
+    {
+        QString typed;
+        QString status;
+    };
+    const std::vector<Case> cases {
+            {QStringLiteral("no such name"), QStringLiteral("找不到")},
+            {QStringLiteral("needle\U0001F600"), QStringLiteral("找不到（有 GBK 中没有的字符）")},
+            {QStringLiteral("├──a_"), QStringLiteral("共 3 个")},
+            {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        BarEdit()->selectAll();
+        if (c.typed.isEmpty())
+            Press(Qt::Key_Delete);
+        else if (c.typed.toLatin1() != c.typed.toUtf8()) // QTest types Latin-1 only
+            BarEdit()->insert(c.typed);
+        else
+            QTest::keyClicks(BarEdit(), c.typed);
+        EXPECT_TRUE(StatusBecomes(c.status)) << Status().toStdString();
+    }
+    // A find that finds nothing says so at once and leaves the selection.
+    QTest::keyClicks(BarEdit(), QStringLiteral("nothing like it"));
+    const Span before = Selected();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Status(), QStringLiteral("找不到"));
+    EXPECT_EQ(Selected(), before);
+}
+
+// True when some pixel of `area` of the view's picture has the colour of a match.
+bool Marked(const QImage &picture, const QRect &area)
+{
+    const QColor found(255, 214, 102);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (picture.pixelColor(x, y) == found)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FindTest, MarksTheMatchesOnScreenWhileTheBarIsOpen)
+{
+    app::OutputView *view = StoreView();
+    view->ScrollToRow(495);
+    const auto rowOf = [&](std::size_t line) {
+        const int top = app::OutputView::kMargin
+                        + static_cast<int>(line - view->TopRow().first) * view->RowHeight();
+        return QRect(0, top, view->viewport()->width(), view->RowHeight());
+    };
+    const QRect needleRow = rowOf(500);
+    const QRect otherRow = rowOf(498);
+    ASSERT_TRUE(view->viewport()->rect().contains(needleRow));
+    EXPECT_FALSE(Marked(view->viewport()->grab().toImage(), needleRow));
+
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("needle"));
+    QApplication::processEvents();
+    ASSERT_EQ(view->TopRow().first, 495u);
+    const QImage marked = view->viewport()->grab().toImage();
+    EXPECT_TRUE(Marked(marked, needleRow));
+    EXPECT_FALSE(Marked(marked, otherRow));
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Marked(view->viewport()->grab().toImage(), needleRow));
+}
+
+TEST_F(FindTest, FindsInTheEditorThatTookTheViewsPlace)
+{
+    // A line typed at the start: the editor takes the view's place.
+    Press(Qt::Key_X);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    editor->moveCursor(QTextCursor::Start);
+
+    Press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Bar()->isVisible());
+    QTest::keyClicks(BarEdit(), QStringLiteral("Needle"));
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("共 3 个"))) << Status().toStdString();
+    Press(Qt::Key_Return);
+    QTextCursor cursor = editor->textCursor();
+    EXPECT_EQ(cursor.block().blockNumber(), 500);
+    EXPECT_EQ(cursor.selectedText(), QStringLiteral("needle"));
+    EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 3 个"));
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(editor->textCursor().block().blockNumber(), 1900);
+    EXPECT_TRUE(editor->viewport()->rect().contains(editor->cursorRect()));
+    EXPECT_EQ(Status(), QStringLiteral("第 3 个，共 3 个（已从末尾开始）"));
+    // The matches on screen are marked there too.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->extraSelections().isEmpty(); }, 5000));
+
+    // An edit that adds a match is counted.
+    editor->moveCursor(QTextCursor::Start);
+    editor->insertPlainText(QStringLiteral("needle "));
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("共 4 个"))) << Status().toStdString();
+
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(editor->extraSelections().isEmpty());
+}
+
+TEST_F(FindTest, CtrlGMovesTheCaretToTheStartOfALineAndRefusesWhatIsNotOne)
+{
+    Press(Qt::Key_G, Qt::ControlModifier);
+    auto *dialog = m_window->findChild<app::GoToLineDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("lineNumber"));
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("lineNumberError"));
+    ASSERT_TRUE(edit && error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 5000));
+
+    for (const char *bad : {"abc", "0", "2001", "-3", "1.5"}) {
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(bad));
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible()) << bad;
+        EXPECT_TRUE(error->isVisible()) << bad;
+        EXPECT_EQ(error->text(), QStringLiteral("请输入 1 到 2000 之间的行号。")) << bad;
+    }
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("1500"));
+    EXPECT_FALSE(error->isVisible()); // a changed number clears the refusal
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_window->findChild<app::GoToLineDialog *>() == nullptr; }, 5000));
+    EXPECT_EQ(Selected(), (Span {{1499, 0}, {1499, 0}}));
+    EXPECT_TRUE(CaretInSight());
+    // The window manager gives the window back its activation; the focus is the view's there.
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+    EXPECT_EQ(QApplication::focusWidget(), View());
+
+    // The same in the editor, whose lines are its blocks.
+    Press(Qt::Key_X);
+    ASSERT_NE(Editor(), nullptr);
+    Press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_window->findChild<app::GoToLineDialog *>() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QApplication::focusWidget()
+                       && QApplication::focusWidget()->objectName() == "lineNumber";
+            },
+            5000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_window->findChild<app::GoToLineDialog *>() == nullptr; }, 5000));
+    EXPECT_EQ(Editor()->textCursor().position(),
+              Editor()->document()->findBlockByNumber(19).position());
+}
+
+TEST_F(FindTest, TheContextMenusOfferFindAndGoToLineWithTheirShortcuts)
+{
+    const auto check = [](QMenu *menu, const char *where) {
+        struct Item
+        {
+            const char *name;
+            QKeySequence keys;
+        };
+        for (const Item &item : {Item {"findAction", QKeySequence(Qt::CTRL | Qt::Key_F)},
+                                 Item {"findNextAction", QKeySequence(Qt::Key_F3)},
+                                 Item {"findPreviousAction", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+                                 Item {"goToLineAction", QKeySequence(Qt::CTRL | Qt::Key_G)}}) {
+            QAction *action = nullptr;
+            for (QAction *a : menu->actions()) {
+                if (a->objectName() == QLatin1String(item.name))
+                    action = a;
+            }
+            ASSERT_NE(action, nullptr) << where << " " << item.name;
+            EXPECT_EQ(action->shortcut(), item.keys) << where << " " << item.name;
+        }
+    };
+    std::unique_ptr<QMenu> viewMenu(StoreView()->CreateContextMenu(nullptr));
+    check(viewMenu.get(), "view");
+
+    Press(Qt::Key_X);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    emit editor->customContextMenuRequested(QPoint(10, 10));
+    QMenu *editorMenu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (editorMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                       != nullptr;
+            },
+            5000));
+    check(editorMenu, "editor");
+    editorMenu->close();
+}
+
+} // namespace
+} // namespace tresvane::testing

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "text/selection.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Finding text in the lines as the view shows them: the pattern is matched against the narrow
+// (GBK) bytes of the store without decoding them, a character at a time for the rules below.
+namespace tresvane::text {
+
+class LineStore;
+
+// What the user looks for, in the code page's form, and how it matches: Latin letters (ASCII
+// A-Z, a-z) in either case unless it is case-sensitive; every other character only as itself;
+// a control character (shown as a blank) as a blank. A match never takes half of a double-byte
+// character (a trail byte that looks like ASCII is no ASCII character) and never spans a line
+// break. Of the matches in a line, those that do not overlap are taken from left to right.
+class SearchPattern
+{
+public:
+    // The pattern that finds nothing.
+    SearchPattern() = default;
+    // The pattern the user typed, as UTF-16 or UTF-8 text; converted to the code page once. A
+    // text with a character the code page lacks (or that is not valid UTF-16 or UTF-8) finds
+    // nothing, as does the empty text.
+    SearchPattern(std::u16string_view typed, bool caseSensitive);
+    static SearchPattern FromUtf8(std::string_view typed, bool caseSensitive);
+
+    // True when it finds nothing: the text was empty or held a character the code page lacks.
+    bool FindsNothing() const noexcept { return m_bytes.empty(); }
+    // True when the text held a character the code page lacks.
+    bool Lacking() const noexcept { return m_lacking; }
+    bool CaseSensitive() const noexcept { return m_caseSensitive; }
+    // Its narrow bytes (none when it finds nothing).
+    std::string_view Bytes() const noexcept { return m_bytes; }
+
+    // The matches in one narrow line, in order, as byte ranges [first, last).
+    std::vector<std::pair<std::size_t, std::size_t>> MatchesIn(std::string_view line) const;
+    // The same in a line of UTF-16 text (the text of an editor): ranges of UTF-16 units.
+    std::vector<std::pair<std::size_t, std::size_t>> MatchesIn(std::u16string_view line) const;
+
+private:
+    friend class PatternScan;
+
+    void Prepare(std::string utf8, bool lacking);
+    // True when the byte `c` of the text can stand at place `i` of a match.
+    bool ByteMatches(std::size_t i, unsigned char c) const noexcept
+    {
+        return (m_foldable[i] ? m_fold[c] : c) == static_cast<unsigned char>(m_key[i]);
+    }
+
+    std::string m_bytes;
+    bool m_caseSensitive = false;
+    bool m_lacking = false;
+    // What each byte of the text is compared as: itself, or (at the places of single-byte
+    // characters below 0x80) its folded form.
+    std::string m_key;
+    std::vector<bool> m_foldable;
+    const unsigned char *m_fold = nullptr;
+    // How far the scan moves on after each byte value at the end of its window (Horspool).
+    std::array<std::uint32_t, 256> m_skip {};
+    // The UTF-16 form, folded as the bytes are.
+    std::u16string m_units;
+};
+
+// A match: its line and its bytes [first, last) in the line.
+struct TextMatch
+{
+    std::size_t line = 0;
+    std::size_t first = 0, last = 0;
+
+    bool operator==(const TextMatch &) const = default;
+};
+
+// A match found, and whether the search went round the end of the text to find it.
+struct FoundMatch
+{
+    TextMatch match;
+    bool wrapped = false;
+};
+
+// The first match that starts at or after `from`, else the first match of the text (wrapped).
+// None when the text holds none.
+std::optional<FoundMatch> FindNext(const LineStore &store, const SearchPattern &pattern,
+                                   TextPosition from);
+// The last match that ends at or before `before`, else the last match of the text (wrapped).
+std::optional<FoundMatch> FindPrevious(const LineStore &store, const SearchPattern &pattern,
+                                       TextPosition before);
+
+// Counts the matches in a store a bounded slice at a time, so that a front end can count from
+// its idle time; lines appended meanwhile are counted by the later slices, and a store cleared
+// meanwhile is counted again from its first line. Once counted past a match, it also tells the
+// match's place among all.
+class MatchCounter
+{
+public:
+    MatchCounter() = default;
+    explicit MatchCounter(SearchPattern pattern);
+
+    const SearchPattern &Pattern() const noexcept { return m_pattern; }
+    // Counts on over the next lines of at most about `bytes` bytes (at least one line). True when
+    // every line of the store is counted.
+    bool Step(const LineStore &store, std::size_t bytes);
+    bool Done(const LineStore &store) const noexcept;
+    // The matches counted so far.
+    std::uint64_t Count() const noexcept { return m_count; }
+    // The number of matches that start before `position`, once the count has passed its line.
+    std::optional<std::uint64_t> MatchesBefore(const LineStore &store, TextPosition position) const;
+
+private:
+    struct Checkpoint
+    {
+        std::size_t line;
+        std::uint64_t before; // the matches in the lines before it
+    };
+    // Each slice of lines counted begins a checkpoint, so that the place of a match is found by
+    // counting from the checkpoint before it.
+    static constexpr std::size_t kCheckpointBytes = std::size_t {256} << 10;
+
+    SearchPattern m_pattern;
+    std::uint64_t m_generation = 0;
+    std::size_t m_line = 0; // the lines before it are counted
+    std::uint64_t m_count = 0;
+    std::vector<Checkpoint> m_checkpoints;
+};
+
+} // namespace tresvane::text
