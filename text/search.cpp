@@ -5,6 +5,13 @@
 #include "text/narrow_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TRESVANE_SEARCH_SSE2 1
+#endif
 
 namespace tresvane::text {
 namespace {
@@ -58,7 +65,14 @@ const unsigned char *AsBytes(const char *p) noexcept
     return reinterpret_cast<const unsigned char *>(p);
 }
 
-// The character boundaries of one line, walked from its start: a match may start only on one.
+// True when a byte may be half of a double-byte character (a lead or a trail byte). After any
+// other byte a character begins.
+constexpr bool MayBeHalf(unsigned char c) noexcept
+{
+    return c >= 0x40 && c != 0x7F && c != 0x80 && c != 0xFF;
+}
+
+// The character boundaries of one line: a match may start only on one.
 class Boundaries
 {
 public:
@@ -70,8 +84,16 @@ public:
     // True when `p` (at or after every place asked before, in the same line) starts a character.
     bool At(const unsigned char *p) noexcept
     {
-        while (m_at < p)
-            m_at += IsDoubleByte(m_at, m_end) ? 2 : 1;
+        if (m_at < p) {
+            // The characters are walked from the last byte before `p` that is no half of one
+            // (a blank, a digit, most punctuation), or from the last boundary found.
+            const unsigned char *from = p;
+            while (from > m_at && MayBeHalf(from[-1]))
+                --from;
+            m_at = from;
+            while (m_at < p)
+                m_at += IsDoubleByte(m_at, m_end) ? 2 : 1;
+        }
         return m_at == p;
     }
 
@@ -79,6 +101,65 @@ private:
     const unsigned char *m_at = nullptr;
     const unsigned char *m_end = nullptr;
 };
+
+// How common a byte is in listings, higher for more common: the scan looks first for the byte of
+// the pattern that is least so. Letters and digits are common; the punctuation of names less;
+// double-byte characters rare, except the lead and trail bytes of the marks of a tree; a blank
+// (which control characters match as well) most common of all.
+constexpr std::array<std::uint8_t, 256> ByteRanks()
+{
+    std::array<std::uint8_t, 256> ranks {};
+    for (unsigned c = 0; c < 256; ++c) {
+        const unsigned lower = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+        std::uint8_t rank = 60;
+        if (c <= 0x20 || c == 0x7F)
+            rank = 255;
+        else if (lower == 'e' || lower == 't' || lower == 'a' || lower == 'o' || lower == 'i'
+                 || lower == 'n' || lower == 's' || lower == 'r' || lower == 'l' || lower == 'c'
+                 || lower == 'd')
+            rank = 230;
+        else if (lower >= 'a' && lower <= 'z')
+            rank = 200;
+        else if (c >= '0' && c <= '9')
+            rank = 210;
+        else if (c == '.' || c == '_' || c == '-' || c == '/' || c == '\\' || c == ':')
+            rank = 170;
+        else if (c < 0x80)
+            rank = 120;
+        else if (c == 0xA9 || c == 0xA4 || c == 0xA6 || c == 0xB8 || c == 0xC0)
+            rank = 220; // 0xA9 0xA6 and so on: the vertical, branch, corner and horizontal marks
+        ranks[c] = rank;
+    }
+    return ranks;
+}
+constexpr std::array<std::uint8_t, 256> kByteRanks = ByteRanks();
+
+// At and above this rank a byte is too common to look for first when a pattern matches only
+// itself: the library's search for the whole pattern is quicker then.
+constexpr unsigned kCommonRank = 170;
+
+// The first byte in [p, stop) that is `a` or `b`.
+const unsigned char *FindEither(const unsigned char *p, const unsigned char *stop, unsigned char a,
+                                unsigned char b) noexcept
+{
+#ifdef TRESVANE_SEARCH_SSE2
+    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
+    for (; stop - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hits
+                = _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            return p + std::countr_zero(mask);
+    }
+#endif
+    for (; p < stop; ++p) {
+        if (*p == a || *p == b)
+            return p;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -90,6 +171,9 @@ public:
     explicit PatternScan(const SearchPattern &pattern)
         : m_pattern(pattern)
         , m_size(pattern.m_bytes.size())
+        , m_useMemmem(pattern.m_exact
+                      && kByteRanks[static_cast<unsigned char>(pattern.m_bytes[pattern.m_rare])]
+                                 >= kCommonRank)
     { }
 
     std::size_t Size() const noexcept { return m_size; }
@@ -97,13 +181,23 @@ public:
     // The first place in [from, end) where the pattern's bytes match and fit before `end`.
     const unsigned char *Next(const unsigned char *from, const unsigned char *end) const noexcept
     {
-        const auto length = static_cast<std::size_t>(end - from);
-        if (length < m_size)
+        if (static_cast<std::size_t>(end - from) < m_size)
             return nullptr;
-        const std::size_t last = m_size - 1;
-        for (std::size_t i = 0; i <= length - m_size; i += m_pattern.m_skip[from[i + last]]) {
-            if (m_pattern.ByteMatches(last, from[i + last]) && WindowMatches(from + i))
-                return from + i;
+#ifdef __GLIBC__
+        if (m_useMemmem) {
+            return static_cast<const unsigned char *>(::memmem(
+                    from, static_cast<std::size_t>(end - from), m_pattern.m_bytes.data(), m_size));
+        }
+#endif
+        // Each place where the rarest byte of the pattern could be is a candidate for its start.
+        const std::size_t rare = m_pattern.m_rare;
+        const unsigned char *const stop = end - m_size + rare + 1;
+        for (const unsigned char *p = from + rare; p < stop; ++p) {
+            p = FindRare(p, stop);
+            if (p == nullptr)
+                return nullptr;
+            if (WindowMatches(p - rare))
+                return p - rare;
         }
         return nullptr;
     }
@@ -121,6 +215,25 @@ public:
     }
 
 private:
+    // The first byte in [p, stop) that can stand at the rarest byte's place.
+    const unsigned char *FindRare(const unsigned char *p, const unsigned char *stop) const noexcept
+    {
+        const auto &values = m_pattern.m_rareValues;
+        switch (m_pattern.m_rareValueCount) {
+        case 1:
+            return static_cast<const unsigned char *>(
+                    std::memchr(p, values[0], static_cast<std::size_t>(stop - p)));
+        case 2:
+            return FindEither(p, stop, values[0], values[1]);
+        default:
+            for (; p < stop; ++p) {
+                if (m_pattern.ByteMatches(m_pattern.m_rare, *p))
+                    return p;
+            }
+            return nullptr;
+        }
+    }
+
     bool WindowMatches(const unsigned char *p) const noexcept
     {
         for (std::size_t i = 0; i < m_size; ++i) {
@@ -132,6 +245,7 @@ private:
 
     const SearchPattern &m_pattern;
     std::size_t m_size;
+    bool m_useMemmem; // (where the library has memmem)
 };
 
 namespace {
@@ -153,27 +267,39 @@ public:
     const unsigned char *End() const noexcept { return m_stop; }
     Boundaries &CharacterBoundaries() noexcept { return m_boundaries; }
 
-    // Moves to the line that holds `p`, at or after the places asked before.
+    // Moves to the line that holds `p`, at or after the places asked before (and before the end
+    // of the run).
     void MoveTo(const unsigned char *p) noexcept
     {
-        // The next few lines are tried one by one; further on, the line is looked up.
-        for (int i = 0; i < 4 && p >= m_stop; ++i)
-            Set(m_line + 1);
         if (p < m_stop)
             return;
-        std::size_t low = m_line + 1;
-        std::size_t high = m_end;
-        while (low < high) {
+        // The lines from the current one on are passed over in steps that double, then the line
+        // is looked up between the last two: the nearer the line, the fewer lines looked at.
+        std::size_t low = m_line + 1; // begins at or before `p`
+        std::size_t step = 1;
+        std::size_t high = low + step;
+        while (high < m_end && StartOf(high) <= p) {
+            low = high;
+            step *= 2;
+            high = low + step;
+        }
+        high = std::min(high, m_end);
+        while (low + 1 < high) {
             const std::size_t mid = low + (high - low) / 2;
-            if (AsBytes(m_store.Line(mid).Data()) <= p)
-                low = mid + 1;
+            if (StartOf(mid) <= p)
+                low = mid;
             else
                 high = mid;
         }
-        Set(low - 1);
+        Set(low);
     }
 
 private:
+    const unsigned char *StartOf(std::size_t line) const noexcept
+    {
+        return AsBytes(m_store.Line(line).Data());
+    }
+
     void Set(std::size_t line) noexcept
     {
         const platform::NarrowView bytes = m_store.Line(line);
@@ -300,11 +426,30 @@ void SearchPattern::Prepare(std::string utf8, bool lacking)
             ++i;
         }
     }
-    m_skip.fill(static_cast<std::uint32_t>(size));
-    for (std::size_t i = 0; i + 1 < size; ++i) {
+    // The rarest byte: a letter that matches in either case counts as somewhat more common, as
+    // both its forms are looked for.
+    unsigned rarest = ~0U;
+    m_exact = true;
+    for (std::size_t i = 0; i < size; ++i) {
+        std::array<unsigned char, 2> values {};
+        std::size_t count = 0;
         for (unsigned c = 0; c < 256; ++c) {
-            if (ByteMatches(i, static_cast<unsigned char>(c)))
-                m_skip[c] = static_cast<std::uint32_t>(size - 1 - i);
+            if (ByteMatches(i, static_cast<unsigned char>(c))) {
+                if (count < values.size())
+                    values[count] = static_cast<unsigned char>(c);
+                ++count;
+            }
+        }
+        m_exact = m_exact && count == 1;
+        const unsigned rank = unsigned {kByteRanks[bytes[i]]}
+                              + (count == 1   ? 0U
+                                 : count == 2 ? 10U
+                                              : 100U);
+        if (rank < rarest) {
+            rarest = rank;
+            m_rare = i;
+            m_rareValues = values;
+            m_rareValueCount = count <= values.size() ? count : 0;
         }
     }
     m_units = Decode(m_bytes);

@@ -64,8 +64,14 @@ private:
     std::string m_key;
     std::vector<bool> m_foldable;
     const unsigned char *m_fold = nullptr;
-    // How far the scan moves on after each byte value at the end of its window (Horspool).
-    std::array<std::uint32_t, 256> m_skip {};
+    // The place of the byte the scan looks for first, the rarest in listings, and the values a
+    // byte of the text there may have (one, or both cases of a letter; none when the byte there
+    // is a blank, which a control character matches too, so that every byte is looked at).
+    std::size_t m_rare = 0;
+    std::array<unsigned char, 2> m_rareValues {};
+    std::size_t m_rareValueCount = 0;
+    // True when only the same bytes match: no letter in either case and no blank.
+    bool m_exact = false;
     // The UTF-16 form, folded as the bytes are.
     std::u16string m_units;
 };
