@@ -287,6 +287,114 @@ TEST(FindTest, SearchesEveryBlockOfALargeStore)
         EXPECT_EQ(counter.MatchesBefore(store, {all[k].line, all[k].first}), k) << k;
 }
 
+// The matches of the store as find next walks them from its start, up to its going round.
+std::vector<TextMatch> MatchesFoundInTurn(const LineStore &store, const SearchPattern &pattern)
+{
+    std::vector<TextMatch> found;
+    TextPosition from {};
+    for (auto next = FindNext(store, pattern, from); next && !next->wrapped;
+         next = FindNext(store, pattern, from)) {
+        found.push_back(next->match);
+        from = {next->match.line, next->match.last};
+    }
+    return found;
+}
+
+TEST(FindTest, FindsMatchesAtTheEdgesOfTheScan)
+{
+    // The scan looks for the pattern's rarest byte over the bytes of many lines at once, a block
+    // of bytes at a time, and checks the line and the characters of each place it finds.
+    const std::string plus = Gbk("\uFE62"); // 0xA9 0x80: its trail byte is the rarer
+    ASSERT_EQ(plus, "\xA9\x80");
+    std::string dashes(40, '-');
+    for (const std::size_t at : std::vector<std::size_t> {0, 15, 16, 17, 31, 32, 39})
+        dashes[at] = at % 2 == 0 ? 'x' : 'X';
+    struct Case
+    {
+        const char *what;
+        std::u16string pattern;
+        bool caseSensitive;
+        std::vector<std::string> lines;
+        std::vector<TextMatch> expected;
+    };
+    const std::vector<Case> cases {
+            {"the rare byte a trail byte, found where it is one and not where it follows a lead",
+             u"\uFE62",
+             false,
+             {"\x80" + plus, "\x81" + plus, plus + "x" + plus},
+             {{0, 1, 3}, {2, 0, 2}, {2, 3, 5}}},
+            {"a pattern of one letter on either side of each 16 bytes",
+             u"x",
+             false,
+             {dashes, "X"},
+             {{0, 0, 1},
+              {0, 15, 16},
+              {0, 16, 17},
+              {0, 17, 18},
+              {0, 31, 32},
+              {0, 32, 33},
+              {0, 39, 40},
+              {1, 0, 1}}},
+            {"and in its case only",
+             u"X",
+             true,
+             {dashes},
+             {{0, 15, 16}, {0, 17, 18}, {0, 31, 32}, {0, 39, 40}}},
+            {"a pattern longer than a line, whose bytes lie across two lines",
+             u"abcdef",
+             false,
+             {"abc", "def", "", "abcdef", "abcde"},
+             {{3, 0, 6}}},
+            {"bytes matched only as themselves, across a line end",
+             u"1.t",
+             true,
+             {"file_1.", "txt", "file_1.txt"},
+             {{2, 5, 8}}},
+            {"blanks, which control characters match too",
+             u"  ",
+             false,
+             {" ", " \t", "a\x7F \x01"},
+             {{1, 0, 2}, {2, 1, 3}}},
+    };
+    for (const Case &c : cases) {
+        LineStore store;
+        Fill(store, c.lines);
+        const SearchPattern pattern(c.pattern, c.caseSensitive);
+        EXPECT_EQ(AllMatches(store, pattern), c.expected) << c.what;
+        EXPECT_EQ(MatchesFoundInTurn(store, pattern), c.expected) << c.what;
+        MatchCounter counter(pattern);
+        while (!counter.Step(store, 3)) { }
+        EXPECT_EQ(counter.Count(), c.expected.size()) << c.what;
+    }
+}
+
+TEST(FindTest, FindsMatchesAtTheEndOfEachBlock)
+{
+    // Every line ends with the match, so the last bytes of each block are one; a pattern whose
+    // bytes run on from one line into the next is found in none.
+    LineStore store;
+    const std::string filler(997, '-');
+    const std::size_t count = 2 * LineStore::kBlockSize / 1000 + 3;
+    for (std::size_t i = 0; i < count; ++i)
+        store.Append(platform::NarrowView(filler + "ZqW"));
+    ASSERT_LT(store.BlockRunEnd(0), count);
+    const SearchPattern pattern(u"zqw", false);
+    MatchCounter counter(pattern);
+    while (!counter.Step(store, 1 << 20)) { }
+    EXPECT_EQ(counter.Count(), count);
+    const std::size_t lastOfBlock = store.BlockRunEnd(0) - 1;
+    const auto next = FindNext(store, pattern, {lastOfBlock, 998});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->match, (TextMatch {lastOfBlock + 1, 997, 1000}));
+    const auto previous = FindPrevious(store, pattern, {lastOfBlock + 1, 999});
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->match, (TextMatch {lastOfBlock, 997, 1000}));
+
+    MatchCounter across(SearchPattern(u"W-", false));
+    while (!across.Step(store, 1 << 20)) { }
+    EXPECT_EQ(across.Count(), 0u);
+}
+
 TEST(MatchCounterTest, CountsOnAsLinesArriveAndAgainAfterAClear)
 {
     LineStore store;
