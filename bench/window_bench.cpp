@@ -179,7 +179,36 @@ struct FindFigures
     double countMs = 0; // the count through the window, in slices from idle time
     double countModelMs = 0; // the count in the text model alone, at once
     double longestStepMs = 0; // the longest step of the event loop meanwhile
+    // The peer of the text model: memmem for the same bytes (in their case only),
+    // over the same runs of lines, for the name and for the word.
+    double nextPeerMs = 0;
+    double countPeerMs = 0;
+    std::uint64_t wordPeerMatches = 0;
 };
+
+// The places of `bytes` in the lines of the store (where lines lie one after another, a place
+// may take the end of one and the start of the next): the peer of the text model's search.
+// Stops at the first place when `first` is set.
+std::uint64_t PeerCount(const tresvane::text::LineStore &store, std::string_view bytes, bool first)
+{
+    std::uint64_t count = 0;
+    for (std::size_t line = 0; line < store.LineCount();) {
+        const std::size_t runEnd = store.BlockRunEnd(line);
+        const tresvane::platform::NarrowView lastLine = store.Line(runEnd - 1);
+        const char *at = store.Line(line).Data();
+        const char *const end = lastLine.Data() + lastLine.Size();
+        while ((at = static_cast<const char *>(::memmem(at, static_cast<std::size_t>(end - at),
+                                                        bytes.data(), bytes.size())))
+               != nullptr) {
+            ++count;
+            if (first)
+                return count;
+            at += bytes.size();
+        }
+        line = runEnd;
+    }
+    return count;
+}
 
 // What the status of the find bar says while it counts, and once it has counted.
 bool Counted(const QLabel &status)
@@ -234,6 +263,13 @@ FindFigures TimeFind(TFMain &window, tresvane::app::OutputView &view, const char
     text::MatchCounter counter(common);
     while (!counter.Step(store, std::size_t {1} << 20)) { }
     figures.countModelMs = Milliseconds(Clock::now() - begin);
+    begin = Clock::now();
+    figures.wordPeerMatches = PeerCount(store, word, false);
+    figures.countPeerMs = Milliseconds(Clock::now() - begin);
+    const std::string nameBytes = tresvane::platform::ToAnsi(figures.name).Bytes();
+    begin = Clock::now();
+    (void)PeerCount(store, nameBytes, true);
+    figures.nextPeerMs = Milliseconds(Clock::now() - begin);
 
     begin = Clock::now();
     edit->setText(QString::fromLatin1(word));
@@ -380,6 +416,11 @@ int Bench(const std::string &dir, int tries)
     std::printf("count every \"file\"                          %.1f ms in slices (text model alone "
                 "%.1f ms), %llu matches\n",
                 find.countMs, find.countModelMs, static_cast<unsigned long long>(find.wordMatches));
+    std::printf("  peer, memmem in one case                   find next %.1f ms (text model / peer "
+                "%.2f), count %.1f ms, %llu matches (text model / peer %.2f)\n",
+                find.nextPeerMs, find.nextModelMs / find.nextPeerMs, find.countPeerMs,
+                static_cast<unsigned long long>(find.wordPeerMatches),
+                find.countModelMs / find.countPeerMs);
     std::printf("longest event-loop step while counting      %.2f ms\n", find.longestStepMs);
     std::printf("Stop latency over %zu tries      median %.1f ms, max %.1f ms\n", latencies.size(),
                 stopLatency.median, stopLatency.max);

@@ -221,11 +221,14 @@ void FindBar::CountSome()
     }
     if (Target().CountSome(FindTarget::Clock::now() + kCountSlice))
         m_countTimer.stop();
+    else if (FindTarget::Clock::now() - m_statusTime < kCountStatusInterval)
+        return; // the count so far is told a little later
     UpdateStatus();
 }
 
 void FindBar::UpdateStatus()
 {
+    m_statusTime = FindTarget::Clock::now();
     QString status;
     if (m_edit->text().isEmpty()) {
         // nothing to tell

@@ -61,7 +61,9 @@ public:
 
     // How long one slice of the count may take, and how often it runs: at once when the event
     // loop is idle.
-    static constexpr std::chrono::milliseconds kCountSlice {4};
+    static constexpr std::chrono::milliseconds kCountSlice {8};
+    // How often the status tells the count while counting goes on.
+    static constexpr std::chrono::milliseconds kCountStatusInterval {50};
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,6 +95,7 @@ private:
     QTimer m_countTimer;
     QString m_wrapNote; // the word about the last find going round the end
     bool m_notFound = false; // the last find found nothing (the text holds no match)
+    std::chrono::steady_clock::time_point m_statusTime; // when the status was last made
 };
 
 } // namespace tresvane::app
