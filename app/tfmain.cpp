@@ -3,6 +3,7 @@
 #include "app/busy_cursor.h"
 #include "app/error_report.h"
 #include "app/listing_file.h"
+#include "app/save_dialog.h"
 #include "app/view/edit_switch.h"
 #include "app/view/output_view.h"
 #include "app/view_sink.h"
@@ -153,6 +154,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDefaultSuffix(QString());
+    PrepareSaveDialog(*SaveDialog1);
 
     KeepNarrow(m_ui->EditS, m_marks.vertical);
     KeepNarrow(m_ui->EditG, m_marks.branch);
