@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tresvane::app {
 
@@ -34,6 +35,25 @@ Dialogs RealDialogs()
         return QMessageBox::question(parent, ApplicationTitle(), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
+    };
+    dialogs.askUnsavedEdits = [](QWidget *parent, const QString &question) {
+        QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::NoButton,
+                        parent);
+        const auto add = [&box](std::string_view text, QMessageBox::ButtonRole role) {
+            return box.addButton(
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), role);
+        };
+        QPushButton *save = add(session::kSaveEditsAnswer, QMessageBox::AcceptRole);
+        QPushButton *discard = add(session::kDiscardEditsAnswer, QMessageBox::DestructiveRole);
+        QPushButton *cancel = add(session::kKeepEditsAnswer, QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save)
+            return UnsavedEditsAnswer::Save;
+        if (box.clickedButton() == discard)
+            return UnsavedEditsAnswer::Discard;
+        return UnsavedEditsAnswer::Cancel;
     };
     return dialogs;
 }

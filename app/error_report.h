@@ -9,6 +9,9 @@ class QWidget;
 
 namespace tresvane::app {
 
+// The answers to the question about edits not yet saved.
+enum class UnsavedEditsAnswer { Save, Discard, Cancel };
+
 // The dialogs the program shows, replaceable as a whole (tests swap in recorders; the real ones
 // cannot be driven on a headless display).
 struct Dialogs
@@ -22,6 +25,9 @@ struct Dialogs
     std::function<bool(QWidget *parent, const QString &path)> confirmReplace;
     // Asks `question`, whether to save although characters will be lost; true for yes.
     std::function<bool(QWidget *parent, const QString &question)> confirmLossySave;
+    // Asks `question`, what to do with the edits the user has not saved (save, do not save,
+    // cancel).
+    std::function<UnsavedEditsAnswer(QWidget *parent, const QString &question)> askUnsavedEdits;
 };
 
 // The dialogs in use; the real ones unless a test replaced them.

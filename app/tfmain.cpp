@@ -3,6 +3,7 @@
 #include "app/busy_cursor.h"
 #include "app/error_report.h"
 #include "app/listing_file.h"
+#include "app/save_dialog.h"
 #include "app/view/edit_switch.h"
 #include "app/view/find_bar.h"
 #include "app/view/find_target.h"
@@ -14,10 +15,12 @@
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
+#include "session/listing_file.h"
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -158,6 +161,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDefaultSuffix(QString());
+    PrepareSaveDialog(*SaveDialog1);
 
     KeepNarrow(m_ui->EditS, m_marks.vertical);
     KeepNarrow(m_ui->EditG, m_marks.branch);
@@ -381,7 +385,26 @@ void TFMain::DriveComboBox1Change()
 
 void TFMain::Button2Click()
 {
-    m_session->Start(m_ui->DirectoryListBox1->Directory());
+    if (!SettleUnsavedEdits())
+        return;
+    m_listedDirectory = m_ui->DirectoryListBox1->Directory();
+    m_session->Start(m_listedDirectory);
+}
+
+bool TFMain::SettleUnsavedEdits()
+{
+    const QPlainTextEdit *editor = m_sink->Editor();
+    if (!editor || !editor->document()->isModified())
+        return true;
+    switch (CurrentDialogs().askUnsavedEdits(this, FromUtf8(session::kUnsavedEditsQuestion))) {
+    case UnsavedEditsAnswer::Save:
+        return SaveView();
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFMain::SetStartEnabled(bool enabled)
@@ -413,24 +436,38 @@ void TFMain::stopClick()
 
 void TFMain::Button1Click()
 {
+    SaveView();
+}
+
+bool TFMain::SaveView()
+{
     m_sink->Flush();
-    const QString chosen = CurrentDialogs().askSaveFileName(*SaveDialog1, m_lastSavePath);
+    // The first Save offers a file named after the listed directory, beside it; the later ones
+    // the file chosen last.
+    const QString offered
+            = m_lastSavePath.isEmpty() ? QString::fromStdString(
+                      session::FirstSavePath(m_listedDirectory, QDir::homePath().toStdString()))
+                                       : m_lastSavePath;
+    const QString chosen = CurrentDialogs().askSaveFileName(*SaveDialog1, offered);
     if (chosen.isEmpty())
-        return;
+        return false;
     const QFileInfo info(chosen);
     const QString path = info.absoluteFilePath();
     if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
-        return;
+        return false;
     // The listing as the walk made it holds only characters of the code page; an edit may not.
     QPlainTextEdit *editor = m_sink->Editor();
     if (editor && !SaveDespiteLackingCharacters(this, *editor->document()))
-        return;
+        return false;
     m_lastSavePath = path;
     BusyCursor busy;
-    if (editor)
+    if (editor) {
         SaveListing(*editor->document(), path.toStdString());
-    else
+        editor->document()->setModified(false);
+    } else {
         SaveListing(m_ui->RichEdit1->Store(), path.toStdString());
+    }
+    return true;
 }
 
 void TFMain::EditView(QEvent &change)
@@ -553,13 +590,24 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
+    if (!m_closeConfirmed) {
+        bool close = false;
+        Guarded([&] { close = SettleUnsavedEdits(); });
+        if (!close) {
+            event->ignore();
+            return;
+        }
+    }
     if (m_session->Walking()) {
-        // The walk ends at its next check of the stop request; the window closes after it.
+        // The walk ends at its next check of the stop request; the window closes after it,
+        // without asking again.
         m_session->RequestStop();
         m_closeAfterWalk = true;
+        m_closeConfirmed = true;
         event->ignore();
         return;
     }
+    m_closeConfirmed = false;
     QWidget::closeEvent(event);
 }
 

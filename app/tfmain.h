@@ -133,6 +133,11 @@ private:
     void PumpMessages() override;
     void ShowProgress(std::uint64_t lines) override;
 
+    // Writes the view to a file the user chooses (Save); true when it was written.
+    bool SaveView();
+    // Asks, when the view holds edits the user has not saved, whether to save them first; true
+    // when what is shown may go: nothing unsaved, "do not save", or saved.
+    bool SettleUnsavedEdits();
     void ConnectHandlers();
     void AddShortcutsAndTips();
     void AddLineWrapAction(QMenu &menu);
@@ -155,6 +160,7 @@ private:
     std::unique_ptr<session::ListingSession> m_session; // the stop request and the walk
     QString m_caption;
     bool m_closeAfterWalk = false;
+    bool m_closeConfirmed = false; // the user let the unsaved edits go with the window
     bool m_placedOnScreen = false;
     bool m_lineWrap = true;
 
@@ -165,6 +171,7 @@ private:
     maker::MakerPageView *WebBrowser1 = nullptr;
     QUrl m_makerPage;
     QString m_lastSavePath;
+    std::string m_listedDirectory; // the directory the last Start listed
 };
 
 } // namespace tresvane::app

@@ -59,7 +59,11 @@ void ViewSink::Flush()
                        + static_cast<qsizetype>(platform::AnsiToUtf16(m_pending, units + lead)));
     m_pending.Clear();
 
+    // The walk's lines are the listing, not an edit of it: the document stays as modified as the
+    // user left it.
+    const bool modified = document->isModified();
     cursor.insertText(m_flushText);
+    document->setModified(modified);
     if (followEnd)
         bar->setValue(bar->maximum());
     m_editorLength = document->characterCount() - 1;

@@ -62,4 +62,17 @@ void ListingFile::Failed(const platform::FileError &error) const
     throw std::runtime_error(SaveStreamFailedMessage(m_path, reason));
 }
 
+std::string FirstSavePath(std::string_view directory, std::string_view fallbackFolder,
+                          char separator)
+{
+    if (directory.empty())
+        return {};
+    if (directory.back() != separator)
+        return std::string(directory) + ".txt";
+    std::string path(fallbackFolder);
+    if (path.empty() || path.back() != separator)
+        path += separator;
+    return path + "根目录.txt";
+}
+
 } // namespace tresvane::session

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/narrow_string.h"
+#include "platform/path.h"
 
 #include <string>
 #include <string_view>
@@ -37,5 +38,13 @@ private:
     platform::AtomicFile m_file;
     platform::NarrowString m_chunk;
 };
+
+// The file the first Save offers for a listing of the directory `directory` (a path as the
+// directory chooser gives it): the directory's name with ".txt" added, in the directory's parent
+// folder ("/home/u/photos" gives "/home/u/photos.txt"). A root ("/", "C:\", ending with
+// `separator`) has neither name nor parent: it gives "根目录.txt" in `fallbackFolder`. An empty
+// `directory` (nothing listed yet) gives an empty path.
+std::string FirstSavePath(std::string_view directory, std::string_view fallbackFolder,
+                          char separator = platform::kNativeSeparator);
 
 } // namespace tresvane::session

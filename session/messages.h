@@ -24,6 +24,13 @@ std::string ReplaceQuestion(std::string_view path);
 // each of which becomes "?", the first of them `first` (UTF-16, one character).
 std::string LossySaveQuestion(std::size_t count, std::u16string_view first);
 
+// The question Start and closing the window ask while the view holds edits not yet saved, and
+// its answers: save them first, go on without saving them, or do nothing.
+inline constexpr std::string_view kUnsavedEditsQuestion = "输出已被修改。是否保存？";
+inline constexpr std::string_view kSaveEditsAnswer = "保存(&S)";
+inline constexpr std::string_view kDiscardEditsAnswer = "不保存(&N)";
+inline constexpr std::string_view kKeepEditsAnswer = "取消";
+
 // The window's caption `caption` during a walk that has listed `lines` lines so far, the count
 // with a comma between each group of three digits.
 std::string ProgressCaption(std::string_view caption, std::uint64_t lines);

@@ -4,6 +4,7 @@
 #include "app/view/output_view.h"
 
 #include "app/view/qt_text.h"
+#include "app/view/selection_offer.h"
 #include "text/narrow_text.h"
 
 #include <QApplication>
@@ -234,6 +235,9 @@ void OutputView::ShowNewRows()
 
 void OutputView::Clear()
 {
+    // The primary selection keeps the text offered last, also once the lines are gone.
+    if (m_primaryOffer)
+        m_primaryOffer->Keep();
     m_store.Clear();
     m_layout.Rows().Clear();
     m_shownRows = 0;
@@ -242,6 +246,7 @@ void OutputView::Clear()
     m_selection = {};
     m_goalX = -1;
     m_selecting = false;
+    m_afterDoubleClick = false;
     m_autoScroll.stop();
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -362,8 +367,10 @@ void OutputView::SetFoundHighlight(text::SearchPattern pattern)
 
 void OutputView::SelectAll()
 {
-    if (!m_store.Empty())
+    if (!m_store.Empty()) {
         SetSelection({{0, 0}, m_layout.End()});
+        OfferPrimarySelection();
+    }
 }
 
 QString OutputView::SelectedText() const

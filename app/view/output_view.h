@@ -8,18 +8,23 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
+class QMimeData;
 
 namespace tresvane::app {
 
 using text::LineStore;
 using text::Selection;
 using text::TextPosition;
+
+class SelectionOffer;
 
 // The output view, the widget and its state: shows the lines of its store, decoding only the lines
 // on screen, wrapped to the view's width when word wrap is on. The user can scroll, select and
@@ -66,6 +71,7 @@ public:
     const Selection &CurrentSelection() const noexcept { return m_selection; }
     void SetSelection(const text::Selection &selection);
     QString SelectedText() const;
+    // Selects the whole text and offers it as the primary selection.
     void SelectAll();
     // Puts the selected text on the clipboard as Unicode text.
     void Copy() const;
@@ -98,6 +104,17 @@ public:
     void SetContextMenuExtender(std::function<void(QMenu &)> extender)
     {
         m_menuExtender = std::move(extender);
+    }
+
+    // A selection made with the mouse, by keyboard or with select all is offered as the primary
+    // selection (the text a middle click pastes on X11), where the platform has one. The text is
+    // decoded only when it is asked for, or when the view is about to lose it (Clear). By default
+    // the offer goes to the clipboard's selection mode; a target given here takes it instead
+    // (tests: the offscreen platform has no primary selection).
+    using PrimarySelectionTarget = std::function<void(std::unique_ptr<QMimeData> offer)>;
+    void SetPrimarySelectionTarget(PrimarySelectionTarget target)
+    {
+        m_primaryTarget = std::move(target);
     }
 
 signals:
@@ -156,6 +173,9 @@ private:
     bool Edit(QEvent &change);
     bool WouldChange(QKeyEvent *event) const;
     void DragTo(QPointF point);
+    // The whole line at `at` with its line break (the last line up to its end).
+    Selection LineAt(TextPosition at) const;
+    void OfferPrimarySelection();
     void AutoScroll();
     void AcceptTextDrag(QDropEvent *event);
 
@@ -178,13 +198,23 @@ private:
     int m_ascent = 0;
     double m_goalX = -1; // the caret's x kept through up and down moves
     bool m_selecting = false;
-    bool m_wordSelecting = false;
-    Selection m_wordAnchor;
+    // What a drag extends the selection by: characters after a click, words after a double
+    // click, lines after a triple click; the word or line first selected stays selected.
+    enum class DragUnit { Character, Word, Line };
+    DragUnit m_dragUnit = DragUnit::Character;
+    Selection m_unitAnchor;
+    // A press soon after a double click, near where it was, is a triple click; the press that
+    // follows a double click is compared with it (by the events' time stamps).
+    bool m_afterDoubleClick = false;
+    std::uint64_t m_doubleClickTime = 0;
+    QPointF m_doubleClickPoint;
     QPointF m_lastMouse;
     QBasicTimer m_autoScroll;
     EditHandler m_editHandler;
     std::function<void(QMenu &)> m_menuExtender;
     text::SearchPattern m_found;
+    PrimarySelectionTarget m_primaryTarget;
+    QPointer<SelectionOffer> m_primaryOffer; // the text offered last, while it is offered
 };
 
 } // namespace tresvane::app

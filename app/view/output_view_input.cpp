@@ -4,6 +4,7 @@
 
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
+#include "app/view/selection_offer.h"
 #include "text/narrow_text.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <algorithm>
 
 namespace tresvane::app {
@@ -133,6 +135,8 @@ void OutputView::ApplyCaretMove(text::CaretMove move, bool extend)
     }
     m_goalX = step.goalX;
     Select(step.selection);
+    if (extend)
+        OfferPrimarySelection();
 }
 
 void OutputView::keyPressEvent(QKeyEvent *event)
@@ -165,10 +169,22 @@ void OutputView::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    const bool tripleClick = m_afterDoubleClick
+                             && event->timestamp() - m_doubleClickTime < static_cast<std::uint64_t>(
+                                        QGuiApplication::styleHints()->mouseDoubleClickInterval())
+                             && (event->position() - m_doubleClickPoint).manhattanLength()
+                                        < QGuiApplication::styleHints()->startDragDistance();
+    m_afterDoubleClick = false;
     m_goalX = -1;
-    m_wordSelecting = false;
     m_selecting = true;
     m_lastMouse = event->position();
+    if (tripleClick && !m_store.Empty() && !(event->modifiers() & Qt::ShiftModifier)) {
+        m_unitAnchor = LineAt(PositionAt(event->position()));
+        m_dragUnit = DragUnit::Line;
+        Select(m_unitAnchor);
+        return;
+    }
+    m_dragUnit = DragUnit::Character;
     MoveCursor(PositionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
 }
 
@@ -178,28 +194,54 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    m_afterDoubleClick = true;
+    m_doubleClickTime = event->timestamp();
+    m_doubleClickPoint = event->position();
     const TextPosition at = PositionAt(event->position());
     const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
-    m_wordAnchor = {{at.line, first}, {at.line, last}};
-    m_wordSelecting = true;
+    m_unitAnchor = {{at.line, first}, {at.line, last}};
+    m_dragUnit = DragUnit::Word;
     m_selecting = true;
-    Select(m_wordAnchor);
+    Select(m_unitAnchor);
+}
+
+Selection OutputView::LineAt(TextPosition at) const
+{
+    const TextPosition end = at.line + 1 < m_store.LineCount()
+                                     ? TextPosition {at.line + 1, 0}
+                                     : TextPosition {at.line, m_store.Line(at.line).Bytes().size()};
+    return {{at.line, 0}, end};
 }
 
 void OutputView::DragTo(QPointF point)
 {
     const TextPosition at = PositionAt(point);
-    if (!m_wordSelecting) {
+    switch (m_dragUnit) {
+    case DragUnit::Character:
         MoveCursor(at, true);
         return;
+    case DragUnit::Word: {
+        const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
+        if (at < m_unitAnchor.Start()) {
+            m_selection.anchor = m_unitAnchor.End();
+            MoveCursor({at.line, first}, true);
+        } else {
+            m_selection.anchor = m_unitAnchor.Start();
+            MoveCursor({at.line, std::max(last, at.offset)}, true);
+        }
+        return;
     }
-    const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
-    if (at < m_wordAnchor.Start()) {
-        m_selection.anchor = m_wordAnchor.End();
-        MoveCursor({at.line, first}, true);
-    } else {
-        m_selection.anchor = m_wordAnchor.Start();
-        MoveCursor({at.line, std::max(last, at.offset)}, true);
+    case DragUnit::Line: {
+        const Selection line = LineAt(at);
+        if (at.line < m_unitAnchor.Start().line) {
+            m_selection.anchor = m_unitAnchor.End();
+            MoveCursor(line.Start(), true);
+        } else {
+            m_selection.anchor = m_unitAnchor.Start();
+            MoveCursor(line.End(), true);
+        }
+        return;
+    }
     }
 }
 
@@ -225,9 +267,25 @@ void OutputView::mouseReleaseEvent(QMouseEvent *event)
     }
     m_selecting = false;
     m_autoScroll.stop();
+    OfferPrimarySelection();
+}
+
+void OutputView::OfferPrimarySelection()
+{
+    if (m_selection.Empty())
+        return;
+    if (m_primaryTarget) {
+        auto offer = std::make_unique<SelectionOffer>(*this, m_selection);
+        m_primaryOffer = offer.get();
+        m_primaryTarget(std::move(offer));
+        return;
+    }
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && !m_selection.Empty())
-        clipboard->setText(SelectedText(), QClipboard::Selection);
+    if (!clipboard->supportsSelection())
+        return;
+    auto *offer = new SelectionOffer(*this, m_selection);
+    m_primaryOffer = offer;
+    clipboard->setMimeData(offer, QClipboard::Selection); // the clipboard owns it
 }
 
 void OutputView::AutoScroll()

@@ -193,6 +193,7 @@ TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Lines().size(), listed.size() + 1);
 
+    m_recorder.unsavedEditsAnswers = {app::UnsavedEditsAnswer::Discard}; // the edit may go
     Start()->click();
     ASSERT_NE(StoreView(), nullptr);
     EXPECT_TRUE(StoreView()->isVisible());

@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -91,6 +93,53 @@ protected:
     }
 
     static constexpr std::chrono::hours kLongerThanAnyUptime {24 * 365 * 100};
+
+    // Quick clicks of the left button at `point` as the platform delivers them: every press
+    // and release, the second press followed by a double click, each a millisecond after the
+    // one before; `pause` more milliseconds pass before the last press, which `hold` keeps
+    // down for a drag.
+    void Clicks(QPoint point, int count, std::uint64_t pause = 0, bool hold = false)
+    {
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, point, m_view.viewport()->mapToGlobal(point), Qt::LeftButton,
+                              buttons, Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+            event.setTimestamp(m_clickTime);
+            QApplication::sendEvent(m_view.viewport(), &event);
+        };
+        for (int i = 0; i < count; ++i) {
+            m_clickTime += 1 + (i + 1 == count ? pause : 0u);
+            send(QEvent::MouseButtonPress, Qt::LeftButton);
+            if (i == 1)
+                send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            if (!hold || i + 1 < count)
+                send(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+        // Clicks that follow are not taken for more of these.
+        m_clickTime += 10 * DoubleClickInterval();
+    }
+
+    static std::uint64_t DoubleClickInterval()
+    {
+        return static_cast<std::uint64_t>(
+                QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+
+    // Moves the mouse with the left button held, as a drag after the last press; `release`
+    // lets the button go there.
+    void DragTo(QPoint point, bool release = false)
+    {
+        const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, point, m_view.viewport()->mapToGlobal(point), button, buttons,
+                              Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+            event.setTimestamp(++m_clickTime);
+            QApplication::sendEvent(m_view.viewport(), &event);
+        };
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        if (release)
+            send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    }
+
+    std::uint64_t m_clickTime = 1000;
 
     OutputView m_view;
 };
@@ -512,6 +561,91 @@ TEST_F(OutputViewTest, AClickPutsTheCaretBeforeOrAfterACharacterByTheHalfItHits)
         EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {0, c.offset}));
         EXPECT_TRUE(m_view.CurrentSelection().Empty());
     }
+}
+
+TEST_F(OutputViewTest, TripleClickSelectsTheLineWithItsBreakAndADragGoesOnByLines)
+{
+    Append({"root", "├─文件.txt", "|目录 name"});
+    const std::uint64_t interval = DoubleClickInterval();
+    const int near = QGuiApplication::styleHints()->startDragDistance() - 1;
+    struct Case
+    {
+        const char *what;
+        int row, count;
+        std::uint64_t pause;
+        QPoint moved; // where the last click is, from the first
+        QString selected;
+    };
+    const Case cases[] = {
+            {"double click", 2, 2, 0, {}, QStringLiteral("目录")},
+            {"triple click", 1, 3, 0, {}, QStringLiteral("├─文件.txt\n")},
+            {"triple click on the last line", 2, 3, 0, {}, QStringLiteral("|目录 name")},
+            {"third click a little off", 1, 3, 0, {near, 0}, QStringLiteral("├─文件.txt\n")},
+            {"third click too late", 1, 3, interval, {}, QString()},
+            {"third click too far", 1, 3, 0, {0, m_view.RowHeight()}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint first = At(c.row, Advance("|目") + 1);
+        // The last click lands where `moved` puts it; the ones before on `first`.
+        if (c.moved.isNull()) {
+            Clicks(first, c.count, c.pause);
+        } else {
+            Clicks(first, c.count - 1);
+            m_clickTime -= 10 * interval; // the double click just ended
+            Clicks(first + c.moved, 1, c.pause);
+        }
+        EXPECT_EQ(m_view.SelectedText(), c.selected);
+    }
+
+    // A drag after the triple click takes whole lines, down and up, and keeps the first line.
+    Clicks(At(1, 5), 3, 0, true);
+    DragTo(At(2, 3));
+    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("├─文件.txt\n|目录 name"));
+    DragTo(At(0, 30));
+    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("root\n├─文件.txt\n"));
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {0, 0}));
+    DragTo(At(1, 1), true);
+    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("├─文件.txt\n"));
+}
+
+TEST_F(OutputViewTest, SelectionsByKeyboardAndSelectAllAreOfferedAsThePrimarySelection)
+{
+    Append({"root", "├─文件.txt", "|目录 name"});
+    std::vector<std::unique_ptr<QMimeData>> offers;
+    m_view.SetPrimarySelectionTarget(
+            [&](std::unique_ptr<QMimeData> offer) { offers.push_back(std::move(offer)); });
+    const auto lastOffer = [&] { return offers.empty() ? QString() : offers.back()->text(); };
+
+    QTest::keyClick(&m_view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&m_view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&m_view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(lastOffer(), QStringLiteral("ro"));
+    QTest::keyClick(&m_view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(lastOffer(), QStringLiteral("root\n├"));
+
+    // Moves that only move the caret offer nothing: the last selection stays offered.
+    const std::size_t offered = offers.size();
+    QTest::keyClick(&m_view, Qt::Key_Right);
+    QTest::keyClick(&m_view, Qt::Key_End);
+    EXPECT_EQ(offers.size(), offered);
+
+    QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(lastOffer(), QStringLiteral("root\n├─文件.txt\n|目录 name"));
+    EXPECT_TRUE(offers.back()->hasText());
+
+    // A drag is offered as before.
+    QTest::mousePress(m_view.viewport(), Qt::LeftButton, {}, At(2, 0));
+    QTest::mouseMove(m_view.viewport(), At(2, Advance("|目录")));
+    QTest::mouseRelease(m_view.viewport(), Qt::LeftButton, {}, At(2, Advance("|目录")));
+    EXPECT_EQ(lastOffer(), QStringLiteral("|目录"));
+
+    // The text offered last stays when the view is cleared for the next listing; it was not
+    // decoded before anyone asked for it.
+    QTest::keyClick(&m_view, Qt::Key_End, Qt::ShiftModifier);
+    m_view.Clear();
+    Append({"next"});
+    EXPECT_EQ(lastOffer(), QStringLiteral("|目录 name"));
 }
 
 } // namespace

@@ -128,6 +128,24 @@ TEST_F(SaveTest, OffersThePreviousFileFromTheSecondSaveOnAndCancelChangesNothing
     EXPECT_TRUE(m_recorder.errors.empty());
 }
 
+TEST_F(SaveTest, FirstSaveOffersTheListedDirectorysNameBesideItThenThePreviousFile)
+{
+    const std::string photos = m_tree.Dir("照片 2024");
+    const std::string other = m_tree.Dir("other");
+    Choose(photos);
+    Start()->click();
+    Choose(other); // chosen, not listed
+    Save()->click(); // cancelled
+    const std::string saved = m_tree.Path("saved.txt");
+    SaveTo(saved);
+    Start()->click(); // the listing of "other"
+    Save()->click();
+    EXPECT_EQ(m_recorder.saveInitialPaths,
+              (std::vector<QString> {QString::fromStdString(photos + ".txt"),
+                                     QString::fromStdString(photos + ".txt"),
+                                     QString::fromStdString(saved)}));
+}
+
 TEST_F(SaveTest, FileThatCannotBeCreatedIsReported)
 {
     const std::string out = m_tree.Path("missing/out.txt");

@@ -5,8 +5,8 @@
 
 #include "app/directory_list_box.h"
 #include "app/error_report.h"
-#include "app/view/output_view.h"
 #include "app/tfmain.h"
+#include "app/view/output_view.h"
 #include "platform/codepage.h"
 #include "support/temp_tree.h"
 
@@ -40,6 +40,8 @@ struct DialogRecorder
     std::deque<bool> replaceAnswers;
     std::vector<QString> lossyQuestions;
     std::deque<bool> lossyAnswers; // none left: no
+    std::vector<QString> unsavedEditsQuestions;
+    std::deque<app::UnsavedEditsAnswer> unsavedEditsAnswers; // none left: cancel
 
     app::Dialogs Install()
     {
@@ -71,6 +73,14 @@ struct DialogRecorder
                 return false;
             const bool answer = lossyAnswers.front();
             lossyAnswers.pop_front();
+            return answer;
+        };
+        app::CurrentDialogs().askUnsavedEdits = [this](QWidget *, const QString &question) {
+            unsavedEditsQuestions.push_back(question);
+            if (unsavedEditsAnswers.empty())
+                return app::UnsavedEditsAnswer::Cancel;
+            const app::UnsavedEditsAnswer answer = unsavedEditsAnswers.front();
+            unsavedEditsAnswers.pop_front();
             return answer;
         };
         return previous;

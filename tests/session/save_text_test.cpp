@@ -140,5 +140,29 @@ TEST(ListingFile, AbandonedFileLeavesTheOldOneAndAMissingFolderCannotBeCreated)
     }
 }
 
+TEST(ListingFile, FirstSaveOffersTheDirectorysNameBesideItAndARootsInTheFallbackFolder)
+{
+    struct Case
+    {
+        const char *directory, *fallback;
+        char separator;
+        const char *offered;
+    };
+    const Case cases[] = {
+            {"/home/u/photos", "/home/u", '/', "/home/u/photos.txt"},
+            {"/data", "/root", '/', "/data.txt"},
+            {"/home/u/照片 2024", "/home/u", '/', "/home/u/照片 2024.txt"},
+            {"/", "/home/u", '/', "/home/u/根目录.txt"},
+            {"/", "/", '/', "/根目录.txt"},
+            {"C:\\Data", "C:\\Users\\u", '\\', "C:\\Data.txt"},
+            {"C:\\", "C:\\Users\\u", '\\', "C:\\Users\\u\\根目录.txt"},
+            {"", "/home/u", '/', ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.directory);
+        EXPECT_EQ(session::FirstSavePath(c.directory, c.fallback, c.separator), c.offered);
+    }
+}
+
 } // namespace
 } // namespace tresvane::testing
