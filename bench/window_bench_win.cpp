@@ -16,6 +16,7 @@
 #include <commctrl.h>
 #include <cstdio>
 #include <objbase.h>
+#include <shellapi.h>
 #include <string>
 #include <windows.h>
 
@@ -68,10 +69,13 @@ double TimeLister(const std::wstring &lister, const std::wstring &tree)
 
 } // namespace
 
-int wmain(int argc, wchar_t **argv)
+int main()
 {
     using namespace tresvane;
-    if (argc < 3) {
+    int argc = 0;
+    // Unicode arguments (freed when the process ends).
+    LPWSTR *argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (!argv || argc < 3) {
         std::fprintf(stderr, "usage: tresvane_window_bench_win TREE TRESVANE_LIST [TRIES]\n");
         return 2;
     }
