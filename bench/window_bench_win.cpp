@@ -1,0 +1,144 @@
+// Lists a large tree through the window on Windows (tresvane.exe's window, made in this process)
+// and prints the figures, each beside its peer measured in the same run: tresvane-list.exe
+// against the window's Start (each the best of TRIES runs), Save (the save dialog answered with
+// a file beside the tree), and a page of scrolling in the output view with its painting.
+//
+//   tresvane_window_bench_win.exe TREE TRESVANE_LIST [TRIES]
+
+#include "app_win/choosers.h"
+#include "app_win/error_report.h"
+#include "app_win/output_view.h"
+#include "app_win/tfmain.h"
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <commctrl.h>
+#include <cstdio>
+#include <objbase.h>
+#include <shellapi.h>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tresvane::winapp::Control;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// A path of the Linux side (as the wine prefix sees it, drive Z:) or of Windows.
+std::wstring WindowsPath(std::wstring path)
+{
+    if (!path.empty() && path[0] == L'/') {
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        path = L"Z:" + path;
+    }
+    return path;
+}
+
+// Wall time of the lister listing `tree` with its standard output on NUL.
+double TimeLister(const std::wstring &lister, const std::wstring &tree)
+{
+    SECURITY_ATTRIBUTES inherit {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+    std::wstring commandLine = L"\"" + lister + L"\" \"" + tree + L"\"";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
+    PROCESS_INFORMATION process {};
+    const auto start = Clock::now();
+    if (!::CreateProcessW(lister.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "the lister did not start (%lu)\n", ::GetLastError());
+        std::exit(1);
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    const double seconds = Seconds(Clock::now() - start);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(nul);
+    return seconds;
+}
+
+} // namespace
+
+int main()
+{
+    using namespace tresvane;
+    int argc = 0;
+    // Unicode arguments (freed when the process ends).
+    LPWSTR *argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (!argv || argc < 3) {
+        std::fprintf(stderr, "usage: tresvane_window_bench_win TREE TRESVANE_LIST [TRIES]\n");
+        return 2;
+    }
+    const std::wstring tree = WindowsPath(argv[1]);
+    const std::wstring lister = WindowsPath(argv[2]);
+    const int tries = argc > 3 ? std::max(1, _wtoi(argv[3])) : 3;
+
+    const INITCOMMONCONTROLSEX classes {sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&classes);
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    const std::wstring saved = tree + L".bench-saved.txt";
+    winapp::Dialogs &dialogs = winapp::CurrentDialogs();
+    dialogs.askSaveFileName = [&](HWND, const std::wstring &) { return saved; };
+    dialogs.confirm = [](HWND, const std::wstring &) { return true; };
+    dialogs.showError = [](HWND, const std::wstring &, const std::wstring &message) {
+        std::fprintf(stderr, "error: %s\n", platform::Utf8FromNative(message).c_str());
+    };
+
+    winapp::TFMain window;
+    ::ShowWindow(window.Handle(), SW_SHOW);
+    window.Directories().Open(tree);
+
+    double listerBest = 0;
+    double windowBest = 0;
+    for (int i = 0; i < tries; ++i) {
+        const double listed = TimeLister(lister, tree);
+        listerBest = i == 0 ? listed : std::min(listerBest, listed);
+        const auto start = Clock::now();
+        ::SendMessageW(window.Item(Control::Button2), BM_CLICK, 0, 0);
+        const double shown = Seconds(Clock::now() - start);
+        windowBest = i == 0 ? shown : std::min(windowBest, shown);
+    }
+    const std::size_t lines = window.View().Store().LineCount();
+    std::printf("lines listed:            %zu\n", lines);
+    std::printf("tresvane-list.exe:       %.3f s (best of %d)\n", listerBest, tries);
+    std::printf("window's Start:          %.3f s (best of %d)\n", windowBest, tries);
+    std::printf("window / lister:         %.2fx (target: within 1.5x)\n", windowBest / listerBest);
+
+    const auto saveStart = Clock::now();
+    ::SendMessageW(window.Item(Control::Button1), BM_CLICK, 0, 0);
+    std::printf("Save:                    %.3f s (target: within 0.5 s)\n",
+                Seconds(Clock::now() - saveStart));
+    ::DeleteFileW(saved.c_str());
+
+    // Page down through the view, each page painted before the next.
+    HWND view = window.Item(Control::RichEdit1);
+    ::SetFocus(view);
+    constexpr int kPages = 200;
+    double worst = 0;
+    double total = 0;
+    for (int i = 0; i < kPages; ++i) {
+        const auto start = Clock::now();
+        ::SendMessageW(view, WM_KEYDOWN, VK_NEXT, 0);
+        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const double seconds = Seconds(Clock::now() - start);
+        worst = std::max(worst, seconds);
+        total += seconds;
+    }
+    std::printf("scrolling a page:        %.2f ms on average, %.2f ms at worst over %d pages "
+                "(target: within 16 ms)\n",
+                total / kPages * 1000.0, worst * 1000.0, kPages);
+    ::CoUninitialize();
+    return 0;
+}
