@@ -6,6 +6,7 @@
 #include "app/listing_file.h"
 #include "app/view/output_view.h"
 #include "app/view_sink.h"
+#include "app/window_accessibility.h"
 #include "app/window_placement.h"
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
@@ -110,6 +111,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     , m_makerPage(makerPage)
 {
     InitResources();
+    InstallWindowAccessible();
     m_ui->setupUi(this);
     // The settings' defaults are those of the lister too.
     m_ui->EditS->setText(FromUtf8(session::kDefaultMarks.vertical));
@@ -159,6 +161,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     KeepNarrow(m_ui->eFileType, m_fileMask);
     ConnectHandlers();
     AddShortcutsAndTips();
+    NameControlsForAssistiveTools(*m_ui);
 
     Guarded([this] { FormCreate(); });
 }

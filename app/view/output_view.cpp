@@ -3,6 +3,7 @@
 
 #include "app/view/output_view.h"
 
+#include "app/view/output_view_accessible.h"
 #include "app/view/qt_text.h"
 #include "text/narrow_text.h"
 
@@ -41,6 +42,8 @@ OutputView::OutputView(QWidget *parent)
     m_settleTimer.setInterval(0);
     connect(&m_settleTimer, &QTimer::timeout, this, &OutputView::SettleSome);
     m_layout.SetRowsChangedHandler([this] { m_settleTimer.start(); });
+    InstallOutputViewAccessible();
+    connect(this, &OutputView::SelectionChanged, this, &OutputView::AnnounceSelection);
     FontChanged();
 }
 
@@ -229,10 +232,12 @@ void OutputView::ShowNewRows()
     } else if (RowTop(before) - bar->value() < viewport()->height()) {
         viewport()->update();
     }
+    AnnounceNewLines();
 }
 
 void OutputView::Clear()
 {
+    AnnounceCleared();
     m_store.Clear();
     m_layout.Rows().Clear();
     m_shownRows = 0;
@@ -347,6 +352,7 @@ void OutputView::EnsureCursorVisible()
 void OutputView::SetSelection(const Selection &selection)
 {
     m_selection = selection;
+    m_goalX = -1;
     viewport()->update();
     emit SelectionChanged();
 }
