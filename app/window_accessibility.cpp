@@ -89,7 +89,13 @@ void InstallWindowAccessible()
 
 void NameControlsForAssistiveTools(Ui::TFMain &ui)
 {
+    // While a tool listens, the combo box's own constructor already asked for an interface, when
+    // the drive chooser was not yet one: that interface is dropped, and the next question gets
+    // the chooser's.
+    if (QAccessibleInterface *early = QAccessible::queryAccessibleInterface(ui.DriveComboBox1))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     ui.DriveComboBox1->setAccessibleName(QStringLiteral("驱动器"));
+    ui.DriveComboBox1->view()->setAccessibleName(QStringLiteral("驱动器"));
     ui.eFileType->setAccessibleName(QStringLiteral("文件掩码"));
     // The marks by what each draws, as their tips say; the label before them names the group.
     ui.EditS->setAccessibleName(QStringLiteral("竖线"));
