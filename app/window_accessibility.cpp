@@ -80,11 +80,11 @@ QAccessibleInterface *WindowFactory(const QString &className, QObject *object)
 
 void InstallWindowAccessible()
 {
-    static const bool installed = [] {
+    static const bool kInstalled = [] {
         QAccessible::installFactory(WindowFactory);
         return true;
     }();
-    (void)installed;
+    (void)kInstalled;
 }
 
 void NameControlsForAssistiveTools(Ui::TFMain &ui)

@@ -38,11 +38,11 @@ QAccessibleInterface *OutputViewFactory(const QString &className, QObject *objec
 
 void InstallOutputViewAccessible()
 {
-    static const bool installed = [] {
+    static const bool kInstalled = [] {
         QAccessible::installFactory(OutputViewFactory);
         return true;
     }();
-    (void)installed;
+    (void)kInstalled;
 }
 
 OutputViewAccessible::OutputViewAccessible(OutputView *view)
