@@ -10,6 +10,7 @@
 #include "app/view/go_to_line.h"
 #include "app/view/output_view.h"
 #include "app/view_sink.h"
+#include "app/window_accessibility.h"
 #include "app/window_placement.h"
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
@@ -117,6 +118,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     , m_makerPage(makerPage)
 {
     InitResources();
+    InstallWindowAccessible();
     m_ui->setupUi(this);
     // The settings' defaults are those of the lister too.
     m_ui->EditS->setText(FromUtf8(session::kDefaultMarks.vertical));
@@ -171,6 +173,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     ConnectHandlers();
     AddShortcutsAndTips();
     AddFindBar();
+    NameControlsForAssistiveTools(*m_ui);
 
     Guarded([this] { FormCreate(); });
 }

@@ -1,10 +1,11 @@
 // Lists a large tree through the real main window on the offscreen display and prints the
 // figures, each beside its peer measured in the same run: tree(1) and tresvane-list against the
 // window's Start (each the best of three runs), Save, peak memory, the first resize after two
-// copies of the tree (twice the lines), a scroll step, the switch to the editor on the first
-// change, the latency of Stop clicks posted at random moments of a walk, and find: the next match
-// when the only one is on the last line, the count of a common word and the longest step of the
-// event loop while it counts.
+// copies of the tree (twice the lines), a scroll step, the questions of assistive tools (the text
+// of a line and the caret's offset through the view's accessible interface), the switch to the
+// editor on the first change, the latency of Stop clicks posted at random moments of a walk, and
+// find: the next match when the only one is on the last line, the count of a common word and the
+// longest step of the event loop while it counts.
 //
 //   tresvane_window_bench TREE [TRIES]                 the figures
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
@@ -20,6 +21,7 @@
 #include "platform/codepage.h"
 #include "text/search.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -156,6 +158,46 @@ Spread TimeScroll(tresvane::app::OutputView &view, QAbstractSlider::SliderAction
         times.push_back(Milliseconds(Clock::now() - begin));
     }
     return SpreadOf(times);
+}
+
+// The questions a screen reader asks through the view's accessible interface: the first (the
+// character count, which counts the lines' characters once), then the text of the line at random
+// offsets and the caret's offset on random lines.
+struct AccessibleTimes
+{
+    double first = 0;
+    Spread lineText, caret;
+};
+
+AccessibleTimes TimeAccessible(tresvane::app::OutputView &view, int tries)
+{
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    AccessibleTimes times;
+    auto begin = Clock::now();
+    const int count = text->characterCount();
+    times.first = Milliseconds(Clock::now() - begin);
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> offset(0, std::max(0, count - 1));
+    std::uniform_int_distribution<std::size_t> line(0, view.Store().LineCount() - 1);
+    std::vector<double> lineTimes, caretTimes;
+    for (int i = 0; i < tries; ++i) {
+        int start = 0, end = 0;
+        begin = Clock::now();
+        const QString read
+                = text->textAtOffset(offset(random), QAccessible::LineBoundary, &start, &end);
+        lineTimes.push_back(Milliseconds(Clock::now() - begin));
+        if (read.isEmpty())
+            std::fprintf(stderr, "no line read\n");
+        const std::size_t at = line(random);
+        view.SetSelection({{at, 0}, {at, view.Store().Line(at).Size()}});
+        begin = Clock::now();
+        if (text->cursorPosition() < 0)
+            std::fprintf(stderr, "no caret offset\n");
+        caretTimes.push_back(Milliseconds(Clock::now() - begin));
+    }
+    times.lineText = SpreadOf(lineTimes);
+    times.caret = SpreadOf(caretTimes);
+    return times;
 }
 
 // Times a resize of the window by `dx` pixels, until the view has painted.
@@ -330,6 +372,7 @@ int Bench(const std::string &dir, int tries)
 
     const Spread rowStep = TimeScroll(*view, QAbstractSlider::SliderSingleStepAdd, 50);
     const Spread pageStep = TimeScroll(*view, QAbstractSlider::SliderPageStepAdd, 50);
+    const AccessibleTimes accessible = TimeAccessible(*view, 200);
 
     const FindFigures find = TimeFind(window, *view, "file");
 
@@ -407,6 +450,13 @@ int Bench(const std::string &dir, int tries)
                 rowStep.median, rowStep.max);
     std::printf("scroll step, one page           median %.2f ms, max %.2f ms (50 steps)\n",
                 pageStep.median, pageStep.max);
+    std::printf(
+            "screen reader at %lu lines   first question %.1f ms (counts the characters once)\n",
+            lines, accessible.first);
+    std::printf("  text of a line at an offset   median %.3f ms, max %.3f ms (200 tries)\n",
+                accessible.lineText.median, accessible.lineText.max);
+    std::printf("  caret offset                  median %.3f ms, max %.3f ms (200 tries)\n",
+                accessible.caret.median, accessible.caret.max);
     std::printf("edit switch at %lu lines     %.3f s%s, peak RSS after it %ld MiB\n", lines,
                 switchWall, switched ? "" : " (NO SWITCH)", rssEdited);
     std::printf("find next, the only match on the last line  %.1f ms%s (text model alone %.1f ms), "

@@ -37,11 +37,14 @@ void TakePlace(QWidget &from, QWidget &to)
         QWidget::setTabOrder(previous, &to);
     to.setObjectName(from.objectName());
     from.setObjectName(QString());
+    to.setAccessibleName(from.accessibleName());
     const bool focused = from.hasFocus();
     to.show();
-    from.hide();
+    // The focus goes straight to its new holder: hidden first, the old one would pass it on to
+    // the next control in the tab order for a moment, which a screen reader would announce.
     if (focused)
         to.setFocus(Qt::OtherFocusReason);
+    from.hide();
 }
 
 // Lets the layouts waiting for `editor` and its parent give it its size and its scroll bars.

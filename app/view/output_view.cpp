@@ -3,6 +3,7 @@
 
 #include "app/view/output_view.h"
 
+#include "app/view/output_view_accessible.h"
 #include "app/view/qt_text.h"
 #include "app/view/selection_offer.h"
 #include "text/narrow_text.h"
@@ -42,6 +43,8 @@ OutputView::OutputView(QWidget *parent)
     m_settleTimer.setInterval(0);
     connect(&m_settleTimer, &QTimer::timeout, this, &OutputView::SettleSome);
     m_layout.SetRowsChangedHandler([this] { m_settleTimer.start(); });
+    InstallOutputViewAccessible();
+    connect(this, &OutputView::SelectionChanged, this, &OutputView::AnnounceSelection);
     FontChanged();
 }
 
@@ -231,6 +234,7 @@ void OutputView::ShowNewRows()
     } else if (RowTop(before) - bar->value() < viewport()->height()) {
         viewport()->update();
     }
+    AnnounceNewLines();
 }
 
 void OutputView::Clear()
@@ -238,6 +242,7 @@ void OutputView::Clear()
     // The primary selection keeps the text offered last, also once the lines are gone.
     if (m_primaryOffer)
         m_primaryOffer->Keep();
+    AnnounceCleared();
     m_store.Clear();
     m_layout.Rows().Clear();
     m_shownRows = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/caret.h"
+#include "text/char_index.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
 #include "text/search.h"
@@ -75,6 +76,15 @@ public:
     void SelectAll();
     // Puts the selected text on the clipboard as Unicode text.
     void Copy() const;
+
+    // The text as assistive tools count it: the characters of the decoded lines, one line
+    // separator between two (see output_view_accessible.h). Counts the lines not yet counted.
+    const text::CharIndex &CharacterIndex() const;
+    // The rectangle of the character at `position` in viewport coordinates (at the end of a line,
+    // a blank's width).
+    QRect CharacterRect(TextPosition position) const;
+    // True when the user can change the text (there is an edit handler).
+    bool Editable() const noexcept { return bool(m_editHandler); }
 
     // The place in the text nearest to a point of the viewport.
     TextPosition PositionAt(QPointF point) const;
@@ -178,6 +188,11 @@ private:
     void OfferPrimarySelection();
     void AutoScroll();
     void AcceptTextDrag(QDropEvent *event);
+    // Tell assistive tools about the lines shown since the last call, the text removed (before
+    // it goes), and a changed caret or selection; only while a tool listens.
+    void AnnounceNewLines();
+    void AnnounceCleared();
+    void AnnounceSelection();
 
     LineStore m_store;
     // The layout measures characters on first use and makes estimated row counts exact when a
@@ -215,6 +230,11 @@ private:
     text::SearchPattern m_found;
     PrimarySelectionTarget m_primaryTarget;
     QPointer<SelectionOffer> m_primaryOffer; // the text offered last, while it is offered
+    // What assistive tools were told: the character index (a cache filled on their questions),
+    // the lines announced and the selection.
+    mutable text::CharIndex m_characters;
+    std::size_t m_announcedLines = 0;
+    Selection m_announcedSelection;
 };
 
 } // namespace tresvane::app
