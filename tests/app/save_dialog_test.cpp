@@ -126,11 +126,15 @@ protected:
     void ShowFolder()
     {
         bool loaded = false;
-        QObject::connect(m_model, &QFileSystemModel::directoryLoaded, m_model,
-                         [&](const QString &path) { loaded = loaded || path == Q(m_folder); });
+        // The model reports other folders later too; the flag lives only as long as this call.
+        const QMetaObject::Connection connection = QObject::connect(
+                m_model, &QFileSystemModel::directoryLoaded, m_model,
+                [&](const QString &path) { loaded = loaded || path == Q(m_folder); });
         m_dialog->setDirectory(Q(m_folder));
         m_dialog->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000)) << "the folder never loaded";
+        const bool listed = QTest::qWaitFor([&] { return loaded; }, 60000);
+        QObject::disconnect(connection);
+        ASSERT_TRUE(listed) << "the folder never loaded";
         QApplication::processEvents();
     }
 
