@@ -122,6 +122,9 @@ void UseBenchDialogs(const QString &savePath)
     };
     dialogs.askSaveFileName = [savePath](QFileDialog &, const QString &) { return savePath; };
     dialogs.confirmReplace = [](QWidget *, const QString &) { return true; };
+    // The edit that times the switch to the editor is thrown away by the next Start.
+    dialogs.askUnsavedEdits
+            = [](QWidget *, const QString &) { return tresvane::app::UnsavedEditsAnswer::Discard; };
 }
 
 int Screenshot(const QString &png, const std::string &dir)
