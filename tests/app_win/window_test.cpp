@@ -9,16 +9,9 @@
 namespace tresvane::testing {
 namespace {
 
-// The lister as a Windows path (under wine the build gives a path of the Linux side, which is
-// drive Z:).
 std::wstring ListerPath()
 {
-    std::string path = TRESVANE_LIST;
-    if (!path.empty() && path[0] == '/') {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        path = "Z:" + path;
-    }
-    return Wide(path);
+    return BuildPathOnWindows(TRESVANE_LIST);
 }
 
 // What `tresvane-list -o FILE DIR` writes for `directory`.

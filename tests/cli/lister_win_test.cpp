@@ -7,6 +7,7 @@
 
 namespace {
 
+using tresvane::testing::BuildPathOnWindows;
 using tresvane::testing::ReadFile;
 using tresvane::testing::TempTree;
 using tresvane::testing::Wide;
@@ -18,16 +19,9 @@ struct RunResult
     std::string err;
 };
 
-// The lister as a Windows path (under wine the build gives a path of the Linux side, which is
-// drive Z:).
 std::wstring ListerPath()
 {
-    std::string path = TRESVANE_LIST;
-    if (!path.empty() && path[0] == '/') {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        path = "Z:" + path;
-    }
-    return Wide(path);
+    return BuildPathOnWindows(TRESVANE_LIST);
 }
 
 // One argument quoted as CommandLineToArgvW reads it back.

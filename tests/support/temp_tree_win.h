@@ -20,6 +20,17 @@ inline std::wstring Wide(const std::string &utf8)
     return platform::NativeFromUtf8(utf8);
 }
 
+// A path the build gave, as Windows sees it: under wine the build's paths are of the Linux side,
+// which is drive Z:.
+inline std::wstring BuildPathOnWindows(std::string path)
+{
+    if (!path.empty() && path[0] == '/') {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        path = "Z:" + path;
+    }
+    return Wide(path);
+}
+
 inline std::filesystem::path FsPath(const std::string &utf8)
 {
     return std::filesystem::path(Wide(utf8));
