@@ -6,6 +6,7 @@
 #include "app/drive_combo_box.h"
 #include "app/view/output_view.h"
 #include "platform/codepage.h"
+#include "view_fixture.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -111,23 +112,12 @@ std::vector<Told> OfType(const std::vector<Told> &told, QAccessible::Event type)
     return found;
 }
 
-class ViewAccessibilityTest : public ::testing::Test
+class ViewAccessibilityTest : public ViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_view.setFont(OutputView::DefaultFont());
-        m_view.resize(400, 200);
-        m_view.show();
-        QApplication::processEvents();
-    }
-
-    void Append(const std::vector<std::string> &lines)
-    {
-        for (const std::string &line : lines)
-            m_view.Store().Append(platform::ToAnsi(line));
-        m_view.LinesAppended();
-    }
+    ViewAccessibilityTest()
+        : ViewFixture(400)
+    { }
 
     QAccessibleInterface *Interface() { return QAccessible::queryAccessibleInterface(&m_view); }
     QAccessibleTextInterface *Text()
@@ -135,8 +125,6 @@ protected:
         QAccessibleInterface *view = Interface();
         return view ? view->textInterface() : nullptr;
     }
-
-    OutputView m_view;
 };
 
 TEST_F(ViewAccessibilityTest, TheViewIsTextNamedOutputAndEditableOnlyWithAnEditHandler)

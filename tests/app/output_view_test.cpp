@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "text/row_map.h"
 #include "text/width_table.h"
+#include "view_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,23 +27,12 @@ namespace {
 using app::OutputView;
 using text::TextPosition;
 
-class OutputViewTest : public ::testing::Test
+class OutputViewTest : public ViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_view.setFont(OutputView::DefaultFont());
-        m_view.resize(300, 200);
-        m_view.show();
-        QApplication::processEvents();
-    }
-
-    void Append(const std::vector<std::string> &lines)
-    {
-        for (const std::string &line : lines)
-            m_view.Store().Append(platform::ToAnsi(line));
-        m_view.LinesAppended();
-    }
+    OutputViewTest()
+        : ViewFixture(300)
+    { }
 
     static std::vector<std::string> Numbered(int from, int to)
     {
@@ -140,8 +130,6 @@ protected:
     }
 
     std::uint64_t m_clickTime = 1000;
-
-    OutputView m_view;
 };
 
 TEST_F(OutputViewTest, FollowsTheEndOnlyWhileScrolledToTheBottom)
