@@ -11,7 +11,7 @@ namespace {
 
 std::wstring ListerPath()
 {
-    return BuildPathOnWindows(TRESVANE_LIST);
+    return Wide(BuildPathOnWindows(TRESVANE_LIST));
 }
 
 // What `tresvane-list -o FILE DIR` writes for `directory`.

@@ -21,7 +21,7 @@ struct RunResult
 
 std::wstring ListerPath()
 {
-    return BuildPathOnWindows(TRESVANE_LIST);
+    return Wide(BuildPathOnWindows(TRESVANE_LIST));
 }
 
 // One argument quoted as CommandLineToArgvW reads it back.

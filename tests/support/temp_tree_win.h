@@ -22,13 +22,13 @@ inline std::wstring Wide(const std::string &utf8)
 
 // A path the build gave, as Windows sees it: under wine the build's paths are of the Linux side,
 // which is drive Z:.
-inline std::wstring BuildPathOnWindows(std::string path)
+inline std::string BuildPathOnWindows(std::string path)
 {
     if (!path.empty() && path[0] == '/') {
         std::replace(path.begin(), path.end(), '/', '\\');
         path = "Z:" + path;
     }
-    return Wide(path);
+    return path;
 }
 
 inline std::filesystem::path FsPath(const std::string &utf8)
@@ -118,9 +118,7 @@ inline std::string ReadFile(const std::string &path)
 inline std::string LinkFixture()
 {
 #ifdef TRESVANE_LINK_FIXTURE
-    std::string unixPath = TRESVANE_LINK_FIXTURE;
-    std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-    const std::string path = "Z:" + unixPath;
+    const std::string path = BuildPathOnWindows(TRESVANE_LINK_FIXTURE);
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return path;
