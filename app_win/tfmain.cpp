@@ -11,6 +11,7 @@
 #include "session/messages.h"
 
 #include <commctrl.h>
+#include <dbt.h>
 
 namespace tresvane::winapp {
 namespace {
@@ -278,6 +279,29 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         else
             OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
+    case WM_DRAWITEM: {
+        // The choosers draw their own rows.
+        const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        if (m_drives && item->hwndItem == m_drives->Handle()) {
+            m_drives->Draw(*item);
+            return TRUE;
+        }
+        if (m_directories && item->hwndItem == m_directories->Handle()) {
+            m_directories->Draw(*item);
+            return TRUE;
+        }
+        return ::DefWindowProcW(m_window, message, wParam, lParam);
+    }
+    case WM_DEVICECHANGE: {
+        // A drive came or went: the drive chooser offers the drives anew.
+        const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(lParam);
+        if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && header
+            && header->dbch_devicetype == DBT_DEVTYP_VOLUME && m_drives) {
+            m_drives->Refresh();
+            m_drives->ShowDriveOf(m_directories->Directory());
+        }
+        return TRUE;
+    }
     case kSplitterDrag:
         // The bar stands right of Panel2, inside Panel3's bevel.
         SetPanel2Width(static_cast<int>(static_cast<INT_PTR>(wParam)) - kBevel);

@@ -83,6 +83,7 @@ public:
     }
     OutputView &View() const noexcept { return *m_view; }
     DirectoryChooser &Directories() const noexcept { return *m_directories; }
+    DriveChooser &Drives() const noexcept { return *m_drives; }
     session::ListingSession &Session() const noexcept { return *m_session; }
     // The caption outside a walk: the title, the maker's web address and name.
     const std::wstring &Caption() const noexcept { return m_caption; }
