@@ -50,9 +50,10 @@ std::wstring FaceOf(HFONT font)
 
 } // namespace
 
-HFONT OutputView::CreateViewFont()
+HFONT OutputView::CreateViewFont(UINT dpi)
 {
-    HFONT font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+    const int height = -::MulDiv(12, static_cast<int>(dpi), 96);
+    HFONT font = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                FIXED_PITCH | FF_MODERN, L"宋体");
     const std::wstring face = FaceOf(font);
@@ -60,20 +61,38 @@ HFONT OutputView::CreateViewFont()
         return font;
     ::DeleteObject(font);
     // No 宋体: the system's fixed-pitch font of the same height for the character set.
-    return ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          FIXED_PITCH | FF_MODERN, nullptr);
+}
+
+void OutputView::UseFont(HFONT font)
+{
+    ::SelectObject(m_measureDc, font);
+    if (m_font)
+        ::DeleteObject(m_font);
+    m_font = font;
+    TEXTMETRICW metrics {};
+    ::GetTextMetricsW(m_measureDc, &metrics);
+    m_rowHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+}
+
+void OutputView::SetDpi(UINT dpi)
+{
+    UseFont(CreateViewFont(dpi));
+    m_layout.Remeasure([this](std::u16string_view character) { return Measure(character); });
+    m_left = 0;
+    UpdateWrap();
+    m_top = std::min(m_top, MaxTop());
+    UpdateScrollBars();
+    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 OutputView::OutputView(HWND parent, int id)
     : m_layout(m_store, [this](std::u16string_view character) { return Measure(character); })
 {
-    m_font = CreateViewFont();
     m_measureDc = ::CreateCompatibleDC(nullptr);
-    ::SelectObject(m_measureDc, m_font);
-    TEXTMETRICW metrics {};
-    ::GetTextMetricsW(m_measureDc, &metrics);
-    m_rowHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    UseFont(CreateViewFont());
     m_layout.SetRowsChangedHandler([this] { ::PostMessageW(m_window, kRowsChanged, 0, 0); });
 
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);

@@ -22,8 +22,8 @@ class OutputView
 {
 public:
     // The view's font: "宋体" of height -12 in the GB2312 character set, or a fixed-pitch font of
-    // that height where the system lacks it.
-    static HFONT CreateViewFont();
+    // that height where the system lacks it; the height is scaled from 96 dots per inch to `dpi`.
+    static HFONT CreateViewFont(UINT dpi = 96);
     // The space between the view's edges and its text.
     static constexpr int kMargin = 4;
     // While a walk runs the view shows new lines at most this often.
@@ -36,6 +36,9 @@ public:
     OutputView &operator=(const OutputView &) = delete;
 
     HWND Handle() const noexcept { return m_window; }
+    // Makes the font anew for `dpi` dots per inch and lays the text out again with it.
+    void SetDpi(UINT dpi);
+    HFONT Font() const noexcept { return m_font; }
 
     // The lines shown. Append to the store, then call LinesAppended.
     text::LineStore &Store() noexcept { return m_store; }
@@ -91,6 +94,7 @@ private:
     void MoveCursorTo(text::TextPosition to, bool extend);
     void EnsureCursorVisible();
     void SettleSome();
+    void UseFont(HFONT font);
 
     HWND m_window = nullptr;
     HFONT m_font = nullptr;

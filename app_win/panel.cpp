@@ -115,9 +115,14 @@ HWND CreateSplitter(HWND parent, int id)
 
 int SplitPanelWidth(int wanted, int room) noexcept
 {
-    if (wanted <= kSplitterMinSize)
+    return SplitPanelWidth(wanted, room, kSplitterMinSize);
+}
+
+int SplitPanelWidth(int wanted, int room, int minSize) noexcept
+{
+    if (wanted <= minSize)
         return 0;
-    return std::max(kSplitterMinSize + 1, std::min(wanted, room));
+    return std::max(minSize + 1, std::min(wanted, room));
 }
 
 } // namespace tresvane::winapp

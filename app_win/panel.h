@@ -20,5 +20,8 @@ inline constexpr UINT kSplitterDrag = WM_APP + 1;
 // narrower than 31 pixels nor wider than `room`.
 inline constexpr int kSplitterMinSize = 30;
 int SplitPanelWidth(int wanted, int room) noexcept;
+// The same rule with the least width `minSize` in place of 30 pixels (the layout scaled to a
+// monitor's DPI scales it too).
+int SplitPanelWidth(int wanted, int room, int minSize) noexcept;
 
 } // namespace tresvane::winapp

@@ -1,6 +1,7 @@
 #include "app_win/tfmain.h"
 
 #include "app_win/choosers.h"
+#include "app_win/dpi.h"
 #include "app_win/error_report.h"
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
@@ -79,10 +80,6 @@ TFMain::TFMain()
         ::RegisterClassExW(&windowClass);
     }
     m_caption = L"Tresvane " + Wide(maker::kCaptionAddress) + L" " + Wide(maker::kCaptionName);
-    // The texts of the window's controls are Chinese: a dialog font that has the characters.
-    m_font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
     const RECT bounds = kDesignedBounds;
     ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, m_caption.c_str(),
                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds.left, bounds.top,
@@ -90,6 +87,16 @@ TFMain::TFMain()
                       instance, this);
     if (!m_window)
         throw std::runtime_error("The window cannot be created");
+    // The form is designed at 96 dots per inch; on a monitor of more, the window is as much
+    // larger, and so is everything in it.
+    m_dpi = WindowDpi(m_window);
+    if (m_dpi != kDesignDpi) {
+        ::SetWindowPos(m_window, nullptr, Scaled(bounds.left), Scaled(bounds.top),
+                       Scaled(bounds.right - bounds.left), Scaled(bounds.bottom - bounds.top),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        m_panel2Width = Scaled(kPanel2Width);
+    }
+    MakeFonts();
     CreateControls();
 
     const ACCEL keys[] = {
@@ -175,6 +182,11 @@ void TFMain::CreateControls()
         if (control && control != m_view->Handle())
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     }
+    if (m_dpi != kDesignDpi) {
+        m_drives->SetDpi(m_dpi);
+        m_directories->SetDpi(m_dpi);
+        m_view->SetDpi(m_dpi);
+    }
     for (const Control control :
          {Control::EFileType, Control::EditS, Control::EditG, Control::EditH, Control::EditSpace}) {
         TextChanged(control);
@@ -206,6 +218,44 @@ void TFMain::AddTip(Control control, const std::wstring &tip)
     ::SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+int TFMain::Scaled(int pixels) const
+{
+    return ScaleToDpi(pixels, m_dpi);
+}
+
+void TFMain::MakeFonts()
+{
+    // The texts of the window's controls are Chinese: a dialog font that has the characters.
+    const HFONT font = ::CreateFontW(-Scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
+    for (const HWND control : m_controls) {
+        if (control && (!m_view || control != m_view->Handle()))
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    if (m_font)
+        ::DeleteObject(m_font);
+    m_font = font;
+}
+
+void TFMain::DpiChanged(UINT dpi, const RECT &suggested)
+{
+    if (dpi == 0)
+        return;
+    // Panel2 keeps its share of the window.
+    m_panel2Width = ::MulDiv(m_panel2Width, static_cast<int>(dpi), static_cast<int>(m_dpi));
+    m_dpi = dpi;
+    MakeFonts();
+    m_drives->SetDpi(dpi);
+    m_directories->SetDpi(dpi);
+    m_view->SetDpi(dpi);
+    ::SetWindowPos(m_window, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    ::InvalidateRect(m_window, nullptr, TRUE);
+}
+
 void TFMain::Layout()
 {
     RECT client {};
@@ -215,33 +265,39 @@ void TFMain::Layout()
     const auto place = [this](Control control, int left, int top, int w, int h) {
         ::MoveWindow(Item(control), left, top, std::max(0, w), std::max(0, h), TRUE);
     };
-    place(Control::Panel1, 0, 0, width, kPanel1Height);
+    // The designed places, at the window's dots per inch.
+    const int panel1Height = Scaled(kPanel1Height);
+    const int panel4Left = Scaled(kPanel4Left);
+    const int bevel = Scaled(kBevel);
+    const int splitterWidth = Scaled(kSplitterWidth);
+    place(Control::Panel1, 0, 0, width, panel1Height);
     for (const Place &at : kPanel1Places)
-        place(at.control, at.left, at.top, at.width, at.height);
+        place(at.control, Scaled(at.left), Scaled(at.top), Scaled(at.width), Scaled(at.height));
     // Panel4 keeps its left edge and reaches the right edge of the window.
-    place(Control::Panel4, kPanel4Left, 1, width - kPanel4Left - 1, kPanel1Height - 2);
+    place(Control::Panel4, panel4Left, bevel, width - panel4Left - bevel, panel1Height - 2 * bevel);
 
-    const int areaHeight = std::max(0, height - kPanel1Height);
-    place(Control::Panel3, 0, kPanel1Height, width, areaHeight);
-    const int inner = areaHeight - 2 * kBevel;
-    const int room = width - 2 * kBevel - kSplitterWidth - kSplitterMinSize;
+    const int areaHeight = std::max(0, height - panel1Height);
+    place(Control::Panel3, 0, panel1Height, width, areaHeight);
+    const int inner = areaHeight - 2 * bevel;
+    const int room = width - 2 * bevel - splitterWidth - Scaled(kSplitterMinSize);
     if (m_panel2Width > 0)
-        m_panel2Width = SplitPanelWidth(m_panel2Width, room);
+        m_panel2Width = SplitPanelWidth(m_panel2Width, room, Scaled(kSplitterMinSize));
     ::ShowWindow(Item(Control::Panel2), m_panel2Width > 0 ? SW_SHOW : SW_HIDE);
-    place(Control::Panel2, kBevel, kBevel, m_panel2Width, inner);
+    place(Control::Panel2, bevel, bevel, m_panel2Width, inner);
     place(Control::DirectoryListBox1, 0, 0, m_panel2Width, inner);
-    const int splitter = kBevel + m_panel2Width;
-    place(Control::Splitter1, splitter, kBevel, kSplitterWidth, inner);
-    const int viewLeft = splitter + kSplitterWidth;
-    place(Control::RichEdit1, viewLeft, kBevel, width - kBevel - viewLeft, inner);
+    const int splitter = bevel + m_panel2Width;
+    place(Control::Splitter1, splitter, bevel, splitterWidth, inner);
+    const int viewLeft = splitter + splitterWidth;
+    place(Control::RichEdit1, viewLeft, bevel, width - bevel - viewLeft, inner);
 }
 
 void TFMain::SetPanel2Width(int wanted)
 {
     RECT client {};
     ::GetClientRect(m_window, &client);
-    const int room = client.right - 2 * kBevel - kSplitterWidth - kSplitterMinSize;
-    const int width = SplitPanelWidth(wanted, room);
+    const int minSize = Scaled(kSplitterMinSize);
+    const int room = client.right - 2 * Scaled(kBevel) - Scaled(kSplitterWidth) - minSize;
+    const int width = SplitPanelWidth(wanted, room, minSize);
     if (width == 0 && ::GetFocus() == Item(Control::DirectoryListBox1))
         ::SetFocus(m_view->Handle());
     m_panel2Width = width;
@@ -279,6 +335,11 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         else
             OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
+    case WM_DPICHANGED:
+        // Another monitor or another scale: the system suggests the window's new rectangle.
+        if (m_controls[0])
+            DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+        return 0;
     case WM_DRAWITEM: {
         // The choosers draw their own rows.
         const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
@@ -304,7 +365,7 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case kSplitterDrag:
         // The bar stands right of Panel2, inside Panel3's bevel.
-        SetPanel2Width(static_cast<int>(static_cast<INT_PTR>(wParam)) - kBevel);
+        SetPanel2Width(static_cast<int>(static_cast<INT_PTR>(wParam)) - Scaled(kBevel));
         return 0;
     case WM_SIZE:
         if (!m_controls[0])
@@ -313,7 +374,7 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETMINMAXINFO: {
         // Start, Stop and Save stay in sight, with room below them.
-        RECT smallest {0, 0, 392 + 75 + 8, kPanel1Height + 100};
+        RECT smallest {0, 0, Scaled(392 + 75 + 8), Scaled(kPanel1Height + 100)};
         ::AdjustWindowRectEx(&smallest, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
         auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
         limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};

@@ -87,8 +87,13 @@ public:
     session::ListingSession &Session() const noexcept { return *m_session; }
     // The caption outside a walk: the title, the maker's web address and name.
     const std::wstring &Caption() const noexcept { return m_caption; }
-    // The width of Panel2, 0 while the splitter has closed it.
+    // The width of Panel2 in pixels, 0 while the splitter has closed it.
     int Panel2Width() const noexcept { return m_panel2Width; }
+    // The dots per inch the layout and the fonts are made for: the monitor's, from
+    // WM_DPICHANGED when the window moves to another monitor or the scale changes.
+    UINT Dpi() const noexcept { return m_dpi; }
+    // The controls' font.
+    HFONT ControlFont() const noexcept { return m_font; }
 
     // Hands one message to the window as the message loop does: the shortcuts first, then the
     // keys that move between controls (Tab), then the control. True when it was handled so.
@@ -134,6 +139,9 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Layout();
+    int Scaled(int pixels) const;
+    void MakeFonts();
+    void DpiChanged(UINT dpi, const RECT &suggested);
     void OnCommand(int id, int code, HWND from);
     void OnShortcut(int id);
     void TextChanged(Control edit);
@@ -161,6 +169,7 @@ private:
     std::wstring m_caption;
     std::wstring m_lastSavePath;
     int m_panel2Width = kPanel2Width;
+    UINT m_dpi = 96;
     bool m_closeAfterWalk = false;
     bool m_quitOnDestroy = false; // set by Run
     HWND m_lastFocus = nullptr; // the control that had the focus when the window went inactive
