@@ -29,6 +29,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
             winapp::Guarded([&] {
                 window.Directories().Open(
                         platform::AbsoluteDirectory(platform::Utf8FromNative(directory)));
+                window.Drives().ShowDriveOf(window.Directories().Directory());
             });
         }
         ::LocalFree(argv);
