@@ -140,8 +140,8 @@ DriveChooser::DriveChooser(HWND parent, int id)
                                 0, 0, 0, 0, parent, IdMenu(id), ::GetModuleHandleW(nullptr),
                                 nullptr))
 {
-    SetDrives(ListDrives());
     SetDpi(kDesignDpi);
+    SetDrives(ListDrives());
 }
 
 DriveChooser::~DriveChooser()

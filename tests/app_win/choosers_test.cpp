@@ -226,7 +226,6 @@ TEST_F(ChooserTest, RowsAreTheNamesIndentedByDrawingUnderFolderIcons)
     ASSERT_NE(Directories().ClosedFolderIcon(), nullptr);
 
     // Drawn into a bitmap: each level's icon starts one indent further right than its parent's.
-    ::MoveWindow(Item(Control::Panel2), 1, 1, 185, 400, TRUE);
     RECT client {};
     ::GetClientRect(List(), &client);
     HDC screen = ::GetDC(nullptr);
@@ -270,7 +269,6 @@ TEST_F(ChooserTest, OpensOnEnterOrDoubleClickOnlyAndMakesTheDirectoryCurrent)
     EXPECT_EQ(Directories().Directory(), Wide(m_tree.Root()));
 
     // A double click on the row opens it.
-    ::MoveWindow(Item(Control::Panel2), 1, 1, 185, 400, TRUE);
     RECT rect {};
     ::SendMessageW(List(), LB_GETITEMRECT, static_cast<WPARAM>(row),
                    reinterpret_cast<LPARAM>(&rect));

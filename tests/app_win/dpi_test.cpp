@@ -64,7 +64,7 @@ TEST_F(DpiTest, LayoutFontsAndSplitterLimitsScaleWithTheMonitorsDpi)
             {Control::EditH, {128, 43, 17, 21}},    {Control::EditSpace, {168, 43, 17, 21}},
             {Control::Label1, {8, 51, 47, 13}},
     };
-    ASSERT_EQ(m_window->Dpi(), 96u); // wine's screen
+    ChangeDpi(96);
     const int rowHeightAt96 = m_window->View().RowHeight();
 
     for (const UINT dpi : {192u, 144u, 96u}) {
