@@ -8,7 +8,7 @@
 #include "platform/path.h"
 
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show)
@@ -17,8 +17,8 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     const INITCOMMONCONTROLSEX classes {sizeof(INITCOMMONCONTROLSEX),
                                         ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&classes);
-    const bool com = SUCCEEDED(
-            ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    // OLE for the thread of the window: the maker's page pane hosts the browser in place.
+    const bool com = SUCCEEDED(::OleInitialize(nullptr));
     int status = 1;
     winapp::Guarded([&] {
         winapp::TFMain window;
@@ -37,6 +37,6 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
         status = window.Run();
     });
     if (com)
-        ::CoUninitialize();
+        ::OleUninitialize();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "app_win/choosers.h"
 #include "app_win/dpi.h"
 #include "app_win/error_report.h"
+#include "app_win/maker_pane.h"
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
 #include "app_win/view_sink.h"
@@ -115,6 +116,7 @@ TFMain::TFMain()
 
 TFMain::~TFMain()
 {
+    m_makerPane.reset();
     m_view.reset();
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -164,6 +166,11 @@ void TFMain::CreateControls()
     make(Control::EditSpace, panel1, L"EDIT", Wide(session::kDefaultMarks.blank), edit,
          WS_EX_CLIENTEDGE);
     set(Control::Panel4, CreatePanel(panel1, IdOf(Control::Panel4)));
+    // WebBrowser1 fills Panel4; it takes the first id after the controls'.
+    m_makerPane = std::make_unique<MakerPane>(Item(Control::Panel4), IdOf(Control::Count));
+    ::SendMessageW(m_makerPane->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    m_makerPane->SetDocumentComplete(
+            [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
     make(Control::Label1, panel1, L"STATIC", L"分隔线", SS_LEFT);
 
     // Panel3: the directory chooser in Panel2, the view, and the splitter between them.
@@ -233,6 +240,8 @@ void TFMain::MakeFonts()
         if (control && (!m_view || control != m_view->Handle()))
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
+    if (m_makerPane) // the page pane's fallback text keeps the font it is given
+        ::SendMessageW(m_makerPane->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (m_font)
         ::DeleteObject(m_font);
     m_font = font;
@@ -275,6 +284,9 @@ void TFMain::Layout()
         place(at.control, Scaled(at.left), Scaled(at.top), Scaled(at.width), Scaled(at.height));
     // Panel4 keeps its left edge and reaches the right edge of the window.
     place(Control::Panel4, panel4Left, bevel, width - panel4Left - bevel, panel1Height - 2 * bevel);
+    RECT panel4 {};
+    ::GetClientRect(Item(Control::Panel4), &panel4);
+    ::MoveWindow(m_makerPane->Handle(), 0, 0, panel4.right, panel4.bottom, TRUE);
 
     const int areaHeight = std::max(0, height - panel1Height);
     place(Control::Panel3, 0, panel1Height, width, areaHeight);
@@ -559,6 +571,12 @@ void TFMain::RestoreWhenEmpty(Control edit, std::string_view defaultText)
 void TFMain::FormCreate()
 {
     FLineMark = m_marks.vertical;
+    m_makerPane->Navigate(CurrentPaneServices().pageAddress);
+}
+
+void TFMain::WebBrowser1DocumentComplete()
+{
+    m_makerPane->CheckPageMarker();
 }
 
 void TFMain::cbSpaceClick()
@@ -671,6 +689,8 @@ void TFMain::ShowProgress(std::uint64_t lines)
 bool TFMain::Dispatch(MSG &message)
 {
     if (m_window && m_shortcuts && ::TranslateAcceleratorW(m_window, m_shortcuts, &message))
+        return true;
+    if (m_makerPane && m_makerPane->TranslateKey(message))
         return true;
     if (m_window && ::IsDialogMessageW(m_window, &message))
         return true;

@@ -16,6 +16,7 @@
 //   Panel2             holds DirectoryListBox1, the directory chooser
 //   Splitter1          the bar between the directory chooser and the view
 //   RichEdit1          the output view
+//   WebBrowser1        the maker's page pane, filling Panel4
 // FLineMark is the line mark the walk draws at separator positions.
 
 #include "session/listing_session.h"
@@ -30,6 +31,7 @@ namespace tresvane::winapp {
 
 class DirectoryChooser;
 class DriveChooser;
+class MakerPane;
 class OutputView;
 class ViewSink;
 
@@ -84,6 +86,7 @@ public:
     OutputView &View() const noexcept { return *m_view; }
     DirectoryChooser &Directories() const noexcept { return *m_directories; }
     DriveChooser &Drives() const noexcept { return *m_drives; }
+    MakerPane &WebBrowser1() const noexcept { return *m_makerPane; }
     session::ListingSession &Session() const noexcept { return *m_session; }
     // The caption outside a walk: the title, the maker's web address and name.
     const std::wstring &Caption() const noexcept { return m_caption; }
@@ -113,6 +116,7 @@ public:
     void EditGExit();
     void EditHExit();
     void editSpaceExit();
+    void WebBrowser1DocumentComplete();
 
     // The settings as the walk reads them (session::FrontEnd).
     platform::NarrowString LineMark() override { return FLineMark; }
@@ -158,6 +162,7 @@ private:
     std::unique_ptr<DriveChooser> m_drives;
     std::unique_ptr<DirectoryChooser> m_directories;
     std::unique_ptr<OutputView> m_view;
+    std::unique_ptr<MakerPane> m_makerPane;
     std::unique_ptr<ViewSink> m_sink;
     std::unique_ptr<session::ListingSession> m_session;
 

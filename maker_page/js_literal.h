@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maker_page/script_literal.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,7 +9,8 @@ namespace tresvane::maker {
 
 // `text` as a JavaScript string literal in double quotes, every character that could end the
 // literal or the script escaped (quotes, backslash, line terminators, other control characters,
-// and "<" so that no "</script>" can appear). Needs Qt Core only.
+// and "<" so that no "</script>" can appear): ScriptStringLiteral for Qt's strings. Needs Qt Core
+// only.
 QString JsStringLiteral(QStringView text);
 
 } // namespace tresvane::maker

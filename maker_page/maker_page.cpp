@@ -22,42 +22,17 @@ void PrepareEngineEnvironment()
 
 QUrl PageAddress()
 {
-    return QUrl(QStringLiteral("http://") + QString::fromUtf8(kHost)
-                + QString::fromUtf8(kPagePath));
+    return QUrl(QString::fromStdString(PageAddressText()));
 }
 
 QUrl HomePageAddress()
 {
-    return QUrl(QString::fromUtf8(kHomePage));
+    return QUrl(QString::fromStdString(HomePageAddressText()));
 }
 
 platform::NarrowString FallbackFragment(const QUrl &homePage)
 {
-    const std::string home = homePage.toString(QUrl::FullyEncoded).toStdString();
-    std::string utf8;
-    utf8 += "<input type=hidden value=";
-    utf8 += kPageMarker;
-    utf8 += "> ";
-    utf8 += kMakerName;
-    utf8 += " <a href=\"" + home + "\">" + home + "</a><br> ";
-    utf8 += kProducts[0];
-    utf8 += "  ";
-    utf8 += kProducts[1];
-    utf8 += ' ';
-    utf8 += kProducts[2];
-    utf8 += ' ';
-    utf8 += kProducts[3];
-    return platform::ToAnsi(utf8);
-}
-
-bool ContainsMarker(platform::NarrowView html, platform::NarrowView marker)
-{
-    for (std::size_t i = 0; i + marker.Size() <= html.Size();) {
-        if (html.Bytes().compare(i, marker.Size(), marker.Bytes()) == 0)
-            return true;
-        i += platform::IsDoubleByteAt(html, i) ? 2U : 1U;
-    }
-    return false;
+    return FallbackFragment(homePage.toString(QUrl::FullyEncoded).toStdString());
 }
 
 QString BodyScript(const QString &action)

@@ -5,6 +5,7 @@
 // MakerPageView (maker_page_view.h).
 
 #include "maker_page/js_literal.h"
+#include "maker_page/maker_core.h"
 #include "maker_page/maker_settings.h"
 #include "platform/narrow_string.h"
 
@@ -32,18 +33,8 @@ QUrl PageAddress();
 // The address of the maker's home page (kHomePage).
 QUrl HomePageAddress();
 
-// The page marker as narrow text, the form ContainsMarker looks for by default.
-inline constexpr platform::NarrowView kNarrowPageMarker = platform::NarrowView::Ascii(kPageMarker);
-
-// The fallback fragment as narrow (GBK) text: a hidden input carrying the page marker, the
-// maker's name, a link to `homePage` whose text is the same address, a line break and four of
-// the maker's products. One line; no tabs.
+// The fallback fragment (maker_core.h) linking to `homePage`, fully encoded.
 platform::NarrowString FallbackFragment(const QUrl &homePage = HomePageAddress());
-
-// True when the narrow text `html` holds `marker` (case-sensitive). A match only counts when it
-// starts at a character of the code page: the trail byte of a double-byte character is never the
-// start of a match, so a Chinese character cannot lend its second byte to the marker.
-bool ContainsMarker(platform::NarrowView html, platform::NarrowView marker = kNarrowPageMarker);
 
 // A script for the engine's application world, where the page's own scripts cannot change what
 // the DOM functions used here do. It answers { kind: 'nothtml' } when the top-level document is

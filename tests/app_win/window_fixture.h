@@ -5,6 +5,7 @@
 
 #include "app_win/choosers.h"
 #include "app_win/error_report.h"
+#include "app_win/maker_pane.h"
 #include "app_win/output_view.h"
 #include "app_win/tfmain.h"
 #include "platform/codepage.h"
@@ -38,6 +39,10 @@ protected:
             m_questions.push_back(question);
             return m_confirmAnswer;
         };
+        // The maker's page pane loads a local address that answers nothing: no test reaches the
+        // network.
+        m_savedPane = winapp::CurrentPaneServices();
+        winapp::CurrentPaneServices().pageAddress = "http://127.0.0.1:1/pro/htm.htm";
         m_window = std::make_unique<winapp::TFMain>();
         m_window->Session().SetPumpSlice(std::chrono::milliseconds {0});
         ::ShowWindow(m_window->Handle(), SW_SHOW);
@@ -50,6 +55,7 @@ protected:
         m_window.reset();
         SetKeys({});
         winapp::CurrentDialogs() = m_savedDialogs;
+        winapp::CurrentPaneServices() = m_savedPane;
     }
 
     HWND Item(Control control) const { return m_window->Item(control); }
@@ -104,6 +110,7 @@ protected:
 
 private:
     winapp::Dialogs m_savedDialogs;
+    winapp::PaneServices m_savedPane;
 };
 
 } // namespace tresvane::testing

@@ -148,7 +148,7 @@ protected:
     std::vector<std::string> m_errors;
 };
 
-// --- The fallback fragment and the marker search -------------------------------------------------
+// --- The fallback fragment (the marker search is tested with the core) ---------------------------
 
 TEST(FallbackFragment, IsTheGbkTextOfTheFragment)
 {
@@ -175,29 +175,6 @@ TEST(FallbackFragment, LinksToTheGivenHomePageAndCarriesTheMarker)
                             "http://127.0.0.1:8080/start.htm</a>"),
               std::string::npos);
     EXPECT_EQ(fragment.find_first_of("\r\n\t"), std::string::npos);
-}
-
-TEST(ContainsMarker, MatchesWholeCharactersCaseSensitively)
-{
-    struct Case
-    {
-        const char *name;
-        std::string html;
-        bool found;
-    };
-    const std::vector<Case> cases = {
-            {"plain", "<body>qlvtrzea</body>", true},
-            {"inside a word", "<body>xqlvtrzeax</body>", true},
-            {"upper case", "<body>QLVTRZEA</body>", false},
-            {"one letter in upper case", "<body>qlvtrzeA</body>", false},
-            {"cut short", "<body>qlvtrze</body>", false},
-            {"after a Chinese character", "<body>\xc1\xd6qlvtrzea</body>", true},
-            {"trail byte of a double-byte character", "<body>\x81qlvtrzea</body>", false},
-            {"after a character with that trail byte", "<body>\x81qqlvtrzea</body>", true},
-            {"empty", "", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ContainsMarker(platform::NarrowView(c.html)), c.found) << c.name;
 }
 
 // --- The check on loaded pages
