@@ -4,11 +4,13 @@
 #include "app_win/error_report.h"
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
+#include "app_win/rich_editor.h"
 #include "app_win/view_sink.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "session/listing_file.h"
 #include "session/messages.h"
+#include "session/save_text.h"
 
 #include <commctrl.h>
 
@@ -99,7 +101,13 @@ TFMain::TFMain()
     };
     m_shortcuts = ::CreateAcceleratorTableW(const_cast<ACCEL *>(keys), std::size(keys));
 
-    m_sink = std::make_unique<ViewSink>(*m_view);
+    m_sink = std::make_unique<ViewSink>(*m_view, [this](HWND shown) {
+        m_controls[static_cast<std::size_t>(Control::RichEdit1)] = shown;
+        Layout();
+    });
+    m_view->SetEditHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        Guarded([&] { EditView(message, wParam, lParam); });
+    });
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
     Layout();
     Guarded([this] { FormCreate(); });
@@ -107,6 +115,8 @@ TFMain::TFMain()
 
 TFMain::~TFMain()
 {
+    m_session.reset();
+    m_sink.reset();
     m_view.reset();
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -542,6 +552,13 @@ void TFMain::Button1Click()
         && !CurrentDialogs().confirm(m_window, Wide(session::ReplaceQuestion(utf8)))) {
         return;
     }
+    if (RichEditor *editor = m_sink->Editor()) {
+        if (!SaveEditedText(utf8))
+            return;
+        m_lastSavePath = path;
+        editor->SetModified(false);
+        return;
+    }
     m_lastSavePath = path;
     // The view holds the listing as the walk made it, in the code page already: nothing is
     // lost in the file.
@@ -550,6 +567,50 @@ void TFMain::Button1Click()
     for (std::size_t i = 0; i < store.LineCount(); ++i)
         file.AddLine(store.Line(i));
     file.Commit();
+}
+
+RichEditor *TFMain::Editor() const noexcept
+{
+    return m_sink->Editor();
+}
+
+void TFMain::EditView(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RichEditor *editor = m_sink->Editor();
+    if (!editor)
+        editor = &m_sink->SwitchToEditor();
+    editor->Replay(message, wParam, lParam);
+}
+
+bool TFMain::SaveEditedText(const std::string &path)
+{
+    m_sink->Flush();
+    const std::u16string text = m_sink->Editor()->Text();
+    // Each line of the text, without its line break ("\r" in the editor).
+    const auto forEachLine = [&text](auto &&take) {
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t end = text.find(u'\r', at);
+            const std::u16string_view line(text.data() + at,
+                                           (end == std::u16string::npos ? text.size() : end) - at);
+            take(line, end == std::u16string::npos);
+            if (end == std::u16string::npos)
+                return;
+            at = end + 1;
+        }
+    };
+    // The listing as the walk made it holds only characters of the code page; an edit may not.
+    session::LackingCharacters lacking;
+    forEachLine([&lacking](std::u16string_view line, bool) { lacking.CountIn(line); });
+    if (lacking.count > 0
+        && !CurrentDialogs().confirm(
+                m_window, Wide(session::LossySaveQuestion(lacking.count, lacking.first)))) {
+        return false;
+    }
+    session::ListingFile file(path);
+    forEachLine([&file](std::u16string_view line, bool last) { file.AddEditedLine(line, last); });
+    file.Commit();
+    return true;
 }
 
 void TFMain::SetStartEnabled(bool enabled)

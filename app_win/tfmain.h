@@ -31,6 +31,7 @@ namespace tresvane::winapp {
 class DirectoryChooser;
 class DriveChooser;
 class OutputView;
+class RichEditor;
 class ViewSink;
 
 // The window's controls, in the tab order within their parents.
@@ -82,6 +83,8 @@ public:
         return m_controls[static_cast<std::size_t>(control)];
     }
     OutputView &View() const noexcept { return *m_view; }
+    // The editor in the view's place once the user changed the text; null before.
+    RichEditor *Editor() const noexcept;
     DirectoryChooser &Directories() const noexcept { return *m_directories; }
     session::ListingSession &Session() const noexcept { return *m_session; }
     // The caption outside a walk: the title, the maker's web address and name.
@@ -135,6 +138,10 @@ private:
     void Layout();
     void OnCommand(int id, int code, HWND from);
     void OnShortcut(int id);
+    void EditView(UINT message, WPARAM wParam, LPARAM lParam);
+    // Writes the editor's text to the file at `path` in the code page, after asking about the
+    // characters it lacks; false when the user did not want that.
+    bool SaveEditedText(const std::string &path);
     void TextChanged(Control edit);
     void SetPanel2Width(int wanted);
     std::wstring Text(Control control) const;
