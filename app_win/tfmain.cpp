@@ -316,15 +316,24 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                                                               : Item(Control::Button2));
         }
         return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+        if (!m_closeConfirmed) {
+            bool close = false;
+            Guarded([&] { close = SettleUnsavedEdits(); });
+            if (!close)
+                return 0;
+        }
         if (m_session && m_session->Walking()) {
             // The walk ends at its next check of the stop request; the window closes after it.
             m_session->RequestStop();
             m_closeAfterWalk = true;
+            m_closeConfirmed = true;
             return 0;
         }
+        m_closeConfirmed = false;
         ::DestroyWindow(m_window);
         return 0;
+    }
     case WM_DESTROY:
         if (m_quitOnDestroy)
             ::PostQuitMessage(0);
@@ -528,6 +537,8 @@ bool TFMain::HideFiles()
 
 void TFMain::Button2Click()
 {
+    if (!SettleUnsavedEdits())
+        return;
     m_session->Start(m_directories->Directory());
 }
 
@@ -538,9 +549,30 @@ void TFMain::stopClick()
 
 void TFMain::Button1Click()
 {
+    SaveView();
+}
+
+bool TFMain::SettleUnsavedEdits()
+{
+    const RichEditor *editor = m_sink->Editor();
+    if (!editor || !editor->Modified())
+        return true;
+    switch (CurrentDialogs().askUnsavedEdits(m_window, Wide(session::kUnsavedEditsQuestion))) {
+    case UnsavedEditsAnswer::Save:
+        return SaveView();
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TFMain::SaveView()
+{
     const std::wstring chosen = CurrentDialogs().askSaveFileName(m_window, m_lastSavePath);
     if (chosen.empty())
-        return;
+        return false;
     std::wstring path(MAX_PATH, L'\0');
     const DWORD n = ::GetFullPathNameW(chosen.c_str(), 0, nullptr, nullptr);
     path.resize(n);
@@ -550,14 +582,14 @@ void TFMain::Button1Click()
     const std::string utf8 = platform::Utf8FromNative(path);
     if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
         && !CurrentDialogs().confirm(m_window, Wide(session::ReplaceQuestion(utf8)))) {
-        return;
+        return false;
     }
     if (RichEditor *editor = m_sink->Editor()) {
         if (!SaveEditedText(utf8))
-            return;
+            return false;
         m_lastSavePath = path;
         editor->SetModified(false);
-        return;
+        return true;
     }
     m_lastSavePath = path;
     // The view holds the listing as the walk made it, in the code page already: nothing is
@@ -567,6 +599,7 @@ void TFMain::Button1Click()
     for (std::size_t i = 0; i < store.LineCount(); ++i)
         file.AddLine(store.Line(i));
     file.Commit();
+    return true;
 }
 
 RichEditor *TFMain::Editor() const noexcept

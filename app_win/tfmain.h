@@ -139,6 +139,11 @@ private:
     void OnCommand(int id, int code, HWND from);
     void OnShortcut(int id);
     void EditView(UINT message, WPARAM wParam, LPARAM lParam);
+    // Saves the view, or the editor's text (asking for the file); true when it was written.
+    bool SaveView();
+    // Asks what to do with edits not yet saved, and saves them when the user wants; true when
+    // the command that asked may go on.
+    bool SettleUnsavedEdits();
     // Writes the editor's text to the file at `path` in the code page, after asking about the
     // characters it lacks; false when the user did not want that.
     bool SaveEditedText(const std::string &path);
@@ -168,6 +173,7 @@ private:
     std::wstring m_lastSavePath;
     int m_panel2Width = kPanel2Width;
     bool m_closeAfterWalk = false;
+    bool m_closeConfirmed = false; // the unsaved edits were settled before a walk's end closes
     bool m_quitOnDestroy = false; // set by Run
     HWND m_lastFocus = nullptr; // the control that had the focus when the window went inactive
 };

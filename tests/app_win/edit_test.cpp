@@ -4,6 +4,7 @@
 
 #include "app_win/rich_editor.h"
 #include "app_win/view_sink.h"
+#include "session/messages.h"
 #include "window_fixture.h"
 
 #include <algorithm>
@@ -212,7 +213,7 @@ TEST_F(EditTest, SaveAsksBeforeCharactersTheCodePageLacks)
     EXPECT_EQ(m_questions.size(), 2u);
 }
 
-TEST_F(EditTest, StartAfterAnEditListsAfreshIntoTheView)
+TEST_F(EditTest, StartAfterAnEditAsksAndListsAfreshIntoTheView)
 {
     TempTree tree;
     tree.File("a.txt");
@@ -224,16 +225,61 @@ TEST_F(EditTest, StartAfterAnEditListsAfreshIntoTheView)
     Type("x");
     ASSERT_NE(m_window->Editor(), nullptr);
 
+    // 取消 keeps the edited text.
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Cancel;
     Click(Control::Button2);
+    ASSERT_EQ(m_unsavedEditsQuestions.size(), 1u);
+    EXPECT_EQ(m_unsavedEditsQuestions[0], Wide(std::string(session::kUnsavedEditsQuestion)));
+    ASSERT_NE(m_window->Editor(), nullptr);
+    EXPECT_EQ(EditorText().substr(0, 1), "x");
+
+    // 保存 writes it first; a Save cancelled in its dialog keeps it too.
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Save;
+    m_saveAnswer.clear();
+    Click(Control::Button2);
+    ASSERT_NE(m_window->Editor(), nullptr);
+    const std::string path = m_scratch.Path("before-start.txt");
+    m_saveAnswer = Wide(path);
+    Click(Control::Button2);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 3u);
+    EXPECT_EQ(ReadFile(path).substr(0, 1), "x");
+
+    // The listing is back in the view, which switches anew at the next change.
     EXPECT_EQ(m_window->Editor(), nullptr);
     EXPECT_EQ(Item(Control::RichEdit1), ViewWindow());
     EXPECT_TRUE(::IsWindowVisible(ViewWindow()));
     EXPECT_EQ(Lines(), listing);
-    // The view is editable again: the next change switches anew.
     ::SetFocus(ViewWindow());
     Type("y");
     ASSERT_NE(m_window->Editor(), nullptr);
     EXPECT_EQ(EditorText().substr(0, 1), "y");
+
+    // 不保存 lists at once; an editor with nothing changed since its Save asks nothing.
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Discard;
+    Click(Control::Button2);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 4u);
+    EXPECT_EQ(m_window->Editor(), nullptr);
+    Type("z");
+    SaveTo(m_scratch.Path("saved.txt"));
+    Click(Control::Button2);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 4u);
+    EXPECT_EQ(Lines(), listing);
+}
+
+TEST_F(EditTest, ClosingTheWindowAsksAboutUnsavedEdits)
+{
+    Append("abc");
+    View().LinesAppended();
+    ::SetFocus(ViewWindow());
+    Type("x");
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Cancel;
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 1u);
+    ASSERT_TRUE(::IsWindow(m_window->Handle()));
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Discard;
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 2u);
+    EXPECT_EQ(m_window->Handle(), nullptr);
 }
 
 TEST_F(EditTest, LinesOfAWalkReachTheEditorWithoutMakingItModified)

@@ -38,6 +38,10 @@ protected:
             m_questions.push_back(question);
             return m_confirmAnswer;
         };
+        dialogs.askUnsavedEdits = [this](HWND, const std::wstring &question) {
+            m_unsavedEditsQuestions.push_back(question);
+            return m_unsavedEditsAnswer;
+        };
         m_window = std::make_unique<winapp::TFMain>();
         m_window->Session().SetPumpSlice(std::chrono::milliseconds {0});
         ::ShowWindow(m_window->Handle(), SW_SHOW);
@@ -101,6 +105,8 @@ protected:
     std::vector<std::wstring> m_offeredSavePaths;
     std::wstring m_saveAnswer;
     bool m_confirmAnswer = true;
+    std::vector<std::wstring> m_unsavedEditsQuestions;
+    winapp::UnsavedEditsAnswer m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Discard;
 
 private:
     winapp::Dialogs m_savedDialogs;
