@@ -69,6 +69,10 @@ Dialogs RealDialogs()
                              MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
                == IDYES;
     };
+    dialogs.inform = [](HWND owner, const std::wstring &message) {
+        ::MessageBoxW(owner, message.c_str(), ApplicationTitle().c_str(),
+                      MB_OK | MB_ICONINFORMATION);
+    };
     dialogs.askUnsavedEdits = AskUnsavedEdits;
     return dialogs;
 }

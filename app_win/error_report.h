@@ -22,6 +22,8 @@ struct Dialogs
     std::function<std::wstring(HWND owner, const std::wstring &previous)> askSaveFileName;
     // Asks `question` with Yes and No, No the default; true for yes.
     std::function<bool(HWND owner, const std::wstring &question)> confirm;
+    // Tells `message` (a find that found nothing) in a box with OK.
+    std::function<void(HWND owner, const std::wstring &message)> inform;
     // Asks `question` about edits not yet saved, with 保存, 不保存 and 取消 (Esc), 保存 the
     // default.
     std::function<UnsavedEditsAnswer(HWND owner, const std::wstring &question)> askUnsavedEdits;

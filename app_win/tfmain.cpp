@@ -2,6 +2,8 @@
 
 #include "app_win/choosers.h"
 #include "app_win/error_report.h"
+#include "app_win/find.h"
+#include "app_win/go_to_line.h"
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
 #include "app_win/rich_editor.h"
@@ -24,6 +26,10 @@ constexpr int kFirstControlId = 100;
 constexpr int kStartKey = 200;
 constexpr int kStopKey = 201;
 constexpr int kSaveKey = 202;
+constexpr int kFindKey = 203;
+constexpr int kFindNextKey = 204;
+constexpr int kFindPreviousKey = 205;
+constexpr int kGoToLineKey = 206;
 
 // Panel3's bevel: its children stand this far inside it.
 constexpr int kBevel = 1;
@@ -98,6 +104,10 @@ TFMain::TFMain()
             {FVIRTKEY | FCONTROL, VK_RETURN, kStartKey},
             {FVIRTKEY, VK_ESCAPE, kStopKey},
             {FVIRTKEY | FCONTROL, 'S', kSaveKey},
+            {FVIRTKEY | FCONTROL, 'F', kFindKey},
+            {FVIRTKEY, VK_F3, kFindNextKey},
+            {FVIRTKEY | FSHIFT, VK_F3, kFindPreviousKey},
+            {FVIRTKEY | FCONTROL, 'G', kGoToLineKey},
     };
     m_shortcuts = ::CreateAcceleratorTableW(const_cast<ACCEL *>(keys), std::size(keys));
 
@@ -105,6 +115,15 @@ TFMain::TFMain()
         m_controls[static_cast<std::size_t>(Control::RichEdit1)] = shown;
         Layout();
     });
+    const auto target = [this] { return MakeFindTarget(*m_view, m_sink->Editor()); };
+    m_finder = std::make_unique<Finder>(m_window, target);
+    m_goToLine = std::make_unique<GoToLineDialog>(
+            m_window, [target] { return target()->LineCount(); },
+            [target](std::size_t line) {
+                const std::unique_ptr<FindTarget> text = target();
+                text->GoToLine(line);
+                ::SetFocus(text->Window());
+            });
     m_view->SetEditHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
         Guarded([&] { EditView(message, wParam, lParam); });
     });
@@ -115,6 +134,8 @@ TFMain::TFMain()
 
 TFMain::~TFMain()
 {
+    m_goToLine.reset();
+    m_finder.reset();
     m_session.reset();
     m_sink.reset();
     m_view.reset();
@@ -343,12 +364,30 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_window = nullptr;
         return 0;
     default:
+        if (message == Finder::Message() && m_finder) {
+            Guarded([this, lParam] { m_finder->OnMessage(lParam); });
+            return 0;
+        }
         return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
 }
 
 void TFMain::OnShortcut(int id)
 {
+    switch (id) {
+    case kFindKey:
+        Guarded([this] { m_finder->Open(); });
+        return;
+    case kFindNextKey:
+    case kFindPreviousKey:
+        Guarded([this, id] { m_finder->FindNext(id == kFindNextKey); });
+        return;
+    case kGoToLineKey:
+        Guarded([this] { m_goToLine->Open(); });
+        return;
+    default:
+        break;
+    }
     // Each shortcut presses its button, so it does what the click does, and nothing where the
     // button could not be pressed (Start during a walk).
     Control button = Control::Button2;
@@ -679,7 +718,19 @@ void TFMain::ShowProgress(std::uint64_t lines)
 
 bool TFMain::Dispatch(MSG &message)
 {
-    if (m_window && m_shortcuts && ::TranslateAcceleratorW(m_window, m_shortcuts, &message))
+    // The shortcuts work in the modeless dialogs too, but for Esc, which closes them.
+    const auto within = [&message](HWND dialog) {
+        return dialog && (message.hwnd == dialog || ::IsChild(dialog, message.hwnd));
+    };
+    const bool toDialog = (m_finder && within(m_finder->Dialog()))
+                          || (m_goToLine && within(m_goToLine->Dialog()));
+    const bool escape = message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE;
+    if (m_window && m_shortcuts && !(toDialog && escape)
+        && ::TranslateAcceleratorW(m_window, m_shortcuts, &message))
+        return true;
+    if (m_finder && m_finder->DialogMessage(message))
+        return true;
+    if (m_goToLine && m_goToLine->DialogMessage(message))
         return true;
     if (m_window && ::IsDialogMessageW(m_window, &message))
         return true;

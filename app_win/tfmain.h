@@ -30,6 +30,8 @@ namespace tresvane::winapp {
 
 class DirectoryChooser;
 class DriveChooser;
+class Finder;
+class GoToLineDialog;
 class OutputView;
 class RichEditor;
 class ViewSink;
@@ -85,6 +87,9 @@ public:
     OutputView &View() const noexcept { return *m_view; }
     // The editor in the view's place once the user changed the text; null before.
     RichEditor *Editor() const noexcept;
+    // Find (Ctrl+F, F3, Shift+F3) and go to line (Ctrl+G) on the view or the editor.
+    Finder &Find() const noexcept { return *m_finder; }
+    GoToLineDialog &GoToLine() const noexcept { return *m_goToLine; }
     DirectoryChooser &Directories() const noexcept { return *m_directories; }
     session::ListingSession &Session() const noexcept { return *m_session; }
     // The caption outside a walk: the title, the maker's web address and name.
@@ -163,6 +168,8 @@ private:
     std::unique_ptr<OutputView> m_view;
     std::unique_ptr<ViewSink> m_sink;
     std::unique_ptr<session::ListingSession> m_session;
+    std::unique_ptr<Finder> m_finder;
+    std::unique_ptr<GoToLineDialog> m_goToLine;
 
     platform::NarrowString FLineMark; // the mark drawn at separator positions
     // Narrow forms of the mark edits and the file mask, kept in step with their texts.

@@ -38,6 +38,7 @@ protected:
             m_questions.push_back(question);
             return m_confirmAnswer;
         };
+        dialogs.inform = [this](HWND, const std::wstring &message) { m_notes.push_back(message); };
         dialogs.askUnsavedEdits = [this](HWND, const std::wstring &question) {
             m_unsavedEditsQuestions.push_back(question);
             return m_unsavedEditsAnswer;
@@ -105,6 +106,7 @@ protected:
     std::vector<std::wstring> m_offeredSavePaths;
     std::wstring m_saveAnswer;
     bool m_confirmAnswer = true;
+    std::vector<std::wstring> m_notes; // what inform told
     std::vector<std::wstring> m_unsavedEditsQuestions;
     winapp::UnsavedEditsAnswer m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Discard;
 
