@@ -182,8 +182,8 @@ Finder::~Finder()
 
 UINT Finder::Message()
 {
-    static const UINT message = ::RegisterWindowMessageW(FINDMSGSTRINGW);
-    return message;
+    static const UINT kMessage = ::RegisterWindowMessageW(FINDMSGSTRINGW);
+    return kMessage;
 }
 
 void Finder::Open()

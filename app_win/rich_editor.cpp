@@ -69,8 +69,8 @@ LRESULT CALLBACK EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 // The rich edit library, loaded once for the process.
 void LoadRichEdit()
 {
-    static const HMODULE library = ::LoadLibraryW(L"msftedit.dll");
-    if (!library)
+    static const HMODULE kLibrary = ::LoadLibraryW(L"msftedit.dll");
+    if (!kLibrary)
         throw std::runtime_error("The text editor (msftedit.dll) cannot be loaded");
 }
 
@@ -294,6 +294,11 @@ void RichEditor::Replay(UINT message, WPARAM wParam, LPARAM lParam)
             ::SendMessageW(m_window, WM_CUT, 0, 0);
             return;
         }
+    }
+    if (message == WM_IME_CHAR) {
+        // What the system would post for it, applied at once.
+        ::SendMessageW(m_window, WM_CHAR, wParam, lParam);
+        return;
     }
     if (message != WM_DROPFILES) {
         ::SendMessageW(m_window, message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include <algorithm>
+#include <shlobj.h>
 
 namespace tresvane::testing {
 namespace {
@@ -173,6 +174,44 @@ TEST_F(EditTest, KeysThatChangeTheTextSwitchAndOthersDoNot)
         else
             EXPECT_EQ(m_window->Editor(), nullptr);
     }
+}
+
+TEST_F(EditTest, AnInputMethodsCharacterAndDroppedFilesSwitchToo)
+{
+    TempTree empty;
+    Choose(empty.Root());
+    Append("ab");
+    View().LinesAppended();
+    View().SetSelection({{0, 1}, {0, 1}});
+    ::SetFocus(ViewWindow());
+    ::SendMessageW(ViewWindow(), WM_IME_CHAR, L'汉', 1);
+    ASSERT_NE(m_window->Editor(), nullptr);
+    EXPECT_EQ(EditorText(), "a汉b\n");
+    Click(Control::Button2); // back to the view (the chosen folder is listed)
+    ASSERT_EQ(m_window->Editor(), nullptr);
+
+    // A composition starting is a change before any character comes.
+    ::SetFocus(ViewWindow());
+    ::SendMessageW(ViewWindow(), WM_IME_STARTCOMPOSITION, 0, 0);
+    EXPECT_NE(m_window->Editor(), nullptr);
+    Click(Control::Button2);
+    ASSERT_EQ(m_window->Editor(), nullptr);
+
+    // Files dropped on the view: their paths, one a line, at the caret.
+    View().Clear();
+    Append("files:");
+    View().LinesAppended();
+    View().SetSelection({{0, 6}, {0, 6}});
+    const std::wstring names = std::wstring(L"C:\\说明.txt") + L'\0' + L"D:\\b" + L'\0' + L'\0';
+    HGLOBAL drop = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto *files = static_cast<DROPFILES *>(::GlobalLock(drop));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    std::copy(names.begin(), names.end(),
+              reinterpret_cast<wchar_t *>(reinterpret_cast<char *>(files) + sizeof(DROPFILES)));
+    ::GlobalUnlock(drop);
+    ::SendMessageW(ViewWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(EditorText(), "files:C:\\说明.txt\nD:\\b\n");
 }
 
 TEST_F(EditTest, SaveAfterAnEditWritesTheEditedTextInGbkWithCrLf)
