@@ -273,7 +273,7 @@ void TFMain::SetPanel2Width(int wanted)
     const int room = client.right - 2 * kBevel - kSplitterWidth - kSplitterMinSize;
     const int width = SplitPanelWidth(wanted, room);
     if (width == 0 && ::GetFocus() == Item(Control::DirectoryListBox1))
-        ::SetFocus(m_view->Handle());
+        ::SetFocus(Item(Control::RichEdit1));
     m_panel2Width = width;
     Layout();
 }
