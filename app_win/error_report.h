@@ -7,6 +7,9 @@
 
 namespace tresvane::winapp {
 
+// The answers to the question about edits not yet saved.
+enum class UnsavedEditsAnswer { Save, Discard, Cancel };
+
 // The dialogs the window shows, replaceable as a whole: tests swap in recorders, since a modal
 // box or the system's save dialog would wait for a user.
 struct Dialogs
@@ -19,6 +22,11 @@ struct Dialogs
     std::function<std::wstring(HWND owner, const std::wstring &previous)> askSaveFileName;
     // Asks `question` with Yes and No, No the default; true for yes.
     std::function<bool(HWND owner, const std::wstring &question)> confirm;
+    // Tells `message` (a find that found nothing) in a box with OK.
+    std::function<void(HWND owner, const std::wstring &message)> inform;
+    // Asks `question` about edits not yet saved, with 保存, 不保存 and 取消 (Esc), 保存 the
+    // default.
+    std::function<UnsavedEditsAnswer(HWND owner, const std::wstring &question)> askUnsavedEdits;
 };
 
 // The dialogs in use: the real ones unless a test replaced them.

@@ -1,10 +1,12 @@
 #include "app_win/output_view.h"
 
+#include "app_win/rich_editor.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <shellapi.h>
 #include <vector>
 #include <windowsx.h>
 
@@ -46,6 +48,14 @@ std::wstring FaceOf(HFONT font)
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     return face;
+}
+
+// The keyboard's and the input method's messages.
+bool IsInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST)
+           || (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_KEYLAST)
+           || message == WM_IME_CHAR || message == WM_IME_KEYDOWN || message == WM_IME_KEYUP;
 }
 
 } // namespace
@@ -151,9 +161,21 @@ LRESULT CALLBACK OutputView::Procedure(HWND window, UINT message, WPARAM wParam,
 
 LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_forwardTo && IsInput(message))
+        return ::SendMessageW(m_forwardTo, message, wParam, lParam);
+    if (m_editHandler && IsChange(*this, message, wParam, lParam)) {
+        // The handler may put another window in the view's place.
+        const EditHandler handler = m_editHandler;
+        handler(message, wParam, lParam);
+        return 0;
+    }
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+        // Enter is a change once the view is editable.
+        const auto *keys = reinterpret_cast<const MSG *>(lParam);
+        const bool enter = keys && keys->message == WM_KEYDOWN && keys->wParam == VK_RETURN;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (enter && m_editHandler ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_SIZE:
         UpdateWrap();
         UpdateScrollBars();
@@ -242,6 +264,21 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
+}
+
+void OutputView::SetEditHandler(EditHandler handler)
+{
+    m_editHandler = std::move(handler);
+    ::DragAcceptFiles(m_window, m_editHandler ? TRUE : FALSE);
+}
+
+std::pair<std::size_t, std::uint64_t> OutputView::TopLineAndRow()
+{
+    const text::RowMap &rows = m_layout.Rows();
+    if (rows.RowCount() == 0)
+        return {0, 0};
+    const std::size_t line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
+    return {line, m_top - rows.FirstRow(line)};
 }
 
 double OutputView::WrapWidth() const

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <windows.h>
@@ -17,7 +18,8 @@ namespace tresvane::winapp {
 // painting only the rows on screen, wrapped to its width (word wrap on) through the text model's
 // row layout. It scrolls with both bars (each shown when needed), selects with the mouse and the
 // keyboard (the model's caret moves), copies the selection as Unicode text, and follows the end
-// of a growing listing while the end is in sight. It is read-only.
+// of a growing listing while the end is in sight. It is read-only: a change the user makes (see
+// IsChange, rich_editor.h) goes to the edit handler, which takes the text elsewhere to edit it.
 class OutputView
 {
 public:
@@ -73,6 +75,19 @@ public:
     void ScrollToRow(std::uint64_t row);
     // The place in the text nearest to the client point (x, y).
     text::TextPosition PositionAt(int x, int y);
+    // The line at the top of the view and the row of it there.
+    std::pair<std::size_t, std::uint64_t> TopLineAndRow();
+    // The pixels scrolled to the left (without wrap).
+    int HorizontalOffset() const noexcept { return m_left; }
+    HFONT Font() const noexcept { return m_font; }
+
+    // The handler of the user's changes: given the message of the first one. Files may be
+    // dropped on the view while there is one.
+    using EditHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+    void SetEditHandler(EditHandler handler);
+    // The keyboard and input method messages that still reach the view go to `window` (none:
+    // the view takes them again), for the editor in its place.
+    void ForwardInputTo(HWND window) noexcept { m_forwardTo = window; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -111,6 +126,8 @@ private:
     text::Selection m_selection;
     double m_goalX = -1;
     bool m_selecting = false;
+    EditHandler m_editHandler;
+    HWND m_forwardTo = nullptr;
 };
 
 } // namespace tresvane::winapp

@@ -3,14 +3,18 @@
 #include "app_win/choosers.h"
 #include "app_win/dpi.h"
 #include "app_win/error_report.h"
+#include "app_win/find.h"
+#include "app_win/go_to_line.h"
 #include "app_win/maker_pane.h"
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
+#include "app_win/rich_editor.h"
 #include "app_win/view_sink.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "session/listing_file.h"
 #include "session/messages.h"
+#include "session/save_text.h"
 
 #include <commctrl.h>
 #include <dbt.h>
@@ -25,6 +29,10 @@ constexpr int kFirstControlId = 100;
 constexpr int kStartKey = 200;
 constexpr int kStopKey = 201;
 constexpr int kSaveKey = 202;
+constexpr int kFindKey = 203;
+constexpr int kFindNextKey = 204;
+constexpr int kFindPreviousKey = 205;
+constexpr int kGoToLineKey = 206;
 
 // Panel3's bevel: its children stand this far inside it.
 constexpr int kBevel = 1;
@@ -105,10 +113,29 @@ TFMain::TFMain()
             {FVIRTKEY | FCONTROL, VK_RETURN, kStartKey},
             {FVIRTKEY, VK_ESCAPE, kStopKey},
             {FVIRTKEY | FCONTROL, 'S', kSaveKey},
+            {FVIRTKEY | FCONTROL, 'F', kFindKey},
+            {FVIRTKEY, VK_F3, kFindNextKey},
+            {FVIRTKEY | FSHIFT, VK_F3, kFindPreviousKey},
+            {FVIRTKEY | FCONTROL, 'G', kGoToLineKey},
     };
     m_shortcuts = ::CreateAcceleratorTableW(const_cast<ACCEL *>(keys), std::size(keys));
 
-    m_sink = std::make_unique<ViewSink>(*m_view);
+    m_sink = std::make_unique<ViewSink>(*m_view, [this](HWND shown) {
+        m_controls[static_cast<std::size_t>(Control::RichEdit1)] = shown;
+        Layout();
+    });
+    const auto target = [this] { return MakeFindTarget(*m_view, m_sink->Editor()); };
+    m_finder = std::make_unique<Finder>(m_window, target);
+    m_goToLine = std::make_unique<GoToLineDialog>(
+            m_window, [target] { return target()->LineCount(); },
+            [target](std::size_t line) {
+                const std::unique_ptr<FindTarget> text = target();
+                text->GoToLine(line);
+                ::SetFocus(text->Window());
+            });
+    m_view->SetEditHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        Guarded([&] { EditView(message, wParam, lParam); });
+    });
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
     Layout();
     Guarded([this] { FormCreate(); });
@@ -116,6 +143,10 @@ TFMain::TFMain()
 
 TFMain::~TFMain()
 {
+    m_goToLine.reset();
+    m_finder.reset();
+    m_session.reset();
+    m_sink.reset();
     m_makerPane.reset();
     m_view.reset();
     if (m_window) {
@@ -311,7 +342,7 @@ void TFMain::SetPanel2Width(int wanted)
     const int room = client.right - 2 * Scaled(kBevel) - Scaled(kSplitterWidth) - minSize;
     const int width = SplitPanelWidth(wanted, room, minSize);
     if (width == 0 && ::GetFocus() == Item(Control::DirectoryListBox1))
-        ::SetFocus(m_view->Handle());
+        ::SetFocus(Item(Control::RichEdit1));
     m_panel2Width = width;
     Layout();
 }
@@ -403,15 +434,24 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                                                               : Item(Control::Button2));
         }
         return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
+        if (!m_closeConfirmed) {
+            bool close = false;
+            Guarded([&] { close = SettleUnsavedEdits(); });
+            if (!close)
+                return 0;
+        }
         if (m_session && m_session->Walking()) {
             // The walk ends at its next check of the stop request; the window closes after it.
             m_session->RequestStop();
             m_closeAfterWalk = true;
+            m_closeConfirmed = true;
             return 0;
         }
+        m_closeConfirmed = false;
         ::DestroyWindow(m_window);
         return 0;
+    }
     case WM_DESTROY:
         if (m_quitOnDestroy)
             ::PostQuitMessage(0);
@@ -421,12 +461,30 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_window = nullptr;
         return 0;
     default:
+        if (message == Finder::Message() && m_finder) {
+            Guarded([this, lParam] { m_finder->OnMessage(lParam); });
+            return 0;
+        }
         return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
 }
 
 void TFMain::OnShortcut(int id)
 {
+    switch (id) {
+    case kFindKey:
+        Guarded([this] { m_finder->Open(); });
+        return;
+    case kFindNextKey:
+    case kFindPreviousKey:
+        Guarded([this, id] { m_finder->FindNext(id == kFindNextKey); });
+        return;
+    case kGoToLineKey:
+        Guarded([this] { m_goToLine->Open(); });
+        return;
+    default:
+        break;
+    }
     // Each shortcut presses its button, so it does what the click does, and nothing where the
     // button could not be pressed (Start during a walk).
     Control button = Control::Button2;
@@ -621,6 +679,8 @@ bool TFMain::HideFiles()
 
 void TFMain::Button2Click()
 {
+    if (!SettleUnsavedEdits())
+        return;
     m_session->Start(m_directories->Directory());
 }
 
@@ -631,9 +691,30 @@ void TFMain::stopClick()
 
 void TFMain::Button1Click()
 {
+    SaveView();
+}
+
+bool TFMain::SettleUnsavedEdits()
+{
+    const RichEditor *editor = m_sink->Editor();
+    if (!editor || !editor->Modified())
+        return true;
+    switch (CurrentDialogs().askUnsavedEdits(m_window, Wide(session::kUnsavedEditsQuestion))) {
+    case UnsavedEditsAnswer::Save:
+        return SaveView();
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TFMain::SaveView()
+{
     const std::wstring chosen = CurrentDialogs().askSaveFileName(m_window, m_lastSavePath);
     if (chosen.empty())
-        return;
+        return false;
     std::wstring path(MAX_PATH, L'\0');
     const DWORD n = ::GetFullPathNameW(chosen.c_str(), 0, nullptr, nullptr);
     path.resize(n);
@@ -643,7 +724,14 @@ void TFMain::Button1Click()
     const std::string utf8 = platform::Utf8FromNative(path);
     if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
         && !CurrentDialogs().confirm(m_window, Wide(session::ReplaceQuestion(utf8)))) {
-        return;
+        return false;
+    }
+    if (RichEditor *editor = m_sink->Editor()) {
+        if (!SaveEditedText(utf8))
+            return false;
+        m_lastSavePath = path;
+        editor->SetModified(false);
+        return true;
     }
     m_lastSavePath = path;
     // The view holds the listing as the walk made it, in the code page already: nothing is
@@ -653,6 +741,51 @@ void TFMain::Button1Click()
     for (std::size_t i = 0; i < store.LineCount(); ++i)
         file.AddLine(store.Line(i));
     file.Commit();
+    return true;
+}
+
+RichEditor *TFMain::Editor() const noexcept
+{
+    return m_sink->Editor();
+}
+
+void TFMain::EditView(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RichEditor *editor = m_sink->Editor();
+    if (!editor)
+        editor = &m_sink->SwitchToEditor();
+    editor->Replay(message, wParam, lParam);
+}
+
+bool TFMain::SaveEditedText(const std::string &path)
+{
+    m_sink->Flush();
+    const std::u16string text = m_sink->Editor()->Text();
+    // Each line of the text, without its line break ("\r" in the editor).
+    const auto forEachLine = [&text](auto &&take) {
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t end = text.find(u'\r', at);
+            const std::u16string_view line(text.data() + at,
+                                           (end == std::u16string::npos ? text.size() : end) - at);
+            take(line, end == std::u16string::npos);
+            if (end == std::u16string::npos)
+                return;
+            at = end + 1;
+        }
+    };
+    // The listing as the walk made it holds only characters of the code page; an edit may not.
+    session::LackingCharacters lacking;
+    forEachLine([&lacking](std::u16string_view line, bool) { lacking.CountIn(line); });
+    if (lacking.count > 0
+        && !CurrentDialogs().confirm(
+                m_window, Wide(session::LossySaveQuestion(lacking.count, lacking.first)))) {
+        return false;
+    }
+    session::ListingFile file(path);
+    forEachLine([&file](std::u16string_view line, bool last) { file.AddEditedLine(line, last); });
+    file.Commit();
+    return true;
 }
 
 void TFMain::SetStartEnabled(bool enabled)
@@ -688,7 +821,19 @@ void TFMain::ShowProgress(std::uint64_t lines)
 
 bool TFMain::Dispatch(MSG &message)
 {
-    if (m_window && m_shortcuts && ::TranslateAcceleratorW(m_window, m_shortcuts, &message))
+    // The shortcuts work in the modeless dialogs too, but for Esc, which closes them.
+    const auto within = [&message](HWND dialog) {
+        return dialog && (message.hwnd == dialog || ::IsChild(dialog, message.hwnd));
+    };
+    const bool toDialog = (m_finder && within(m_finder->Dialog()))
+                          || (m_goToLine && within(m_goToLine->Dialog()));
+    const bool escape = message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE;
+    if (m_window && m_shortcuts && !(toDialog && escape)
+        && ::TranslateAcceleratorW(m_window, m_shortcuts, &message))
+        return true;
+    if (m_finder && m_finder->DialogMessage(message))
+        return true;
+    if (m_goToLine && m_goToLine->DialogMessage(message))
         return true;
     if (m_makerPane && m_makerPane->TranslateKey(message))
         return true;

@@ -31,8 +31,11 @@ namespace tresvane::winapp {
 
 class DirectoryChooser;
 class DriveChooser;
+class Finder;
+class GoToLineDialog;
 class MakerPane;
 class OutputView;
+class RichEditor;
 class ViewSink;
 
 // The window's controls, in the tab order within their parents.
@@ -84,6 +87,11 @@ public:
         return m_controls[static_cast<std::size_t>(control)];
     }
     OutputView &View() const noexcept { return *m_view; }
+    // The editor in the view's place once the user changed the text; null before.
+    RichEditor *Editor() const noexcept;
+    // Find (Ctrl+F, F3, Shift+F3) and go to line (Ctrl+G) on the view or the editor.
+    Finder &Find() const noexcept { return *m_finder; }
+    GoToLineDialog &GoToLine() const noexcept { return *m_goToLine; }
     DirectoryChooser &Directories() const noexcept { return *m_directories; }
     DriveChooser &Drives() const noexcept { return *m_drives; }
     MakerPane &WebBrowser1() const noexcept { return *m_makerPane; }
@@ -148,6 +156,15 @@ private:
     void DpiChanged(UINT dpi, const RECT &suggested);
     void OnCommand(int id, int code, HWND from);
     void OnShortcut(int id);
+    void EditView(UINT message, WPARAM wParam, LPARAM lParam);
+    // Saves the view, or the editor's text (asking for the file); true when it was written.
+    bool SaveView();
+    // Asks what to do with edits not yet saved, and saves them when the user wants; true when
+    // the command that asked may go on.
+    bool SettleUnsavedEdits();
+    // Writes the editor's text to the file at `path` in the code page, after asking about the
+    // characters it lacks; false when the user did not want that.
+    bool SaveEditedText(const std::string &path);
     void TextChanged(Control edit);
     void SetPanel2Width(int wanted);
     std::wstring Text(Control control) const;
@@ -165,6 +182,8 @@ private:
     std::unique_ptr<MakerPane> m_makerPane;
     std::unique_ptr<ViewSink> m_sink;
     std::unique_ptr<session::ListingSession> m_session;
+    std::unique_ptr<Finder> m_finder;
+    std::unique_ptr<GoToLineDialog> m_goToLine;
 
     platform::NarrowString FLineMark; // the mark drawn at separator positions
     // Narrow forms of the mark edits and the file mask, kept in step with their texts.
@@ -176,6 +195,7 @@ private:
     int m_panel2Width = kPanel2Width;
     UINT m_dpi = 96;
     bool m_closeAfterWalk = false;
+    bool m_closeConfirmed = false; // the unsaved edits were settled before a walk's end closes
     bool m_quitOnDestroy = false; // set by Run
     HWND m_lastFocus = nullptr; // the control that had the focus when the window went inactive
 };

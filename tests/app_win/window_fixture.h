@@ -39,6 +39,11 @@ protected:
             m_questions.push_back(question);
             return m_confirmAnswer;
         };
+        dialogs.inform = [this](HWND, const std::wstring &message) { m_notes.push_back(message); };
+        dialogs.askUnsavedEdits = [this](HWND, const std::wstring &question) {
+            m_unsavedEditsQuestions.push_back(question);
+            return m_unsavedEditsAnswer;
+        };
         // The maker's page pane loads a local address that answers nothing: no test reaches the
         // network.
         m_savedPane = winapp::CurrentPaneServices();
@@ -107,6 +112,9 @@ protected:
     std::vector<std::wstring> m_offeredSavePaths;
     std::wstring m_saveAnswer;
     bool m_confirmAnswer = true;
+    std::vector<std::wstring> m_notes; // what inform told
+    std::vector<std::wstring> m_unsavedEditsQuestions;
+    winapp::UnsavedEditsAnswer m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Discard;
 
 private:
     winapp::Dialogs m_savedDialogs;

@@ -1,0 +1,264 @@
+// Find (the system's Find dialog, F3 and Shift+F3) and go to line (Ctrl+G) in the window on
+// Windows, on the output view and on the editor that takes its place.
+
+#include "app_win/find.h"
+#include "app_win/go_to_line.h"
+#include "app_win/rich_editor.h"
+#include "window_fixture.h"
+
+#include <dlgs.h>
+
+namespace tresvane::testing {
+namespace {
+
+class FindTest : public WindowTest
+{
+protected:
+    winapp::OutputView &View() { return m_window->View(); }
+    HWND ViewWindow() { return View().Handle(); }
+    void Append(const std::string &utf8) { View().Store().Append(platform::ToAnsi(utf8)); }
+    HWND FindDialog() const { return m_window->Find().Dialog(); }
+
+    // A key pressed with the modifiers `held` down, where the focus is.
+    void PressWith(std::initializer_list<int> held, int key)
+    {
+        SetKeys(held);
+        Press(key);
+        SetKeys({});
+    }
+
+    // Looks for `needle` through the Find dialog (opened with Ctrl+F), with its Match case and
+    // Up set as given.
+    void FindInDialog(const std::string &needle, bool matchCase = false, bool up = false)
+    {
+        if (!FindDialog())
+            PressWith({VK_CONTROL}, 'F');
+        const HWND dialog = FindDialog();
+        ASSERT_NE(dialog, nullptr);
+        ::SetDlgItemTextW(dialog, edt1, Wide(needle).c_str());
+        ::CheckDlgButton(dialog, chx2, matchCase ? BST_CHECKED : BST_UNCHECKED);
+        ::CheckRadioButton(dialog, rad1, rad2, up ? rad1 : rad2);
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    }
+
+    std::wstring DialogTitle() const
+    {
+        wchar_t title[128] = {};
+        ::GetWindowTextW(FindDialog(), title, 128);
+        return title;
+    }
+
+    // The view's selection as (line, first byte, last byte).
+    std::tuple<std::size_t, std::size_t, std::size_t> Selected()
+    {
+        const text::Selection &selection = View().CurrentSelection();
+        EXPECT_EQ(selection.Start().line, selection.End().line);
+        return {selection.Start().line, selection.Start().offset, selection.End().offset};
+    }
+
+    void Fill()
+    {
+        Append("alpha beta");
+        Append("Beta 说明 gamma");
+        Append("delta beta");
+        View().LinesAppended();
+        View().SetSelection({});
+        ::SetFocus(ViewWindow());
+    }
+};
+
+using Found = std::tuple<std::size_t, std::size_t, std::size_t>;
+
+TEST_F(FindTest, NextAndPreviousGoRoundTheEndOfTheView)
+{
+    Fill();
+    // F3 with nothing looked for yet opens the dialog.
+    Press(VK_F3);
+    ASSERT_NE(FindDialog(), nullptr);
+    const std::wstring title = DialogTitle();
+    FindInDialog("beta");
+    EXPECT_EQ(Selected(), (Found {0, 6, 10}));
+    EXPECT_EQ(DialogTitle(), title);
+
+    // F3 and Shift+F3 go on with it, in the view and in the dialog alike.
+    ::SetFocus(ViewWindow());
+    Press(VK_F3);
+    EXPECT_EQ(Selected(), (Found {1, 0, 4})); // either case of a Latin letter
+    Press(VK_F3);
+    EXPECT_EQ(Selected(), (Found {2, 6, 10}));
+    ::SetFocus(::GetDlgItem(FindDialog(), edt1));
+    Press(VK_F3);
+    EXPECT_EQ(Selected(), (Found {0, 6, 10}));
+    EXPECT_NE(DialogTitle().find(L"已从头开始"), std::wstring::npos);
+    PressWith({VK_SHIFT}, VK_F3);
+    EXPECT_EQ(Selected(), (Found {2, 6, 10}));
+    EXPECT_NE(DialogTitle().find(L"已从末尾开始"), std::wstring::npos);
+    PressWith({VK_SHIFT}, VK_F3);
+    EXPECT_EQ(Selected(), (Found {1, 0, 4}));
+    EXPECT_EQ(DialogTitle(), title);
+
+    // Up in the dialog finds backwards.
+    FindInDialog("beta", false, true);
+    EXPECT_EQ(Selected(), (Found {0, 6, 10}));
+    EXPECT_TRUE(m_notes.empty());
+
+    // Esc in the dialog closes it; F3 still finds the text last looked for.
+    Press(VK_ESCAPE);
+    EXPECT_EQ(FindDialog(), nullptr);
+    ::SetFocus(ViewWindow());
+    Press(VK_F3);
+    EXPECT_EQ(Selected(), (Found {1, 0, 4}));
+}
+
+TEST_F(FindTest, MatchCaseAChineseNeedleAndNothingFound)
+{
+    Fill();
+    FindInDialog("Beta", true);
+    EXPECT_EQ(Selected(), (Found {1, 0, 4}));
+    FindInDialog("Beta", true);
+    EXPECT_EQ(Selected(), (Found {1, 0, 4})); // the only one: round to itself
+    FindInDialog("明");
+    EXPECT_EQ(Selected(), (Found {1, 7, 9}));
+    EXPECT_TRUE(m_notes.empty());
+
+    FindInDialog("epsilon");
+    ASSERT_EQ(m_notes.size(), 1u);
+    EXPECT_EQ(m_notes[0], L"找不到");
+    EXPECT_EQ(Selected(), (Found {1, 7, 9})); // the selection stays
+    // A text with a character GBK lacks. Wine's Find dialog hands its text on through the
+    // ANSI code page (as "?"), so the dialog's message is sent as the system's dialog sends it.
+    std::wstring lacking = L"한";
+    FINDREPLACEW request {};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = m_window->Handle();
+    request.Flags = FR_FINDNEXT | FR_DOWN;
+    request.lpstrFindWhat = lacking.data();
+    request.wFindWhatLen = static_cast<WORD>((lacking.size() + 1) * sizeof(wchar_t));
+    ::SendMessageW(m_window->Handle(), winapp::Finder::Message(), 0,
+                   reinterpret_cast<LPARAM>(&request));
+    ASSERT_EQ(m_notes.size(), 2u);
+    EXPECT_EQ(m_notes[1], L"找不到（有 GBK 中没有的字符）");
+}
+
+TEST_F(FindTest, FindTakesTheSelectedTextWithinALine)
+{
+    Fill();
+    View().SetSelection({{1, 5}, {1, 9}});
+    PressWith({VK_CONTROL}, 'F');
+    ASSERT_NE(FindDialog(), nullptr);
+    wchar_t text[64] = {};
+    ::GetDlgItemTextW(FindDialog(), edt1, text, 64);
+    EXPECT_STREQ(text, L"说明");
+}
+
+TEST_F(FindTest, FindWorksInTheEditorAfterTheSwitch)
+{
+    Fill();
+    View().SetSelection({{0, 0}, {0, 0}});
+    Press(VK_DELETE); // "lpha beta": the view becomes the editor
+    winapp::RichEditor *editor = m_window->Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Text(), u"lpha beta\rBeta 说明 gamma\rdelta beta\r");
+
+    FindInDialog("BETA");
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    ::SetFocus(editor->Handle());
+    Press(VK_F3);
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {10, 14}));
+    Press(VK_F3);
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {30, 34}));
+    Press(VK_F3);
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    EXPECT_NE(DialogTitle().find(L"已从头开始"), std::wstring::npos);
+    PressWith({VK_SHIFT}, VK_F3);
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {30, 34}));
+    FindInDialog("说明");
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {15, 17}));
+    FindInDialog("beta", true, true);
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    EXPECT_TRUE(m_notes.empty());
+    FindInDialog("epsilon");
+    EXPECT_EQ(m_notes, std::vector<std::wstring> {L"找不到"});
+}
+
+class GoToLineTest : public FindTest
+{
+protected:
+    HWND Dialog() const { return m_window->GoToLine().Dialog(); }
+
+    // Opens the dialog with Ctrl+G, types `number` and presses Enter.
+    void GoTo(const std::wstring &number)
+    {
+        if (!Dialog())
+            PressWith({VK_CONTROL}, 'G');
+        ASSERT_NE(Dialog(), nullptr);
+        ::SetDlgItemTextW(Dialog(), winapp::GoToLineDialog::kNumberId, number.c_str());
+        ::SetFocus(::GetDlgItem(Dialog(), winapp::GoToLineDialog::kNumberId));
+        Press(VK_RETURN);
+    }
+};
+
+TEST_F(GoToLineTest, GoesToALineInRangeAndRefusesOthers)
+{
+    for (int i = 1; i <= 50; ++i)
+        Append("line " + std::to_string(i));
+    View().LinesAppended();
+    ::SetFocus(ViewWindow());
+    PressWith({VK_CONTROL}, 'G');
+    ASSERT_NE(Dialog(), nullptr);
+    wchar_t prompt[64] = {};
+    ::GetDlgItemTextW(Dialog(), winapp::GoToLineDialog::kPromptId, prompt, 64);
+    EXPECT_STREQ(prompt, L"行号(&L)（1 - 50）：");
+
+    for (const wchar_t *refused : {L"0", L"51", L"", L"99999999999999999999999"}) {
+        SCOPED_TRACE(platform::Utf8FromNative(refused));
+        GoTo(refused);
+        ASSERT_NE(Dialog(), nullptr);
+        EXPECT_EQ(m_window->GoToLine().Error(), L"请输入 1 到 50 之间的行号。");
+    }
+    GoTo(L"30");
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {29, 0}));
+    EXPECT_TRUE(View().CurrentSelection().Empty());
+    EXPECT_EQ(::GetFocus(), ViewWindow());
+    EXPECT_LE(View().TopRow(), 29u);
+    EXPECT_GT(View().TopRow() + View().PageRows(), 29u);
+
+    // Esc closes the dialog and goes nowhere.
+    PressWith({VK_CONTROL}, 'G');
+    ASSERT_NE(Dialog(), nullptr);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {29, 0}));
+}
+
+TEST_F(GoToLineTest, AnEmptyViewHasNoLineToGoTo)
+{
+    ::SetFocus(ViewWindow());
+    GoTo(L"1");
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(m_window->GoToLine().Error(), L"没有可以转到的行。");
+}
+
+TEST_F(GoToLineTest, GoesToALineOfTheEditor)
+{
+    Append("一");
+    Append("two");
+    Append("three");
+    View().LinesAppended();
+    View().SetSelection({{0, 2}, {0, 2}});
+    ::SetFocus(ViewWindow());
+    Press(VK_BACK); // the editor: "\rtwo\rthree\r", four lines with the empty last one
+    winapp::RichEditor *editor = m_window->Editor();
+    ASSERT_NE(editor, nullptr);
+    GoTo(L"5");
+    EXPECT_EQ(m_window->GoToLine().Error(), L"请输入 1 到 4 之间的行号。");
+    GoTo(L"3");
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 5}));
+    EXPECT_EQ(::GetFocus(), editor->Handle());
+}
+
+} // namespace
+} // namespace tresvane::testing
