@@ -79,7 +79,6 @@ public:
     std::pair<std::size_t, std::uint64_t> TopLineAndRow();
     // The pixels scrolled to the left (without wrap).
     int HorizontalOffset() const noexcept { return m_left; }
-    HFONT Font() const noexcept { return m_font; }
 
     // The handler of the user's changes: given the message of the first one. Files may be
     // dropped on the view while there is one.

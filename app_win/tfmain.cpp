@@ -267,8 +267,10 @@ void TFMain::MakeFonts()
     const HFONT font = ::CreateFontW(-Scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
+    // The text's window, the view or the editor in its place, keeps the view's font.
+    const HWND text = Item(Control::RichEdit1);
     for (const HWND control : m_controls) {
-        if (control && (!m_view || control != m_view->Handle()))
+        if (control && control != text)
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     if (m_makerPane) // the page pane's fallback text keeps the font it is given
@@ -289,6 +291,8 @@ void TFMain::DpiChanged(UINT dpi, const RECT &suggested)
     m_drives->SetDpi(dpi);
     m_directories->SetDpi(dpi);
     m_view->SetDpi(dpi);
+    if (const HWND text = Item(Control::RichEdit1); text && text != m_view->Handle())
+        ::SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(m_view->Font()), TRUE);
     ::SetWindowPos(m_window, nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
