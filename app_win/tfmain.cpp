@@ -1,5 +1,6 @@
 #include "app_win/tfmain.h"
 
+#include "app_win/accessible_names.h"
 #include "app_win/choosers.h"
 #include "app_win/error_report.h"
 #include "app_win/output_view.h"
@@ -190,6 +191,7 @@ void TFMain::CreateControls()
         AddTip(control, L"");
         TextChanged(control);
     }
+    NameControlsForAssistiveTools(*this, m_tips);
 }
 
 void TFMain::AddTip(Control control, const std::wstring &tip)
