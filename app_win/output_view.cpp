@@ -1,5 +1,7 @@
 #include "app_win/output_view.h"
 
+#include "app_win/automation_api.h"
+#include "app_win/view_automation.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
@@ -95,6 +97,8 @@ OutputView::OutputView(HWND parent, int id)
 
 OutputView::~OutputView()
 {
+    if (m_automation)
+        m_automation->Disconnect();
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
@@ -212,6 +216,14 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == uia::kRootObjectId)
+            return Automation().Answer(wParam, lParam);
+        return ::DefWindowProcW(m_window, message, wParam, lParam);
+    case WM_DESTROY:
+        if (m_automation)
+            m_automation->Disconnect();
+        return 0;
     case WM_TIMER:
         if (wParam == kSettleTimer)
             SettleSome();
@@ -223,6 +235,13 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
+}
+
+ViewAutomation &OutputView::Automation()
+{
+    if (!m_automation)
+        m_automation = std::make_unique<ViewAutomation>(*this);
+    return *m_automation;
 }
 
 double OutputView::WrapWidth() const
@@ -306,6 +325,8 @@ void OutputView::ShowNewRows()
         return;
     if (following)
         m_top = MaxTop();
+    if (m_automation)
+        m_automation->LinesShown();
     UpdateScrollBars();
     // Only new rows that come into sight are painted.
     if (following || before < m_top + PageRows() + 1)
@@ -329,6 +350,8 @@ void OutputView::Clear()
     m_top = 0;
     m_left = 0;
     m_lastRefresh.reset();
+    if (m_automation)
+        m_automation->Cleared();
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -437,6 +460,8 @@ void OutputView::SetSelection(const text::Selection &selection)
     m_goalX = -1;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 void OutputView::SelectAll()
@@ -444,6 +469,8 @@ void OutputView::SelectAll()
     m_selection = {{}, m_layout.End()};
     m_goalX = -1;
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 std::wstring OutputView::SelectedText() const
@@ -527,6 +554,8 @@ void OutputView::MoveCaret(text::CaretMove move, bool extend)
     m_goalX = step.goalX;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
@@ -537,6 +566,8 @@ void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
     m_goalX = -1;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 void OutputView::EnsureCursorVisible()

@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <windows.h>
 
 namespace tresvane::winapp {
+
+class ViewAutomation;
 
 // The output view: a window of its own class that shows the lines of its store, decoding and
 // painting only the rows on screen, wrapped to its width (word wrap on) through the text model's
@@ -70,6 +73,13 @@ public:
     void ScrollToRow(std::uint64_t row);
     // The place in the text nearest to the client point (x, y).
     text::TextPosition PositionAt(int x, int y);
+    // The rows of the text and the places of its characters in them.
+    text::RowLayout &Layout() noexcept { return m_layout; }
+    // The pixels the text is scrolled to the left (without wrap).
+    int LeftEdge() const noexcept { return m_left; }
+
+    // The view for UI Automation clients, made when first asked for.
+    ViewAutomation &Automation();
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -107,6 +117,7 @@ private:
     text::Selection m_selection;
     double m_goalX = -1;
     bool m_selecting = false;
+    std::unique_ptr<ViewAutomation> m_automation;
 };
 
 } // namespace tresvane::winapp
