@@ -373,5 +373,52 @@ TEST_F(AutomationTest, AClientsReferencesOutliveTheViewAndThenFail)
     EXPECT_EQ(m_text->get_DocumentRange(range.Receive()), winapp::uia::kElementNotAvailable);
 }
 
+// The client side of uiautomationcore.dll, as a client outside the process reaches the view.
+struct Client
+{
+    HMODULE library = ::LoadLibraryW(L"uiautomationcore.dll");
+    template<typename Function> Function Get(const char *name) const
+    {
+        return reinterpret_cast<Function>(
+                reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
+    }
+};
+
+// Through the system's automation core, as a client in another process reaches the view: wine's
+// core finds the element through WM_GETOBJECT and reads its properties, but lacks the client's
+// pattern calls (UiaGetPatternProvider), so the text pattern is asked in process above.
+TEST_F(AutomationTest, AClientReachesTheViewThroughItsWindow)
+{
+    using Node = HANDLE;
+    const Client client;
+    const auto fromHandle = client.Get<HRESULT(WINAPI *)(HWND, Node *)>("UiaNodeFromHandle");
+    const auto property
+            = client.Get<HRESULT(WINAPI *)(Node, PROPERTYID, VARIANT *)>("UiaGetPropertyValue");
+    const auto release = client.Get<BOOL(WINAPI *)(Node)>("UiaNodeRelease");
+    if (!fromHandle || !property || !release)
+        GTEST_SKIP() << "the system's automation core has no client functions";
+    Show({"alpha", "说明"});
+    EXPECT_NE(::SendMessageW(ViewWindow(), WM_GETOBJECT, 0, winapp::uia::kRootObjectId), 0);
+    ::SetFocus(ViewWindow());
+
+    const auto read = [&](HWND window, PROPERTYID id) {
+        Node node = nullptr;
+        VARIANT value {};
+        if (SUCCEEDED(fromHandle(window, &node)) && node) {
+            EXPECT_EQ(property(node, id, &value), S_OK);
+            release(node);
+        }
+        return value;
+    };
+    VARIANT name = read(ViewWindow(), winapp::uia::kNameProperty);
+    ASSERT_EQ(name.vt, VT_BSTR);
+    EXPECT_STREQ(name.bstrVal, L"输出");
+    ::VariantClear(&name);
+    const VARIANT type = read(ViewWindow(), winapp::uia::kControlTypeProperty);
+    EXPECT_EQ(type.vt, VT_I4);
+    EXPECT_EQ(type.lVal, winapp::uia::kDocumentControlType);
+    EXPECT_EQ(read(ViewWindow(), winapp::uia::kHasKeyboardFocusProperty).boolVal, VARIANT_TRUE);
+}
+
 } // namespace
 } // namespace tresvane::testing
