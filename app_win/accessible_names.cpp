@@ -127,7 +127,7 @@ public:
     // IAccessible: the name and the help are the control's, the rest the system's.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override
     {
-        if (!IsSelf(child) || m_naming.name.empty())
+        if (!IsSelf(child) || m_naming.name.empty() || !::IsWindow(m_control))
             return m_standard->get_accName(child, name);
         if (!name)
             return E_POINTER;
@@ -136,7 +136,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override
     {
-        const std::wstring tip = IsSelf(child) ? TipOf(m_control, m_naming) : std::wstring();
+        const std::wstring tip = IsSelf(child) && ::IsWindow(m_control) ? TipOf(m_control, m_naming)
+                                                                        : std::wstring();
         if (tip.empty())
             return m_standard->get_accHelp(child, help);
         if (!help)
@@ -254,7 +255,7 @@ private:
 
     LONG m_references = 1;
     HWND m_control;
-    const Naming &m_naming; // the control's, which outlives every question asked of it
+    Naming m_naming; // a copy: a client may hold the object longer than the control lives
     IAccessible *m_standard;
     IEnumVARIANT *m_children = nullptr;
 };
