@@ -298,7 +298,7 @@ TEST_F(AutomationTest, SelectAndFindSetTheViewsSelection)
     EXPECT_EQ(across->AddToSelection(), winapp::uia::kInvalidOperation);
 }
 
-TEST_F(AutomationTest, RectanglesArraysOfTheRowsOnScreenAndThePointFindsItsPlace)
+TEST_F(AutomationTest, RectanglesAreThoseOfTheRowsOnScreenAndAPointFindsItsPlace)
 {
     for (int i = 0; i < 300; ++i)
         Append(i == 1 ? "第二行 line" : "line " + std::to_string(i));
