@@ -1,6 +1,8 @@
 #include "app_win/output_view.h"
 
+#include "app_win/automation_api.h"
 #include "app_win/rich_editor.h"
+#include "app_win/view_automation.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
@@ -124,6 +126,8 @@ OutputView::OutputView(HWND parent, int id)
 
 OutputView::~OutputView()
 {
+    if (m_automation)
+        m_automation->Disconnect();
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
@@ -253,6 +257,14 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == uia::kRootObjectId)
+            return Automation().Answer(wParam, lParam);
+        return ::DefWindowProcW(m_window, message, wParam, lParam);
+    case WM_DESTROY:
+        if (m_automation)
+            m_automation->Disconnect();
+        return 0;
     case WM_TIMER:
         if (wParam == kSettleTimer)
             SettleSome();
@@ -279,6 +291,13 @@ std::pair<std::size_t, std::uint64_t> OutputView::TopLineAndRow()
         return {0, 0};
     const std::size_t line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
     return {line, m_top - rows.FirstRow(line)};
+}
+
+ViewAutomation &OutputView::Automation()
+{
+    if (!m_automation)
+        m_automation = std::make_unique<ViewAutomation>(*this);
+    return *m_automation;
 }
 
 double OutputView::WrapWidth() const
@@ -362,6 +381,8 @@ void OutputView::ShowNewRows()
         return;
     if (following)
         m_top = MaxTop();
+    if (m_automation)
+        m_automation->LinesShown();
     UpdateScrollBars();
     // Only new rows that come into sight are painted.
     if (following || before < m_top + PageRows() + 1)
@@ -385,6 +406,8 @@ void OutputView::Clear()
     m_top = 0;
     m_left = 0;
     m_lastRefresh.reset();
+    if (m_automation)
+        m_automation->Cleared();
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -493,6 +516,8 @@ void OutputView::SetSelection(const text::Selection &selection)
     m_goalX = -1;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 void OutputView::SelectAll()
@@ -500,6 +525,8 @@ void OutputView::SelectAll()
     m_selection = {{}, m_layout.End()};
     m_goalX = -1;
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 std::wstring OutputView::SelectedText() const
@@ -583,6 +610,8 @@ void OutputView::MoveCaret(text::CaretMove move, bool extend)
     m_goalX = step.goalX;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
@@ -593,6 +622,8 @@ void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
     m_goalX = -1;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_automation)
+        m_automation->SelectionChanged();
 }
 
 void OutputView::EnsureCursorVisible()

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <windows.h>
 
 namespace tresvane::winapp {
+
+class ViewAutomation;
 
 // The output view: a window of its own class that shows the lines of its store, decoding and
 // painting only the rows on screen, wrapped to its width (word wrap on) through the text model's
@@ -87,6 +90,11 @@ public:
     // The keyboard and input method messages that still reach the view go to `window` (none:
     // the view takes them again), for the editor in its place.
     void ForwardInputTo(HWND window) noexcept { m_forwardTo = window; }
+    // The rows of the text and the places of its characters in them.
+    text::RowLayout &Layout() noexcept { return m_layout; }
+
+    // The view for UI Automation clients, made when first asked for.
+    ViewAutomation &Automation();
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -127,6 +135,7 @@ private:
     bool m_selecting = false;
     EditHandler m_editHandler;
     HWND m_forwardTo = nullptr;
+    std::unique_ptr<ViewAutomation> m_automation;
 };
 
 } // namespace tresvane::winapp

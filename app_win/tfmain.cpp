@@ -1,5 +1,6 @@
 #include "app_win/tfmain.h"
 
+#include "app_win/accessible_names.h"
 #include "app_win/choosers.h"
 #include "app_win/dpi.h"
 #include "app_win/error_report.h"
@@ -241,6 +242,7 @@ void TFMain::CreateControls()
         AddTip(control, L"");
         TextChanged(control);
     }
+    NameControlsForAssistiveTools(*this, m_tips);
 }
 
 void TFMain::AddTip(Control control, const std::wstring &tip)

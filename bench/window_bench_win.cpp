@@ -1,14 +1,17 @@
 // Lists a large tree through the window on Windows (tresvane.exe's window, made in this process)
 // and prints the figures, each beside its peer measured in the same run: tresvane-list.exe
 // against the window's Start (each the best of TRIES runs), Save (the save dialog answered with
-// a file beside the tree), and a page of scrolling in the output view with its painting.
+// a file beside the tree), a page of scrolling in the output view with its painting, and a
+// screen reader's questions to the view's text pattern.
 //
 //   tresvane_window_bench_win.exe TREE TRESVANE_LIST [TRIES]
 
+#include "app_win/automation_api.h"
 #include "app_win/choosers.h"
 #include "app_win/error_report.h"
 #include "app_win/output_view.h"
 #include "app_win/tfmain.h"
+#include "app_win/view_automation.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -139,6 +142,59 @@ int main()
     std::printf("scrolling a page:        %.2f ms on average, %.2f ms at worst over %d pages "
                 "(target: within 16 ms)\n",
                 total / kPages * 1000.0, worst * 1000.0, kPages);
+
+    // A screen reader's questions: the first counts every line's characters once; each later
+    // one (the caret's line, a line in the middle reached by moving a range) decodes a line.
+    namespace uia = tresvane::winapp::uia;
+    IRawElementProviderSimple *provider = window.View().Automation().Provider();
+    IUnknown *pattern = nullptr;
+    provider->GetPatternProvider(uia::kTextPattern, &pattern);
+    uia::ITextProvider *text = nullptr;
+    pattern->QueryInterface(uia::kTextProviderId, reinterpret_cast<void **>(&text));
+    const auto firstStart = Clock::now();
+    uia::ITextRangeProvider *document = nullptr;
+    text->get_DocumentRange(&document);
+    const double first = Seconds(Clock::now() - firstStart);
+    constexpr int kQuestions = 100;
+    double caretWorst = 0;
+    for (int i = 0; i < kQuestions; ++i) {
+        const auto start = Clock::now();
+        SAFEARRAY *selection = nullptr;
+        text->GetSelection(&selection);
+        LONG index = 0;
+        IUnknown *item = nullptr;
+        ::SafeArrayGetElement(selection, &index, &item);
+        uia::ITextRangeProvider *caret = nullptr;
+        item->QueryInterface(uia::kTextRangeProviderId, reinterpret_cast<void **>(&caret));
+        caret->ExpandToEnclosingUnit(uia::TextUnit::Line);
+        BSTR line = nullptr;
+        caret->GetText(-1, &line);
+        ::SysFreeString(line);
+        caret->Release();
+        item->Release();
+        ::SafeArrayDestroy(selection);
+        caretWorst = std::max(caretWorst, Seconds(Clock::now() - start));
+    }
+    const auto middleStart = Clock::now();
+    uia::ITextRangeProvider *middle = nullptr;
+    document->Clone(&middle);
+    middle->ExpandToEnclosingUnit(uia::TextUnit::Line);
+    int moved = 0;
+    middle->Move(uia::TextUnit::Line, static_cast<int>(lines / 2), &moved);
+    BSTR middleLine = nullptr;
+    middle->GetText(-1, &middleLine);
+    const double middleSeconds = Seconds(Clock::now() - middleStart);
+    ::SysFreeString(middleLine);
+    middle->Release();
+    document->Release();
+    text->Release();
+    pattern->Release();
+    provider->Release();
+    std::printf("text pattern, first:     %.2f ms (counts the characters of every line)\n",
+                first * 1000.0);
+    std::printf("the caret's line:        %.3f ms at worst over %d questions\n",
+                caretWorst * 1000.0, kQuestions);
+    std::printf("moving %d lines:     %.2f ms\n", moved, middleSeconds * 1000.0);
     ::CoUninitialize();
     return 0;
 }

@@ -1,0 +1,863 @@
+#include "app_win/view_automation.h"
+
+#include "app_win/automation_api.h"
+#include "app_win/output_view.h"
+#include "text/char_index.h"
+#include "text/line_store.h"
+#include "text/narrow_text.h"
+#include "text/search.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+// COM's interfaces have no virtual destructor: an object deletes itself in its last Release.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace tresvane::winapp {
+
+using uia::Endpoint;
+using uia::ITextRangeProvider;
+using uia::TextUnit;
+
+namespace {
+
+// The view's name, as the Linux window gives it.
+constexpr wchar_t kViewName[] = L"输出";
+constexpr wchar_t kViewAutomationId[] = L"RichEdit1";
+
+// Asked for this, one of the view's ranges answers with itself, so that ranges can be compared.
+constexpr GUID kOwnRangeId {
+        0x9f1c3b52, 0x6d0e, 0x4a57, {0xb8, 0xe2, 0x1c, 0x4f, 0x7a, 0x9d, 0x0e, 0x63}};
+
+// A run of the text, [start, end) in characters.
+struct Span
+{
+    std::uint64_t start = 0, end = 0;
+};
+
+VARIANT_BOOL Bool(bool value)
+{
+    return static_cast<VARIANT_BOOL>(value ? -1 : 0);
+}
+
+BSTR ToBstr(std::u16string_view text)
+{
+    return ::SysAllocStringLen(reinterpret_cast<const wchar_t *>(text.data()),
+                               static_cast<UINT>(text.size()));
+}
+
+// A counted reference to a COM object.
+template<typename Interface> void Hand(Interface *object, Interface **to)
+{
+    object->AddRef();
+    *to = object;
+}
+
+} // namespace
+
+class TextRange;
+
+// The view's element: the document with its text pattern. It holds the view until the view
+// goes; after that every question fails as for an element that is not there.
+class ViewProvider final : public IRawElementProviderSimple, public uia::ITextProvider
+{
+public:
+    explicit ViewProvider(OutputView &view)
+        : m_view(&view)
+        , m_window(view.Handle())
+    { }
+    ViewProvider(const ViewProvider &) = delete;
+    ViewProvider &operator=(const ViewProvider &) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (id == __uuidof(IUnknown) || id == __uuidof(IRawElementProviderSimple))
+            *object = static_cast<IRawElementProviderSimple *>(this);
+        else if (id == uia::kTextProviderId)
+            *object = static_cast<uia::ITextProvider *>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return static_cast<ULONG>(::InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = ::InterlockedDecrement(&m_references);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // IRawElementProviderSimple
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
+    {
+        if (!options)
+            return E_POINTER;
+        *options = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown **provider) override
+    {
+        if (!provider)
+            return E_POINTER;
+        *provider = nullptr;
+        if (!m_view)
+            return uia::kElementNotAvailable;
+        if (pattern == uia::kTextPattern)
+            Hand<IUnknown>(static_cast<uia::ITextProvider *>(this), provider);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT *value) override
+    {
+        if (!value)
+            return E_POINTER;
+        ::VariantInit(value);
+        if (!m_view)
+            return uia::kElementNotAvailable;
+        switch (property) {
+        case uia::kControlTypeProperty:
+            value->vt = VT_I4;
+            value->lVal = uia::kDocumentControlType;
+            break;
+        case uia::kNameProperty:
+            value->vt = VT_BSTR;
+            value->bstrVal = ::SysAllocString(kViewName);
+            break;
+        case uia::kAutomationIdProperty:
+            value->vt = VT_BSTR;
+            value->bstrVal = ::SysAllocString(kViewAutomationId);
+            break;
+        case uia::kIsKeyboardFocusableProperty:
+            value->vt = VT_BOOL;
+            value->boolVal = Bool(::IsWindowEnabled(m_window) != FALSE);
+            break;
+        case uia::kHasKeyboardFocusProperty:
+            value->vt = VT_BOOL;
+            value->boolVal = Bool(::GetFocus() == m_window);
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE
+    get_HostRawElementProvider(IRawElementProviderSimple **provider) override
+    {
+        if (!provider)
+            return E_POINTER;
+        *provider = nullptr;
+        const uia::Core &core = uia::CoreApi();
+        if (m_view && core.hostProviderFromHwnd)
+            return core.hostProviderFromHwnd(m_window, provider);
+        return S_OK;
+    }
+
+    // ITextProvider
+    HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY **result) override;
+    HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY **result) override;
+    HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple *child,
+                                             ITextRangeProvider **result) override
+    {
+        (void)child;
+        if (!result)
+            return E_POINTER;
+        *result = nullptr;
+        return E_INVALIDARG; // the text has no children
+    }
+    HRESULT STDMETHODCALLTYPE RangeFromPoint(uia::Point point,
+                                             ITextRangeProvider **result) override;
+    HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider **result) override;
+    HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::TextSelection *result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = uia::TextSelection::Single;
+        return m_view ? S_OK : uia::kElementNotAvailable;
+    }
+
+    // The view, null once it is gone.
+    OutputView *View() const noexcept { return m_view; }
+    HWND Window() const noexcept { return m_window; }
+    void Disconnect() noexcept
+    {
+        m_view = nullptr;
+        m_index.Clear();
+    }
+
+    // The text's characters, counted up to the last line of the store.
+    const text::CharIndex &Index()
+    {
+        m_index.Catch(m_view->Store());
+        return m_index;
+    }
+    void ForgetText() noexcept { m_index.Clear(); }
+    std::uint64_t Count() { return Index().CharacterCount(); }
+    std::uint64_t OffsetOf(text::TextPosition position)
+    {
+        return Index().OffsetOf(m_view->Store(), position);
+    }
+    text::TextPosition PositionOf(std::uint64_t offset)
+    {
+        return Index().PositionOf(m_view->Store(), offset);
+    }
+    // The unit that holds `offset`: a character, a word (as a double click takes it; a line
+    // separator is one), a line with its separator, or the whole text. At the end of the text
+    // the unit is empty, but for a line, where it is the last line.
+    Span UnitAt(std::uint64_t offset, TextUnit unit);
+    // The text in [start, end), at most `limit` characters of it.
+    std::u16string Text(std::uint64_t start, std::uint64_t end, std::uint64_t limit);
+    // A new range over [start, end), with a reference for the caller.
+    TextRange *NewRange(std::uint64_t start, std::uint64_t end);
+
+    // Events.
+    void SetEventSink(ViewAutomation::EventSink sink) { m_sink = std::move(sink); }
+    void Raise(EVENTID event)
+    {
+        if (!m_view)
+            return;
+        if (m_sink) {
+            m_sink(event);
+            return;
+        }
+        const uia::Core &core = uia::CoreApi();
+        if (core.clientsAreListening && core.raiseAutomationEvent && core.clientsAreListening())
+            core.raiseAutomationEvent(this, event);
+    }
+    void SelectionMoved()
+    {
+        if (!m_view)
+            return;
+        const text::Selection &now = m_view->CurrentSelection();
+        if (now.anchor == m_announced.anchor && now.cursor == m_announced.cursor)
+            return;
+        m_announced = now;
+        Raise(uia::kTextSelectionChangedEvent);
+    }
+
+private:
+    virtual ~ViewProvider() = default;
+
+    LONG m_references = 1;
+    OutputView *m_view;
+    HWND m_window;
+    text::CharIndex m_index;
+    text::Selection m_announced;
+    ViewAutomation::EventSink m_sink;
+};
+
+// A range of the view's text, [start, end) in characters. Its ends are kept as offsets, which
+// lines appended later do not move; a text cleared since holds them at its end.
+class TextRange final : public ITextRangeProvider
+{
+public:
+    TextRange(ViewProvider *owner, std::uint64_t start, std::uint64_t end)
+        : m_owner(owner)
+        , m_start(start)
+        , m_end(end)
+    {
+        m_owner->AddRef();
+    }
+    TextRange(const TextRange &) = delete;
+    TextRange &operator=(const TextRange &) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (id == __uuidof(IUnknown) || id == uia::kTextRangeProviderId || id == kOwnRangeId)
+            *object = static_cast<ITextRangeProvider *>(this);
+        else
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return static_cast<ULONG>(::InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = ::InterlockedDecrement(&m_references);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // ITextRangeProvider
+    HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider **result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = nullptr;
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        *result = m_owner->NewRange(m_start, m_end);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Compare(ITextRangeProvider *range, BOOL *result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = FALSE;
+        TextRange *other = Own(range);
+        if (!other)
+            return E_INVALIDARG;
+        if (!Settle() || !other->Settle())
+            return uia::kElementNotAvailable;
+        *result = m_start == other->m_start && m_end == other->m_end;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CompareEndpoints(Endpoint endpoint, ITextRangeProvider *targetRange,
+                                               Endpoint targetEndpoint, int *result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = 0;
+        TextRange *other = Own(targetRange);
+        if (!other)
+            return E_INVALIDARG;
+        if (!Settle() || !other->Settle())
+            return uia::kElementNotAvailable;
+        const std::uint64_t mine = At(endpoint);
+        const std::uint64_t theirs = other->At(targetEndpoint);
+        *result = mine < theirs ? -1 : mine > theirs ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(TextUnit unit) override
+    {
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        const std::uint64_t count = m_owner->Count();
+        // At the end of the text, the last unit.
+        const std::uint64_t at = m_start == count && count > 0 ? count - 1 : m_start;
+        const Span span = m_owner->UnitAt(at, unit);
+        m_start = span.start;
+        m_end = span.end;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
+                                            ITextRangeProvider **result) override
+    {
+        (void)attribute;
+        (void)value;
+        (void)backward;
+        if (!result)
+            return E_POINTER;
+        *result = nullptr; // the text has one look throughout: nothing stands out
+        return Settle() ? S_OK : uia::kElementNotAvailable;
+    }
+    HRESULT STDMETHODCALLTYPE FindText(BSTR text, BOOL backward, BOOL ignoreCase,
+                                       ITextRangeProvider **result) override;
+    HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute, VARIANT *result) override
+    {
+        if (!result)
+            return E_POINTER;
+        ::VariantInit(result);
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        if (attribute == uia::kIsReadOnlyAttribute) {
+            result->vt = VT_BOOL;
+            result->boolVal = Bool(true);
+            return S_OK;
+        }
+        const uia::Core &core = uia::CoreApi();
+        IUnknown *notSupported = nullptr;
+        if (core.getReservedNotSupportedValue
+            && SUCCEEDED(core.getReservedNotSupportedValue(&notSupported))) {
+            result->vt = VT_UNKNOWN;
+            result->punkVal = notSupported;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY **result) override;
+    HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple **result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = nullptr;
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        Hand<IRawElementProviderSimple>(m_owner, result);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR *result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = nullptr;
+        if (maxLength < -1)
+            return E_INVALIDARG;
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        const std::uint64_t limit
+                = maxLength < 0 ? UINT64_MAX : static_cast<std::uint64_t>(maxLength);
+        *result = ToBstr(m_owner->Text(m_start, m_end, limit));
+        return *result ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE Move(TextUnit unit, int count, int *result) override;
+    HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(Endpoint endpoint, TextUnit unit, int count,
+                                                 int *result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = 0;
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        std::uint64_t at = At(endpoint);
+        *result = Step(at, unit, count);
+        SetEndpoint(endpoint, at);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE MoveEndpointByRange(Endpoint endpoint,
+                                                  ITextRangeProvider *targetRange,
+                                                  Endpoint targetEndpoint) override
+    {
+        TextRange *other = Own(targetRange);
+        if (!other)
+            return E_INVALIDARG;
+        if (!Settle() || !other->Settle())
+            return uia::kElementNotAvailable;
+        SetEndpoint(endpoint, other->At(targetEndpoint));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Select() override
+    {
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        m_owner->View()->SetSelection({m_owner->PositionOf(m_start), m_owner->PositionOf(m_end)});
+        return S_OK;
+    }
+    // The view has one selection, which a range replaces but does not add to.
+    HRESULT STDMETHODCALLTYPE AddToSelection() override { return uia::kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE RemoveFromSelection() override { return uia::kInvalidOperation; }
+    HRESULT STDMETHODCALLTYPE ScrollIntoView(BOOL alignToTop) override
+    {
+        if (!Settle())
+            return uia::kElementNotAvailable;
+        OutputView &view = *m_owner->View();
+        const std::uint64_t row
+                = view.Layout().RowOf(m_owner->PositionOf(alignToTop ? m_start : m_end));
+        const std::uint64_t page = view.PageRows();
+        view.ScrollToRow(alignToTop ? row : row + 1 > page ? row + 1 - page : 0);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetChildren(SAFEARRAY **result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = ::SafeArrayCreateVector(VT_UNKNOWN, 0, 0); // the text has no children
+        return *result ? S_OK : E_OUTOFMEMORY;
+    }
+
+    std::uint64_t Start() const noexcept { return m_start; }
+    std::uint64_t End() const noexcept { return m_end; }
+
+private:
+    virtual ~TextRange() { m_owner->Release(); }
+
+    // The range as one of the view's own from the same view; null for another's.
+    TextRange *Own(ITextRangeProvider *range) const
+    {
+        if (!range)
+            return nullptr;
+        void *own = nullptr;
+        if (FAILED(range->QueryInterface(kOwnRangeId, &own)) || !own)
+            return nullptr;
+        auto *found = static_cast<TextRange *>(static_cast<ITextRangeProvider *>(own));
+        found->Release(); // the caller holds it
+        return found->m_owner == m_owner ? found : nullptr;
+    }
+    // Holds the ends within the text; false when the view is gone.
+    bool Settle()
+    {
+        if (!m_owner->View())
+            return false;
+        const std::uint64_t count = m_owner->Count();
+        m_end = std::min(m_end, count);
+        m_start = std::min(m_start, m_end);
+        return true;
+    }
+    std::uint64_t At(Endpoint endpoint) const noexcept
+    {
+        return endpoint == Endpoint::Start ? m_start : m_end;
+    }
+    // Moves one end; the other follows where the two would cross.
+    void SetEndpoint(Endpoint endpoint, std::uint64_t at) noexcept
+    {
+        if (endpoint == Endpoint::Start) {
+            m_start = at;
+            m_end = std::max(m_end, at);
+        } else {
+            m_end = at;
+            m_start = std::min(m_start, at);
+        }
+    }
+    // Moves `at` over `count` boundaries of `unit` (back for a negative count), as far as the
+    // text goes; the boundaries passed, negative going back.
+    int Step(std::uint64_t &at, TextUnit unit, int count)
+    {
+        const std::uint64_t total = m_owner->Count();
+        int moved = 0;
+        if (unit == TextUnit::Character) {
+            if (count > 0) {
+                const std::uint64_t by
+                        = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), total - at);
+                at += by;
+                return static_cast<int>(by);
+            }
+            const std::uint64_t by = std::min<std::uint64_t>(
+                    static_cast<std::uint64_t>(-static_cast<std::int64_t>(count)), at);
+            at -= by;
+            return -static_cast<int>(by);
+        }
+        for (; moved < count && at < total; ++moved)
+            at = m_owner->UnitAt(at, unit).end;
+        for (; moved > count && at > 0; --moved)
+            at = m_owner->UnitAt(at - 1, unit).start;
+        return moved;
+    }
+
+    LONG m_references = 1;
+    ViewProvider *m_owner;
+    std::uint64_t m_start, m_end;
+};
+
+Span ViewProvider::UnitAt(std::uint64_t offset, TextUnit unit)
+{
+    const text::CharIndex &index = Index();
+    const std::uint64_t count = index.CharacterCount();
+    offset = std::min(offset, count);
+    switch (unit) {
+    case TextUnit::Character:
+        return {offset, std::min(offset + 1, count)};
+    case TextUnit::Format: // one look throughout: the next larger unit
+    case TextUnit::Word: {
+        if (offset == count)
+            return {count, count};
+        const std::size_t line = index.LineAt(offset);
+        const std::uint64_t lineStart = index.LineStart(line);
+        if (offset - lineStart >= index.LineLength(line))
+            return {offset, offset + 1}; // the line separator
+        const std::string_view bytes = m_view->Store().Line(line).Bytes();
+        const auto [first, last] = text::WordAt(
+                bytes, text::ByteOffsetOfUnit(bytes, static_cast<std::size_t>(offset - lineStart)));
+        return {lineStart + text::Utf16Offset(bytes, first),
+                lineStart + text::Utf16Offset(bytes, last)};
+    }
+    case TextUnit::Line:
+    case TextUnit::Paragraph: {
+        if (count == 0)
+            return {};
+        const std::size_t line = index.LineAt(offset);
+        return {index.LineStart(line),
+                line + 1 < index.LineCount() ? index.LineStart(line + 1) : count};
+    }
+    case TextUnit::Page:
+    case TextUnit::Document:
+    default:
+        return {0, count};
+    }
+}
+
+std::u16string ViewProvider::Text(std::uint64_t start, std::uint64_t end, std::uint64_t limit)
+{
+    const text::CharIndex &index = Index();
+    end = std::min(end, index.CharacterCount());
+    if (limit < end - std::min(start, end))
+        end = start + limit;
+    std::u16string result;
+    if (start >= end)
+        return result;
+    result.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end - start, 1u << 20)));
+    for (std::size_t line = index.LineAt(start); line < index.LineCount(); ++line) {
+        const std::uint64_t lineStart = index.LineStart(line);
+        if (lineStart >= end)
+            break;
+        std::u16string piece = text::Decode(m_view->Store().Line(line).Bytes());
+        if (line + 1 < index.LineCount())
+            piece += u'\n';
+        const std::uint64_t from = std::max(start, lineStart) - lineStart;
+        const std::uint64_t to = std::min<std::uint64_t>(end - lineStart, piece.size());
+        result.append(piece, static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    }
+    return result;
+}
+
+TextRange *ViewProvider::NewRange(std::uint64_t start, std::uint64_t end)
+{
+    return new TextRange(this, start, end);
+}
+
+namespace {
+
+// A SAFEARRAY of the ranges, which it holds references to; the ranges' own references are
+// released.
+SAFEARRAY *RangeArray(const std::vector<TextRange *> &ranges)
+{
+    SAFEARRAY *array = ::SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(ranges.size()));
+    LONG at = 0;
+    for (TextRange *range : ranges) {
+        if (array)
+            ::SafeArrayPutElement(array, &at, static_cast<IUnknown *>(range));
+        range->Release();
+        ++at;
+    }
+    return array;
+}
+
+} // namespace
+
+HRESULT ViewProvider::GetSelection(SAFEARRAY **result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (!m_view)
+        return uia::kElementNotAvailable;
+    // An empty selection is the caret's place.
+    const text::Selection &selection = m_view->CurrentSelection();
+    *result = RangeArray({NewRange(OffsetOf(selection.Start()), OffsetOf(selection.End()))});
+    return *result ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ViewProvider::GetVisibleRanges(SAFEARRAY **result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (!m_view)
+        return uia::kElementNotAvailable;
+    OutputView &view = *m_view;
+    const std::uint64_t rows = view.RowCount();
+    std::uint64_t start = 0, end = 0;
+    if (rows > 0) {
+        // The rows on screen, the one cut by the bottom edge too.
+        const std::uint64_t top = std::min(view.TopRow(), rows - 1);
+        const std::uint64_t bottom = std::min(top + view.PageRows(), rows - 1);
+        const text::RowBounds first = view.Layout().SpanOfRow(top);
+        const text::RowBounds last = view.Layout().SpanOfRow(bottom);
+        start = OffsetOf({first.line, first.first});
+        end = OffsetOf({last.line, last.last});
+    }
+    *result = RangeArray({NewRange(start, end)});
+    return *result ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ViewProvider::RangeFromPoint(uia::Point point, ITextRangeProvider **result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (!m_view)
+        return uia::kElementNotAvailable;
+    POINT at {static_cast<LONG>(std::lround(point.x)), static_cast<LONG>(std::lround(point.y))};
+    ::ScreenToClient(m_window, &at);
+    const std::uint64_t offset = OffsetOf(m_view->PositionAt(at.x, at.y));
+    *result = NewRange(offset, offset);
+    return S_OK;
+}
+
+HRESULT ViewProvider::get_DocumentRange(ITextRangeProvider **result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (!m_view)
+        return uia::kElementNotAvailable;
+    *result = NewRange(0, Count());
+    return S_OK;
+}
+
+HRESULT TextRange::Move(TextUnit unit, int count, int *result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = 0;
+    if (!Settle())
+        return uia::kElementNotAvailable;
+    if (count == 0)
+        return S_OK;
+    std::uint64_t at = m_start;
+    if (m_start == m_end) {
+        // A place moves by boundaries and stays a place.
+        *result = Step(at, unit, count);
+        m_start = m_end = at;
+        return S_OK;
+    }
+    // A run moves from the start of its first unit by whole units and becomes one unit; it never
+    // moves onto the end of the text, where no unit begins.
+    const std::uint64_t total = m_owner->Count();
+    at = m_owner->UnitAt(at, unit).start;
+    int moved = 0;
+    for (; moved < count; ++moved) {
+        const std::uint64_t next = m_owner->UnitAt(at, unit).end;
+        if (next >= total)
+            break;
+        at = next;
+    }
+    for (; moved > count && at > 0; --moved)
+        at = m_owner->UnitAt(at - 1, unit).start;
+    const Span span = m_owner->UnitAt(at, unit);
+    m_start = span.start;
+    m_end = span.end;
+    *result = moved;
+    return S_OK;
+}
+
+HRESULT TextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase, ITextRangeProvider **result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (!text)
+        return E_INVALIDARG;
+    if (!Settle())
+        return uia::kElementNotAvailable;
+    // As the view's find matches: Latin letters in either case where asked, a match within a
+    // line.
+    const text::SearchPattern pattern(
+            std::u16string_view(reinterpret_cast<const char16_t *>(text), ::SysStringLen(text)),
+            ignoreCase == FALSE);
+    if (pattern.FindsNothing() || m_start == m_end)
+        return S_OK;
+    const text::LineStore &store = m_owner->View()->Store();
+    const std::optional<text::FoundMatch> found
+            = backward ? text::FindPrevious(store, pattern, m_owner->PositionOf(m_end))
+                       : text::FindNext(store, pattern, m_owner->PositionOf(m_start));
+    if (!found || found->wrapped)
+        return S_OK;
+    const std::uint64_t first = m_owner->OffsetOf({found->match.line, found->match.first});
+    const std::uint64_t last = m_owner->OffsetOf({found->match.line, found->match.last});
+    if (first >= m_start && last <= m_end)
+        *result = m_owner->NewRange(first, last);
+    return S_OK;
+}
+
+HRESULT TextRange::GetBoundingRectangles(SAFEARRAY **result)
+{
+    if (!result)
+        return E_POINTER;
+    *result = nullptr;
+    if (!Settle())
+        return uia::kElementNotAvailable;
+    OutputView &view = *m_owner->View();
+    text::RowLayout &layout = view.Layout();
+    std::vector<double> boxes;
+    const std::uint64_t rows = view.RowCount();
+    if (rows > 0) {
+        const text::TextPosition from = m_owner->PositionOf(m_start);
+        const text::TextPosition to = m_owner->PositionOf(m_end);
+        const std::uint64_t firstRow = layout.RowOf(from);
+        const std::uint64_t lastRow = layout.RowOf(to);
+        // Only the rows on screen, the one cut by the bottom edge too.
+        const std::uint64_t top = view.TopRow();
+        const std::uint64_t bottom = std::min(top + view.PageRows(), rows - 1);
+        const double breakWidth = layout.Widths().Width(" ");
+        for (std::uint64_t row = std::max(firstRow, top); row <= std::min(lastRow, bottom); ++row) {
+            const text::RowBounds span = layout.SpanOfRow(row);
+            const double left
+                    = row == firstRow ? layout.XOf(span.line, span.first, from.offset) : 0;
+            double right = 0;
+            if (row == lastRow) {
+                right = layout.XOf(span.line, span.first, to.offset);
+            } else {
+                right = layout.XOf(span.line, span.first, span.last);
+                // The range goes on past the end of the line: its break is part of it.
+                if (span.last == view.Store().Line(span.line).Bytes().size())
+                    right += breakWidth;
+            }
+            if (right <= left && m_start != m_end)
+                continue;
+            POINT corner {OutputView::kMargin - view.HorizontalOffset() + static_cast<LONG>(left),
+                          OutputView::kMargin + static_cast<LONG>(row - top) * view.RowHeight()};
+            ::ClientToScreen(m_owner->Window(), &corner);
+            boxes.insert(boxes.end(), {static_cast<double>(corner.x), static_cast<double>(corner.y),
+                                       std::max(0.0, std::ceil(right - left)),
+                                       static_cast<double>(view.RowHeight())});
+        }
+    }
+    SAFEARRAY *array = ::SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(boxes.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    for (LONG i = 0; i < static_cast<LONG>(boxes.size()); ++i)
+        ::SafeArrayPutElement(array, &i, &boxes[static_cast<std::size_t>(i)]);
+    *result = array;
+    return S_OK;
+}
+
+// --- the view's side
+
+ViewAutomation::ViewAutomation(OutputView &view)
+    : m_window(view.Handle())
+    , m_provider(new ViewProvider(view))
+{ }
+
+ViewAutomation::~ViewAutomation()
+{
+    Disconnect();
+    m_provider->Release();
+}
+
+LRESULT ViewAutomation::Answer(WPARAM wParam, LPARAM lParam)
+{
+    const uia::Core &core = uia::CoreApi();
+    if (!core.returnRawElementProvider || !m_provider->View())
+        return ::DefWindowProcW(m_window, WM_GETOBJECT, wParam, lParam);
+    return core.returnRawElementProvider(m_window, wParam, lParam, m_provider);
+}
+
+IRawElementProviderSimple *ViewAutomation::Provider()
+{
+    m_provider->AddRef();
+    return m_provider;
+}
+
+void ViewAutomation::LinesShown()
+{
+    m_provider->Raise(uia::kTextChangedEvent);
+}
+
+void ViewAutomation::Cleared()
+{
+    m_provider->ForgetText();
+    m_provider->Raise(uia::kTextChangedEvent);
+    m_provider->SelectionMoved();
+}
+
+void ViewAutomation::SelectionChanged()
+{
+    m_provider->SelectionMoved();
+}
+
+void ViewAutomation::Disconnect()
+{
+    if (!m_provider->View())
+        return;
+    m_provider->Disconnect();
+    // Clients let go of the element, as the system asks of a window that goes.
+    const uia::Core &core = uia::CoreApi();
+    if (core.returnRawElementProvider && ::IsWindow(m_window))
+        core.returnRawElementProvider(m_window, 0, 0, nullptr);
+    if (core.disconnectProvider)
+        core.disconnectProvider(m_provider);
+}
+
+void ViewAutomation::SetEventSink(EventSink sink)
+{
+    m_provider->SetEventSink(std::move(sink));
+}
+
+} // namespace tresvane::winapp
