@@ -340,7 +340,7 @@ void NameControlsForAssistiveTools(const TFMain &window, HWND tips)
             {Control::Panel2, L"目录栏"},
             {Control::DirectoryListBox1, L"目录"},
             {Control::Splitter1, L"分隔条"},
-            {Control::RichEdit1, L"输出"},
+            {Control::RichEdit1, kOutputName},
     };
     for (const Name &entry : kNames)
         NameForAssistiveTools(window.Item(entry.control), entry.name, tips, window.Handle());

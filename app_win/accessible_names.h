@@ -13,6 +13,9 @@ namespace tresvane::winapp {
 
 class TFMain;
 
+// The name of the text's window, the output view or the editor in its place.
+inline constexpr wchar_t kOutputName[] = L"输出";
+
 // Names `control` with `name` (none: the control's own name stays) and gives it the text of its
 // tool in `tips` (owned by `tipsOwner`, the tool's id the control's handle) as help. The name
 // holds while the control lives.

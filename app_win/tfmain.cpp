@@ -123,6 +123,8 @@ TFMain::TFMain()
 
     m_sink = std::make_unique<ViewSink>(*m_view, [this](HWND shown) {
         m_controls[static_cast<std::size_t>(Control::RichEdit1)] = shown;
+        if (shown != m_view->Handle()) // the editor speaks as the view did
+            NameForAssistiveTools(shown, kOutputName);
         Layout();
     });
     const auto target = [this] { return MakeFindTarget(*m_view, m_sink->Editor()); };

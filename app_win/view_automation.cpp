@@ -1,5 +1,6 @@
 #include "app_win/view_automation.h"
 
+#include "app_win/accessible_names.h"
 #include "app_win/automation_api.h"
 #include "app_win/output_view.h"
 #include "text/char_index.h"
@@ -25,7 +26,6 @@ using uia::TextUnit;
 namespace {
 
 // The view's name, as the Linux window gives it.
-constexpr wchar_t kViewName[] = L"输出";
 constexpr wchar_t kViewAutomationId[] = L"RichEdit1";
 
 // Asked for this, one of the view's ranges answers with itself, so that ranges can be compared.
@@ -132,7 +132,7 @@ public:
             break;
         case uia::kNameProperty:
             value->vt = VT_BSTR;
-            value->bstrVal = ::SysAllocString(kViewName);
+            value->bstrVal = ::SysAllocString(kOutputName);
             break;
         case uia::kAutomationIdProperty:
             value->vt = VT_BSTR;

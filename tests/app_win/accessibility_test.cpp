@@ -1,6 +1,7 @@
 // The window on Windows for assistive tools: every control's name and help as a client reads
 // them through the window's accessible objects.
 
+#include "app_win/rich_editor.h"
 #include "window_fixture.h"
 
 #include <oleacc.h>
@@ -114,6 +115,21 @@ TEST_F(AccessibilityTest, HelpIsTheTipAndTheRestIsTheSystemsOwn)
     EXPECT_EQ(mark.help, L"竖线，画在路径分隔符下：“！”");
     EXPECT_EQ(mark.value, L"！");
     EXPECT_EQ(Speak(Item(Control::EFileType)).value, L"*.*");
+}
+
+TEST_F(AccessibilityTest, TheEditorInTheViewsPlaceSpeaksAsTheViewDid)
+{
+    m_window->View().Store().Append(platform::ToAnsi("说明"));
+    m_window->View().LinesAppended();
+    ::SetFocus(Item(Control::RichEdit1));
+    ::PostMessageW(::GetFocus(), WM_CHAR, L'x', 1);
+    m_window->PumpMessages();
+    ASSERT_NE(m_window->Editor(), nullptr);
+    const HWND editor = Item(Control::RichEdit1);
+    ASSERT_EQ(editor, m_window->Editor()->Handle());
+    const Spoken spoken = Speak(editor);
+    EXPECT_TRUE(spoken.found);
+    EXPECT_EQ(spoken.name, L"输出");
 }
 
 } // namespace
