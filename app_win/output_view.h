@@ -80,6 +80,7 @@ private:
     void UpdateWrap();
     void ShowNewRows();
     void UpdateScrollBars();
+    void SetScrollBar(int bar, int max, UINT page, int position);
     std::uint64_t MaxTop() const noexcept;
     void ScrollHorizontally(int x);
     void Paint(HDC dc, const RECT &area);
@@ -102,6 +103,15 @@ private:
     std::uint64_t m_top = 0; // the row at the top of the view
     int m_left = 0; // the pixels scrolled to the left, without wrap
     std::uint64_t m_shownRows = 0; // the rows the scroll bars were last given
+    // What each scroll bar was last given (SB_HORZ, SB_VERT), so that an unchanged bar is left
+    // alone.
+    struct ScrollBarState
+    {
+        int max = -1;
+        UINT page = 0;
+        int position = 0;
+    };
+    ScrollBarState m_scrollBars[2];
     bool m_busy = false;
     std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
     text::Selection m_selection;
