@@ -67,6 +67,28 @@ double TimeLister(const std::wstring &lister, const std::wstring &tree)
     return seconds;
 }
 
+struct PaintTimes
+{
+    double average = 0; // milliseconds
+    double worst = 0;
+};
+
+// Runs `step` `count` times and times each run.
+template<typename Step> PaintTimes TimePaints(int count, Step step)
+{
+    PaintTimes times;
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        step();
+        const double ms = Seconds(Clock::now() - start) * 1000.0;
+        times.worst = std::max(times.worst, ms);
+        total += ms;
+    }
+    times.average = total / count;
+    return times;
+}
+
 } // namespace
 
 int main()
@@ -126,19 +148,25 @@ int main()
     HWND view = window.Item(Control::RichEdit1);
     ::SetFocus(view);
     constexpr int kPages = 200;
-    double worst = 0;
-    double total = 0;
-    for (int i = 0; i < kPages; ++i) {
-        const auto start = Clock::now();
+    const auto repaint
+            = [view] { ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+    const PaintTimes scrolled = TimePaints(kPages, [&] {
         ::SendMessageW(view, WM_KEYDOWN, VK_NEXT, 0);
-        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const double seconds = Seconds(Clock::now() - start);
-        worst = std::max(worst, seconds);
-        total += seconds;
-    }
+        repaint();
+    });
     std::printf("scrolling a page:        %.2f ms on average, %.2f ms at worst over %d pages "
                 "(target: within 16 ms)\n",
-                total / kPages * 1000.0, worst * 1000.0, kPages);
+                scrolled.average, scrolled.worst, kPages);
+    // What a page costs without the scroll: the same page painted again, and the floor, the
+    // empty view painted (wine's display driver and the double buffer alone).
+    const PaintTimes page = TimePaints(kPages, repaint);
+    std::printf("painting a page again:   %.2f ms on average, %.2f ms at worst\n", page.average,
+                page.worst);
+    window.View().Clear();
+    repaint();
+    const PaintTimes empty = TimePaints(kPages, repaint);
+    std::printf("painting the empty view: %.2f ms on average, %.2f ms at worst\n", empty.average,
+                empty.worst);
     ::CoUninitialize();
     return 0;
 }
