@@ -95,6 +95,11 @@ OutputView::OutputView(HWND parent, int id)
 
 OutputView::~OutputView()
 {
+    if (m_buffer) {
+        ::SelectObject(m_buffer, m_bufferOldBitmap);
+        ::DeleteObject(m_bufferBitmap);
+        ::DeleteDC(m_buffer);
+    }
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
@@ -147,15 +152,9 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         RECT client {};
         ::GetClientRect(m_window, &client);
         // Drawn off screen first, so that a repaint during a walk does not flicker.
-        HDC buffer = ::CreateCompatibleDC(dc);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1L, client.right),
-                                                  std::max(1L, client.bottom));
-        const HGDIOBJ oldBitmap = ::SelectObject(buffer, bitmap);
+        HDC buffer = BackBuffer(dc, client);
         Paint(buffer, client);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
-        ::SelectObject(buffer, oldBitmap);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(buffer);
         ::EndPaint(m_window, &paint);
         return 0;
     }
@@ -223,6 +222,25 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
+}
+
+HDC OutputView::BackBuffer(HDC dc, const RECT &client)
+{
+    // Kept between paints: a new bitmap for every paint costs more than the painting of a page
+    // (fresh memory, cleared page by page).
+    const SIZE size {std::max(1L, client.right), std::max(1L, client.bottom)};
+    if (m_buffer && m_bufferSize.cx == size.cx && m_bufferSize.cy == size.cy)
+        return m_buffer;
+    if (!m_buffer) {
+        m_buffer = ::CreateCompatibleDC(dc);
+    } else {
+        ::SelectObject(m_buffer, m_bufferOldBitmap);
+        ::DeleteObject(m_bufferBitmap);
+    }
+    m_bufferBitmap = ::CreateCompatibleBitmap(dc, size.cx, size.cy);
+    m_bufferOldBitmap = ::SelectObject(m_buffer, m_bufferBitmap);
+    m_bufferSize = size;
+    return m_buffer;
 }
 
 double OutputView::WrapWidth() const

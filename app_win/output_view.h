@@ -83,6 +83,7 @@ private:
     void SetScrollBar(int bar, int max, UINT page, int position);
     std::uint64_t MaxTop() const noexcept;
     void ScrollHorizontally(int x);
+    HDC BackBuffer(HDC dc, const RECT &client);
     void Paint(HDC dc, const RECT &area);
     void PaintRow(HDC dc, std::size_t line, std::size_t first, std::size_t last, int y,
                   std::pair<std::size_t, std::size_t> selected, bool withBreak);
@@ -96,6 +97,11 @@ private:
     HWND m_window = nullptr;
     HFONT m_font = nullptr;
     HDC m_measureDc = nullptr; // a memory DC holding the font, for the width table
+    // The off-screen copy the view is painted in, kept from paint to paint at the client's size.
+    HDC m_buffer = nullptr;
+    HBITMAP m_bufferBitmap = nullptr;
+    HGDIOBJ m_bufferOldBitmap = nullptr;
+    SIZE m_bufferSize {};
     text::LineStore m_store;
     text::RowLayout m_layout;
     int m_rowHeight = 12;
