@@ -1,7 +1,8 @@
 // Lists a large tree through the window on Windows (tresvane.exe's window, made in this process)
 // and prints the figures, each beside its peer measured in the same run: tresvane-list.exe
 // against the window's Start (each the best of TRIES runs), Save (the save dialog answered with
-// a file beside the tree), and a page of scrolling in the output view with its painting.
+// a file beside the tree), and a page of scrolling in the output view with its painting, beside
+// the same page painted again and the empty view painted (the floor of a paint under wine).
 //
 //   tresvane_window_bench_win.exe TREE TRESVANE_LIST [TRIES]
 
