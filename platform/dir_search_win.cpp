@@ -58,9 +58,9 @@ using QueryInformationFile = LONG(NTAPI *)(HANDLE, void *, void *, ULONG, int);
 
 QueryInformationFile QueryInformation()
 {
-    static const auto query = reinterpret_cast<QueryInformationFile>(reinterpret_cast<void *>(
+    static const auto kQuery = reinterpret_cast<QueryInformationFile>(reinterpret_cast<void *>(
             ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
-    return query;
+    return kQuery;
 }
 
 // The file index of an open file (FileInternalInformation), without the volume's serial number:
