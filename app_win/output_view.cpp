@@ -128,6 +128,11 @@ OutputView::~OutputView()
 {
     if (m_automation)
         m_automation->Disconnect();
+    if (m_buffer) {
+        ::SelectObject(m_buffer, m_bufferOldBitmap);
+        ::DeleteObject(m_bufferBitmap);
+        ::DeleteDC(m_buffer);
+    }
     if (m_window) {
         ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         ::DestroyWindow(m_window);
@@ -192,15 +197,9 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         RECT client {};
         ::GetClientRect(m_window, &client);
         // Drawn off screen first, so that a repaint during a walk does not flicker.
-        HDC buffer = ::CreateCompatibleDC(dc);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1L, client.right),
-                                                  std::max(1L, client.bottom));
-        const HGDIOBJ oldBitmap = ::SelectObject(buffer, bitmap);
+        HDC buffer = BackBuffer(dc, client);
         Paint(buffer, client);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
-        ::SelectObject(buffer, oldBitmap);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(buffer);
         ::EndPaint(m_window, &paint);
         return 0;
     }
@@ -298,6 +297,25 @@ ViewAutomation &OutputView::Automation()
     if (!m_automation)
         m_automation = std::make_unique<ViewAutomation>(*this);
     return *m_automation;
+}
+
+HDC OutputView::BackBuffer(HDC dc, const RECT &client)
+{
+    // Kept between paints: a new bitmap for every paint costs more than the painting of a page
+    // (fresh memory, cleared page by page).
+    const SIZE size {std::max(1L, client.right), std::max(1L, client.bottom)};
+    if (m_buffer && m_bufferSize.cx == size.cx && m_bufferSize.cy == size.cy)
+        return m_buffer;
+    if (!m_buffer) {
+        m_buffer = ::CreateCompatibleDC(dc);
+    } else {
+        ::SelectObject(m_buffer, m_bufferOldBitmap);
+        ::DeleteObject(m_bufferBitmap);
+    }
+    m_bufferBitmap = ::CreateCompatibleBitmap(dc, size.cx, size.cy);
+    m_bufferOldBitmap = ::SelectObject(m_buffer, m_bufferBitmap);
+    m_bufferSize = size;
+    return m_buffer;
 }
 
 double OutputView::WrapWidth() const
@@ -417,24 +435,57 @@ void OutputView::UpdateScrollBars()
     if (!m_window)
         return;
     m_top = std::min(m_top, MaxTop());
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     const std::uint64_t rows = RowCount();
-    info.nMax = static_cast<int>(std::min<std::uint64_t>(rows > 0 ? rows - 1 : 0, INT_MAX));
-    info.nPage = static_cast<UINT>(std::min<std::uint64_t>(PageRows(), INT_MAX));
-    info.nPos = static_cast<int>(std::min<std::uint64_t>(m_top, INT_MAX));
-    ::SetScrollInfo(m_window, SB_VERT, &info, TRUE);
+    SetScrollBar(SB_VERT,
+                 static_cast<int>(std::min<std::uint64_t>(rows > 0 ? rows - 1 : 0, INT_MAX)),
+                 static_cast<UINT>(std::min<std::uint64_t>(PageRows(), INT_MAX)),
+                 static_cast<int>(std::min<std::uint64_t>(m_top, INT_MAX)));
 
     RECT client {};
     ::GetClientRect(m_window, &client);
     const int textWidth = m_wrap ? 0 : static_cast<int>(std::ceil(m_layout.Rows().MaxWidth()));
     const int visible = std::max(1L, client.right - 2 * kMargin);
     m_left = std::max(0, std::min(m_left, textWidth - visible));
-    info.nMax = textWidth > visible ? textWidth : 0;
-    info.nPage = static_cast<UINT>(visible);
-    info.nPos = m_left;
-    ::SetScrollInfo(m_window, SB_HORZ, &info, TRUE);
+    SetScrollBar(SB_HORZ, textWidth > visible ? textWidth : 0, static_cast<UINT>(visible), m_left);
+}
+
+void OutputView::SetScrollBar(int bar, int max, UINT page, int position)
+{
+    ScrollBarState &last = m_scrollBars[bar == SB_VERT ? 1 : 0];
+    if (last.max == max && last.page == page && last.position == position)
+        return;
+    last = {max, page, position};
+    SCROLLINFO info {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = max;
+    info.nPage = page;
+    info.nPos = position;
+    // Drawing a scroll bar is slow under wine, a round trip to the server for each of its parts,
+    // and on a long listing most changes move the thumb by less than a pixel: the bar is drawn
+    // again only when its thumb, its arrows or its place changed.
+    const LONG object = bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
+    SCROLLBARINFO before {};
+    before.cbSize = sizeof before;
+    const bool known = ::GetScrollBarInfo(m_window, object, &before) != FALSE;
+    ::SetScrollInfo(m_window, bar, &info, FALSE);
+    SCROLLBARINFO after {};
+    after.cbSize = sizeof after;
+    if (!known || !::GetScrollBarInfo(m_window, object, &after)) {
+        ::RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        return;
+    }
+    if (::EqualRect(&before.rcScrollBar, &after.rcScrollBar)
+        && before.xyThumbTop == after.xyThumbTop && before.xyThumbBottom == after.xyThumbBottom
+        && std::equal(std::begin(before.rgstate), std::end(before.rgstate),
+                      std::begin(after.rgstate))) {
+        return;
+    }
+    // The bar's place in client coordinates (outside the client area): its frame is drawn anew.
+    RECT area {};
+    ::UnionRect(&area, &before.rcScrollBar, &after.rcScrollBar);
+    ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT *>(&area), 2);
+    ::RedrawWindow(m_window, &area, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 void OutputView::ScrollToRow(std::uint64_t row)

@@ -105,8 +105,10 @@ private:
     void UpdateWrap();
     void ShowNewRows();
     void UpdateScrollBars();
+    void SetScrollBar(int bar, int max, UINT page, int position);
     std::uint64_t MaxTop() const noexcept;
     void ScrollHorizontally(int x);
+    HDC BackBuffer(HDC dc, const RECT &client);
     void Paint(HDC dc, const RECT &area);
     void PaintRow(HDC dc, std::size_t line, std::size_t first, std::size_t last, int y,
                   std::pair<std::size_t, std::size_t> selected, bool withBreak);
@@ -121,6 +123,11 @@ private:
     HWND m_window = nullptr;
     HFONT m_font = nullptr;
     HDC m_measureDc = nullptr; // a memory DC holding the font, for the width table
+    // The off-screen copy the view is painted in, kept from paint to paint at the client's size.
+    HDC m_buffer = nullptr;
+    HBITMAP m_bufferBitmap = nullptr;
+    HGDIOBJ m_bufferOldBitmap = nullptr;
+    SIZE m_bufferSize {};
     text::LineStore m_store;
     text::RowLayout m_layout;
     int m_rowHeight = 12;
@@ -128,6 +135,15 @@ private:
     std::uint64_t m_top = 0; // the row at the top of the view
     int m_left = 0; // the pixels scrolled to the left, without wrap
     std::uint64_t m_shownRows = 0; // the rows the scroll bars were last given
+    // What each scroll bar was last given (SB_HORZ, SB_VERT), so that an unchanged bar is left
+    // alone.
+    struct ScrollBarState
+    {
+        int max = -1;
+        UINT page = 0;
+        int position = 0;
+    };
+    ScrollBarState m_scrollBars[2];
     bool m_busy = false;
     std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
     text::Selection m_selection;

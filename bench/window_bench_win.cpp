@@ -1,8 +1,9 @@
 // Lists a large tree through the window on Windows (tresvane.exe's window, made in this process)
 // and prints the figures, each beside its peer measured in the same run: tresvane-list.exe
 // against the window's Start (each the best of TRIES runs), Save (the save dialog answered with
-// a file beside the tree), a page of scrolling in the output view with its painting, and a
-// screen reader's questions to the view's text pattern.
+// a file beside the tree), a page of scrolling in the output view with its painting, beside
+// the same page painted again and the empty view painted (the floor of a paint under wine),
+// and a screen reader's questions to the view's text pattern.
 //
 //   tresvane_window_bench_win.exe TREE TRESVANE_LIST [TRIES]
 
@@ -70,6 +71,28 @@ double TimeLister(const std::wstring &lister, const std::wstring &tree)
     return seconds;
 }
 
+struct PaintTimes
+{
+    double average = 0; // milliseconds
+    double worst = 0;
+};
+
+// Runs `step` `count` times and times each run.
+template<typename Step> PaintTimes TimePaints(int count, Step step)
+{
+    PaintTimes times;
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        step();
+        const double ms = Seconds(Clock::now() - start) * 1000.0;
+        times.worst = std::max(times.worst, ms);
+        total += ms;
+    }
+    times.average = total / count;
+    return times;
+}
+
 } // namespace
 
 int main()
@@ -129,20 +152,20 @@ int main()
     HWND view = window.Item(Control::RichEdit1);
     ::SetFocus(view);
     constexpr int kPages = 200;
-    double worst = 0;
-    double total = 0;
-    for (int i = 0; i < kPages; ++i) {
-        const auto start = Clock::now();
+    const auto repaint
+            = [view] { ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+    const PaintTimes scrolled = TimePaints(kPages, [&] {
         ::SendMessageW(view, WM_KEYDOWN, VK_NEXT, 0);
-        ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const double seconds = Seconds(Clock::now() - start);
-        worst = std::max(worst, seconds);
-        total += seconds;
-    }
+        repaint();
+    });
     std::printf("scrolling a page:        %.2f ms on average, %.2f ms at worst over %d pages "
                 "(target: within 16 ms)\n",
-                total / kPages * 1000.0, worst * 1000.0, kPages);
-
+                scrolled.average, scrolled.worst, kPages);
+    // What a page costs without the scroll: the same page painted again, and the floor, the
+    // empty view painted (wine's display driver and the double buffer alone).
+    const PaintTimes page = TimePaints(kPages, repaint);
+    std::printf("painting a page again:   %.2f ms on average, %.2f ms at worst\n", page.average,
+                page.worst);
     // A screen reader's questions: the first counts every line's characters once; each later
     // one (the caret's line, a line in the middle reached by moving a range) decodes a line.
     namespace uia = tresvane::winapp::uia;
@@ -195,6 +218,11 @@ int main()
     std::printf("the caret's line:        %.3f ms at worst over %d questions\n",
                 caretWorst * 1000.0, kQuestions);
     std::printf("moving %d lines:     %.2f ms\n", moved, middleSeconds * 1000.0);
+    window.View().Clear();
+    repaint();
+    const PaintTimes empty = TimePaints(kPages, repaint);
+    std::printf("painting the empty view: %.2f ms on average, %.2f ms at worst\n", empty.average,
+                empty.worst);
     ::CoUninitialize();
     return 0;
 }

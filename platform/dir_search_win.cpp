@@ -4,6 +4,8 @@
 #include "platform/dir_search.h"
 #include "platform/win_util.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <windows.h>
 
@@ -14,16 +16,26 @@ namespace {
 // of which the "\\?\UNC\" prefix takes up to eight and the terminating null one.
 constexpr std::size_t kMaxPath = 32767 - 8 - 1;
 
+constexpr DWORD kDirectoryAccess
+        = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens a directory by its full path with the rights the walk needs: listing needs read
+// permission, entering the directory's children search permission. `flags` adds to
+// FILE_FLAG_BACKUP_SEMANTICS, which opening a directory needs.
+HANDLE OpenHandle(const std::wstring &fullPath, DWORD flags)
+{
+    return ::CreateFileW(win::ExtendedPath(fullPath).c_str(), kDirectoryAccess, kShareAll, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+// Opens the directory at `fullPath`, following links, and reads its identity with
+// GetFileInformationByHandle, which asks the volume for its serial number.
 HANDLE OpenDirectoryHandle(const std::wstring &fullPath, DirectoryId &id)
 {
     if (fullPath.size() > kMaxPath)
         throw PathTooLongError();
-    // Listing needs read permission, entering the directory's children search permission.
-    const HANDLE h = ::CreateFileW(win::ExtendedPath(fullPath).c_str(),
-                                   FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES
-                                           | SYNCHRONIZE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = OpenHandle(fullPath, 0);
     if (h == INVALID_HANDLE_VALUE)
         throw IoError::FromLastError(::GetLastError());
     BY_HANDLE_FILE_INFORMATION info {};
@@ -39,6 +51,67 @@ HANDLE OpenDirectoryHandle(const std::wstring &fullPath, DirectoryId &id)
     id.volume = info.dwVolumeSerialNumber;
     id.index = std::uint64_t {info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     return h;
+}
+
+// NtQueryInformationFile, looked up once in ntdll, which every process has loaded.
+using QueryInformationFile = LONG(NTAPI *)(HANDLE, void *, void *, ULONG, int);
+
+QueryInformationFile QueryInformation()
+{
+    static const auto kQuery = reinterpret_cast<QueryInformationFile>(reinterpret_cast<void *>(
+            ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    return kQuery;
+}
+
+// The file index of an open file (FileInternalInformation), without the volume's serial number:
+// nullopt when the system does not tell it.
+std::optional<std::uint64_t> FileIndex(HANDLE h)
+{
+    const QueryInformationFile query = QueryInformation();
+    if (!query)
+        return std::nullopt;
+    constexpr int kFileInternalInformation = 6;
+    struct
+    {
+        void *pointer; // IO_STATUS_BLOCK: the status (or a pointer) and the bytes returned
+        ULONG_PTR information;
+    } status {};
+    std::int64_t index = 0;
+    if (query(h, &status, &index, sizeof index, kFileInternalInformation) < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(index);
+}
+
+// Opens the child directory at `fullPath` of a directory of the volume `parentVolume`.
+//
+// A directory lies on its parent's volume unless the way to it is a reparse point (a junction,
+// a mount point, a symbolic link), so the child is opened without following one first. When it
+// is no reparse point, that handle is the directory itself and its identity is the parent's
+// volume and its own file index, read without asking the volume for its serial number, which
+// under wine is a round trip through the mount manager's process for every directory. A reparse
+// point, or a child that cannot be opened so, is opened as Open opens a directory, which also
+// gives the errors their codes.
+HANDLE OpenChildHandle(const std::wstring &fullPath, std::uint64_t parentVolume, DirectoryId &id)
+{
+    if (fullPath.size() > kMaxPath)
+        throw PathTooLongError();
+    const HANDLE h = OpenHandle(fullPath, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (h != INVALID_HANDLE_VALUE) {
+        FILE_BASIC_INFO basic {};
+        const bool plainDirectory
+                = ::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)
+                  && (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                  && (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        if (plainDirectory) {
+            if (const std::optional<std::uint64_t> index = FileIndex(h)) {
+                id.volume = parentVolume;
+                id.index = *index;
+                return h;
+            }
+        }
+        ::CloseHandle(h);
+    }
+    return OpenDirectoryHandle(fullPath, id);
 }
 
 bool IsDotOrDotDot(const wchar_t *name, std::size_t length) noexcept
@@ -111,7 +184,7 @@ Directory Directory::OpenChild(const NativeString &nativeName) const
         path.push_back(L'\\');
     path.append(nativeName);
     DirectoryId id;
-    const HANDLE h = OpenDirectoryHandle(path, id);
+    const HANDLE h = OpenChildHandle(path, m_id.volume, id);
     Directory dir(h, std::move(path));
     dir.m_id = id;
     return dir;

@@ -51,6 +51,34 @@ TEST_F(ViewTest, FollowsTheEndWhileItIsInSightAndStaysWhereTheUserScrolled)
     EXPECT_EQ(View().RowCount(), 501u);
 }
 
+TEST_F(ViewTest, ScrollBarKeepsInStepWithTheRowsAndThePlaceShown)
+{
+    const auto bar = [this] {
+        SCROLLINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(ViewWindow(), SB_VERT, &info);
+        return std::pair {info.nMax, static_cast<std::uint64_t>(info.nPos)};
+    };
+    const auto fill = [this] {
+        for (int i = 0; i < 500; ++i)
+            Append("line " + std::to_string(i));
+        View().LinesAppended();
+    };
+    fill();
+    EXPECT_EQ(bar(), std::pair(499, View().TopRow()));
+    ::SendMessageW(ViewWindow(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(bar(), std::pair(499, std::uint64_t {0}));
+    ::SendMessageW(ViewWindow(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(bar(), std::pair(499, View().PageRows()));
+    // Emptied and filled again as before: the bar is given the same range and place again.
+    View().Clear();
+    EXPECT_EQ(bar(), std::pair(0, std::uint64_t {0}));
+    fill();
+    EXPECT_EQ(bar(), std::pair(499, View().TopRow()));
+    EXPECT_GT(View().TopRow(), 0u);
+}
+
 TEST_F(ViewTest, WrapsALongLineToTheViewsWidthAndShowsNoHorizontalBar)
 {
     Append(std::string(2000, 'x'));

@@ -119,6 +119,30 @@ TEST(DirectoryWin, OpenErrorsByCode)
     }
 }
 
+TEST(DirectoryWin, OpenChildErrorsByCode)
+{
+    TempTree tree;
+    tree.File("file.txt");
+    const Directory root = Directory::Open(Wide(tree.Root()));
+    const struct
+    {
+        std::wstring name;
+        int code;
+    } cases[] = {
+            {L"gone", 2},
+            {L"file.txt", 267},
+            {std::wstring(MaxNativePathLength(), L'x'), 206},
+    };
+    for (const auto &c : cases) {
+        try {
+            root.OpenChild(c.name);
+            ADD_FAILURE() << "opened case " << c.code;
+        } catch (const IoError &e) {
+            EXPECT_EQ(static_cast<int>(e.Code()), c.code);
+        }
+    }
+}
+
 TEST(DirectoryWin, IdentityIsVolumeAndFileIndex)
 {
     TempTree tree;
@@ -130,6 +154,11 @@ TEST(DirectoryWin, IdentityIsVolumeAndFileIndex)
     EXPECT_NE(a.Id(), b.Id());
     EXPECT_EQ(a.Id(), root.OpenChild(L"a").Id());
     EXPECT_EQ(a.Id(), Directory::Open(Wide(tree.Path("b\\..\\a"))).Id());
+    // A child's child too has the identity Open reads, volume and index.
+    tree.Dir("a\\deep");
+    EXPECT_EQ(root.OpenChild(L"a").OpenChild(L"deep").Id(),
+              Directory::Open(Wide(tree.Path("a\\deep"))).Id());
+    EXPECT_NE(root.OpenChild(L"a").OpenChild(L"deep").Id(), a.Id());
 }
 
 TEST(DirectoryWin, LinkToADirectoryHasItsIdentity)
