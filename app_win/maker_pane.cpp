@@ -719,8 +719,10 @@ MakerPane::MakerPane(HWND parent, int id)
         windowClass.lpszClassName = kPaneClass;
         ::RegisterClassExW(&windowClass);
     }
-    ::CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    // A parent of controls, so that Tab reaches the fallback's link inside it.
+    ::CreateWindowExW(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      instance, this);
     if (!m_window)
         throw std::runtime_error("The maker's page pane cannot be created");
     const PaneServices &services = CurrentPaneServices();
@@ -921,8 +923,9 @@ void MakerPane::ShowFallbackControl()
     const std::wstring markup = LinkMarkupOfFragment(FallbackHtml(m_homePage));
     const INITCOMMONCONTROLSEX links {sizeof(INITCOMMONCONTROLSEX), ICC_LINK_CLASS};
     ::InitCommonControlsEx(&links);
-    m_fallback = ::CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                   m_window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    m_fallback
+            = ::CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0,
+                                0, 0, 0, m_window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!m_fallback)
         return;
     if (m_font)

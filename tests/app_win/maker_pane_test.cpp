@@ -161,6 +161,24 @@ TEST_F(MissingEngineTest, ShowsTheFallbackWithAWorkingLink)
     EXPECT_TRUE(m_errors.empty());
 }
 
+TEST_F(MissingEngineTest, TabReachesTheLinkBetweenTheMarksAndTheDirectoryChooser)
+{
+    const HWND link = Pane().FallbackControl();
+    ASSERT_NE(link, nullptr);
+    ::SetFocus(Item(Control::EditSpace));
+    Press(VK_TAB);
+    EXPECT_EQ(::GetFocus(), link);
+    // Enter on the focused link opens it, as a click does.
+    Press(VK_RETURN);
+    EXPECT_EQ(m_opened, std::vector<std::wstring> {kHome});
+    Press(VK_TAB);
+    EXPECT_EQ(::GetFocus(), Item(Control::DirectoryListBox1));
+    SetKeys({VK_SHIFT});
+    Press(VK_TAB);
+    SetKeys({});
+    EXPECT_EQ(::GetFocus(), link);
+}
+
 TEST_F(MissingEngineTest, PaneFillsPanel4FlushWithItsRightEdgeAfterResizes)
 {
     for (const SIZE size : {SIZE {1200, 700}, SIZE {700, 400}, SIZE {928, 612}}) {
