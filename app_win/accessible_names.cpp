@@ -1,5 +1,6 @@
 #include "app_win/accessible_names.h"
 
+#include "app_win/com_support.h"
 #include "app_win/tfmain.h"
 
 #include <commctrl.h>
@@ -90,17 +91,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(::InterlockedIncrement(&m_references));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&m_references);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
@@ -253,7 +245,7 @@ private:
         m_standard->Release();
     }
 
-    LONG m_references = 1;
+    ReferenceCount m_references;
     HWND m_control;
     Naming m_naming; // a copy: a client may hold the object longer than the control lives
     IAccessible *m_standard;

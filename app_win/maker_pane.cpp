@@ -1,5 +1,6 @@
 #include "app_win/maker_pane.h"
 
+#include "app_win/com_support.h"
 #include "app_win/error_report.h"
 #include "maker_page/maker_core.h"
 #include "maker_page/script_literal.h"
@@ -27,34 +28,6 @@ constexpr UINT_PTR kLoadTimer = 1;
 constexpr UINT kOpenPending = WM_APP + 20;
 // The engine's own context menus: the menu resource in shdoclc.dll.
 constexpr int kBrowserMenuResource = 24641;
-
-// Releases a COM interface when it goes out of scope.
-template<typename Interface> class ComPtr
-{
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr &) = delete;
-    ComPtr &operator=(const ComPtr &) = delete;
-    ~ComPtr() { Reset(); }
-    void Reset() noexcept
-    {
-        if (m_pointer)
-            m_pointer->Release();
-        m_pointer = nullptr;
-    }
-    Interface **Receive() noexcept
-    {
-        Reset();
-        return &m_pointer;
-    }
-    void **ReceiveVoid() noexcept { return reinterpret_cast<void **>(Receive()); }
-    Interface *operator->() const noexcept { return m_pointer; }
-    Interface *Get() const noexcept { return m_pointer; }
-    explicit operator bool() const noexcept { return m_pointer != nullptr; }
-
-private:
-    Interface *m_pointer = nullptr;
-};
 
 // A BSTR freed when it goes out of scope.
 class Bstr
@@ -453,14 +426,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // IOleClientSite
     HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
@@ -695,7 +662,7 @@ public:
 private:
     ~Site() = default;
 
-    ULONG m_references = 1;
+    ReferenceCount m_references;
     MakerPane *m_pane;
     ComPtr<IOleObject> m_object;
     ComPtr<IWebBrowser2> m_browser;

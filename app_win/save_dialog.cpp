@@ -1,55 +1,15 @@
 #include "app_win/save_dialog.h"
 
+#include "app_win/com_support.h"
+
 #include <shobjidl.h>
 
 namespace tresvane::winapp {
-namespace {
-
-// Releases a COM interface when it goes out of scope.
-template<typename Interface> class ComPtr
-{
-public:
-    ComPtr() = default;
-    ComPtr(const ComPtr &) = delete;
-    ComPtr &operator=(const ComPtr &) = delete;
-    ~ComPtr()
-    {
-        if (m_pointer)
-            m_pointer->Release();
-    }
-    Interface **Receive() noexcept { return &m_pointer; }
-    Interface *operator->() const noexcept { return m_pointer; }
-    Interface *Get() const noexcept { return m_pointer; }
-
-private:
-    Interface *m_pointer = nullptr;
-};
-
-// COM for the calling thread while it lives, in the apartment the shell's dialogs need.
-class ComScope
-{
-public:
-    ComScope()
-        : m_initialized(SUCCEEDED(
-                ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
-    { }
-    ComScope(const ComScope &) = delete;
-    ComScope &operator=(const ComScope &) = delete;
-    ~ComScope()
-    {
-        if (m_initialized)
-            ::CoUninitialize();
-    }
-
-private:
-    bool m_initialized;
-};
-
-} // namespace
 
 std::wstring AskSaveFileName(HWND owner, const std::wstring &previous)
 {
-    const ComScope com;
+    // The apartment the shell's dialogs need.
+    const ComScope com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ComPtr<IFileSaveDialog> dialog;
     if (FAILED(::CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IFileSaveDialog,

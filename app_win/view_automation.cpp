@@ -2,6 +2,7 @@
 
 #include "app_win/accessible_names.h"
 #include "app_win/automation_api.h"
+#include "app_win/com_support.h"
 #include "app_win/output_view.h"
 #include "text/char_index.h"
 #include "text/line_store.h"
@@ -87,17 +88,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(::InterlockedIncrement(&m_references));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&m_references);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
@@ -248,7 +240,7 @@ public:
 private:
     virtual ~ViewProvider() = default;
 
-    LONG m_references = 1;
+    ReferenceCount m_references;
     OutputView *m_view;
     HWND m_window;
     text::CharIndex m_index;
@@ -284,17 +276,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(::InterlockedIncrement(&m_references));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&m_references);
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // ITextRangeProvider
     HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider **result) override
@@ -530,7 +513,7 @@ private:
         return moved;
     }
 
-    LONG m_references = 1;
+    ReferenceCount m_references;
     ViewProvider *m_owner;
     std::uint64_t m_start, m_end;
 };

@@ -1,6 +1,7 @@
 // The window on Windows for assistive tools: every control's name and help as a client reads
 // them through the window's accessible objects.
 
+#include "app_win/com_support.h"
 #include "app_win/rich_editor.h"
 #include "window_fixture.h"
 
@@ -8,25 +9,6 @@
 
 namespace tresvane::testing {
 namespace {
-
-// COM for the test's thread, as a screen reader's questions need it.
-class ComScope
-{
-public:
-    ComScope()
-        : m_initialized(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-    { }
-    ComScope(const ComScope &) = delete;
-    ComScope &operator=(const ComScope &) = delete;
-    ~ComScope()
-    {
-        if (m_initialized)
-            ::CoUninitialize();
-    }
-
-private:
-    bool m_initialized;
-};
 
 // What a client reads of a window's client area through its accessible object.
 struct Spoken
@@ -65,7 +47,7 @@ Spoken Speak(HWND window)
 class AccessibilityTest : public WindowTest
 {
 protected:
-    ComScope m_com;
+    winapp::ComScope m_com; // as a screen reader's questions need it
 };
 
 TEST_F(AccessibilityTest, EveryControlHasANameToSpeak)
