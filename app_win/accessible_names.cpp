@@ -238,6 +238,7 @@ public:
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override { return E_NOTIMPL; }
 
 private:
+    friend class winapp::ReferenceCount;
     virtual ~NamedAccessible()
     {
         if (m_children)

@@ -2,6 +2,7 @@
 
 // Small helpers for the COM objects the window uses and the ones it implements.
 
+#include <objbase.h>
 #include <windows.h>
 
 namespace tresvane::winapp {
@@ -55,7 +56,7 @@ private:
 };
 
 // The reference count of an object the window implements: one reference when made, the object
-// deleted when the last one goes.
+// deleted when the last one goes. An object whose destructor is private makes this its friend.
 class ReferenceCount
 {
 public:

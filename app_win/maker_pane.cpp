@@ -660,6 +660,7 @@ public:
     }
 
 private:
+    friend class winapp::ReferenceCount;
     ~Site() = default;
 
     ReferenceCount m_references;

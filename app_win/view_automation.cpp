@@ -238,6 +238,7 @@ public:
     }
 
 private:
+    friend class winapp::ReferenceCount;
     virtual ~ViewProvider() = default;
 
     ReferenceCount m_references;
@@ -449,6 +450,7 @@ public:
     std::uint64_t End() const noexcept { return m_end; }
 
 private:
+    friend class winapp::ReferenceCount;
     virtual ~TextRange() { m_owner->Release(); }
 
     // The range as one of the view's own from the same view; null for another's.
