@@ -1,6 +1,7 @@
 // The window on Windows: Start, Stop and Save through its buttons and shortcuts, the mark edits'
 // exit rule, the tab order, the splitter and the error report, on real temporary trees.
 
+#include "app_win/maker_pane.h"
 #include "app_win/panel.h"
 #include "window_fixture.h"
 
@@ -306,23 +307,48 @@ TEST_F(WindowTest, TwoCharacterBranchMarkReachesEveryConnector)
 
 TEST_F(WindowTest, TabGoesRoundEveryControlInTheFormsOrder)
 {
+    // Count stands for the maker's page pane, between the marks and the directory chooser:
+    // the focus goes into it (the engine's window, or the link shown in its place).
     const Control order[] = {
-            Control::Button2,   Control::Stop,      Control::Button1,   Control::DriveComboBox1,
-            Control::CbPath,    Control::EFileType, Control::CbSpace,   Control::EditS,
-            Control::EditG,     Control::EditH,     Control::EditSpace, Control::DirectoryListBox1,
-            Control::RichEdit1, Control::Button2,
+            Control::Button2,
+            Control::Stop,
+            Control::Button1,
+            Control::DriveComboBox1,
+            Control::CbPath,
+            Control::EFileType,
+            Control::CbSpace,
+            Control::EditS,
+            Control::EditG,
+            Control::EditH,
+            Control::EditSpace,
+            Control::Count,
+            Control::DirectoryListBox1,
+            Control::RichEdit1,
+            Control::Button2,
+    };
+    const HWND pane = m_window->WebBrowser1().Handle();
+    const auto focusedIs = [&](Control control) {
+        const HWND focus = ::GetFocus();
+        if (control == Control::Count)
+            return focus != nullptr && (focus == pane || ::IsChild(pane, focus));
+        return focus == Item(control);
     };
     ::SetFocus(Item(order[0]));
-    ASSERT_EQ(::GetFocus(), Item(order[0]));
+    ASSERT_TRUE(focusedIs(order[0]));
     for (std::size_t i = 1; i < std::size(order); ++i) {
         Press(VK_TAB);
-        EXPECT_EQ(::GetFocus(), Item(order[i])) << "step " << i;
+        EXPECT_TRUE(focusedIs(order[i])) << "step " << i;
     }
-    // Shift+Tab goes back.
+    // Shift+Tab goes back, also out of the directory chooser into the pane.
     SetKeys({VK_SHIFT});
     Press(VK_TAB);
+    EXPECT_TRUE(focusedIs(Control::RichEdit1));
+    Press(VK_TAB);
+    Press(VK_TAB);
+    EXPECT_TRUE(focusedIs(Control::Count));
+    Press(VK_TAB);
     SetKeys({});
-    EXPECT_EQ(::GetFocus(), Item(Control::RichEdit1));
+    EXPECT_TRUE(focusedIs(Control::EditSpace));
 }
 
 TEST(SplitPanelWidthTest, ClosesAtThirtyAndKeepsAnOpenPanelWithinItsRoom)
