@@ -2,6 +2,7 @@
 
 #include "app_win/com_support.h"
 #include "app_win/error_report.h"
+#include "app_win/panel.h"
 #include "maker_page/maker_core.h"
 #include "maker_page/script_literal.h"
 #include "platform/codepage.h"
@@ -677,16 +678,8 @@ private:
 MakerPane::MakerPane(HWND parent, int id)
 {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    if (!::GetClassInfoExW(instance, kPaneClass, &windowClass)) {
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        windowClass.lpszClassName = kPaneClass;
-        ::RegisterClassExW(&windowClass);
-    }
+    RegisterWindowClass(kPaneClass, Procedure, IDC_ARROW,
+                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     // A parent of controls, so that Tab reaches the fallback's link inside it.
     ::CreateWindowExW(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                       0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),

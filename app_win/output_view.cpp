@@ -1,6 +1,7 @@
 #include "app_win/output_view.h"
 
 #include "app_win/automation_api.h"
+#include "app_win/panel.h"
 #include "app_win/rich_editor.h"
 #include "app_win/view_automation.h"
 #include "text/narrow_text.h"
@@ -108,16 +109,7 @@ OutputView::OutputView(HWND parent, int id)
     m_layout.SetRowsChangedHandler([this] { ::PostMessageW(m_window, kRowsChanged, 0, 0); });
 
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    if (!::GetClassInfoExW(instance, kViewClass, &windowClass)) {
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_IBEAM);
-        windowClass.lpszClassName = kViewClass;
-        ::RegisterClassExW(&windowClass);
-    }
+    RegisterWindowClass(kViewClass, Procedure, IDC_IBEAM, nullptr, CS_DBLCLKS);
     ::CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"",
                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
                       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);

@@ -77,20 +77,6 @@ LRESULT CALLBACK SplitterProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Register(const wchar_t *name, WNDPROC procedure, LPCWSTR cursor)
-{
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    if (::GetClassInfoExW(::GetModuleHandleW(nullptr), name, &windowClass))
-        return;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.hCursor = ::LoadCursorW(nullptr, cursor);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = name;
-    ::RegisterClassExW(&windowClass);
-}
-
 HMENU IdMenu(int id)
 {
     return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
@@ -98,9 +84,28 @@ HMENU IdMenu(int id)
 
 } // namespace
 
+void RegisterWindowClass(const wchar_t *name, WNDPROC procedure, LPCWSTR cursor, HBRUSH background,
+                         UINT style, HICON icon)
+{
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof windowClass;
+    if (::GetClassInfoExW(instance, name, &windowClass))
+        return;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, cursor);
+    windowClass.hIcon = icon;
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    ::RegisterClassExW(&windowClass);
+}
+
 HWND CreatePanel(HWND parent, int id)
 {
-    Register(kPanelClass, PanelProc, IDC_ARROW);
+    RegisterWindowClass(kPanelClass, PanelProc, IDC_ARROW,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return ::CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                              parent, IdMenu(id), ::GetModuleHandleW(nullptr), nullptr);
@@ -108,7 +113,8 @@ HWND CreatePanel(HWND parent, int id)
 
 HWND CreateSplitter(HWND parent, int id)
 {
-    Register(kSplitterClass, SplitterProc, IDC_SIZEWE);
+    RegisterWindowClass(kSplitterClass, SplitterProc, IDC_SIZEWE,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return ::CreateWindowExW(0, kSplitterClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
                              IdMenu(id), ::GetModuleHandleW(nullptr), nullptr);
 }

@@ -76,19 +76,11 @@ constexpr Place kPanel1Places[] = {
 TFMain::TFMain()
 {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    if (!::GetClassInfoExW(instance, kWindowClass, &windowClass)) {
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = instance;
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-        if (!windowClass.hIcon)
-            windowClass.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kWindowClass;
-        ::RegisterClassExW(&windowClass);
-    }
+    HICON icon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    if (!icon)
+        icon = ::LoadIconW(nullptr, IDI_APPLICATION);
+    RegisterWindowClass(kWindowClass, Procedure, IDC_ARROW,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), 0, icon);
     m_caption = L"Tresvane " + Wide(maker::kCaptionAddress) + L" " + Wide(maker::kCaptionName);
     const RECT bounds = kDesignedBounds;
     ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, m_caption.c_str(),
