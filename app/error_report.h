@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/messages.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -9,8 +11,7 @@ class QWidget;
 
 namespace tresvane::app {
 
-// The answers to the question about edits not yet saved.
-enum class UnsavedEditsAnswer { Save, Discard, Cancel };
+using session::UnsavedEditsAnswer;
 
 // The dialogs the program shows, replaceable as a whole (tests swap in recorders; the real ones
 // cannot be driven on a headless display).

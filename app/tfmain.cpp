@@ -399,15 +399,9 @@ bool TFMain::SettleUnsavedEdits()
     const QPlainTextEdit *editor = m_sink->Editor();
     if (!editor || !editor->document()->isModified())
         return true;
-    switch (CurrentDialogs().askUnsavedEdits(this, FromUtf8(session::kUnsavedEditsQuestion))) {
-    case UnsavedEditsAnswer::Save:
-        return SaveView();
-    case UnsavedEditsAnswer::Discard:
-        return true;
-    case UnsavedEditsAnswer::Cancel:
-        break;
-    }
-    return false;
+    return session::MayGoOnAfter(
+            CurrentDialogs().askUnsavedEdits(this, FromUtf8(session::kUnsavedEditsQuestion)),
+            [this] { return SaveView(); });
 }
 
 void TFMain::SetStartEnabled(bool enabled)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/messages.h"
+
 #include <exception>
 #include <functional>
 #include <string>
@@ -7,8 +9,7 @@
 
 namespace tresvane::winapp {
 
-// The answers to the question about edits not yet saved.
-enum class UnsavedEditsAnswer { Save, Discard, Cancel };
+using session::UnsavedEditsAnswer;
 
 // The dialogs the window shows, replaceable as a whole: tests swap in recorders, since a modal
 // box or the system's save dialog would wait for a user.

@@ -699,15 +699,9 @@ bool TFMain::SettleUnsavedEdits()
     const RichEditor *editor = m_sink->Editor();
     if (!editor || !editor->Modified())
         return true;
-    switch (CurrentDialogs().askUnsavedEdits(m_window, Wide(session::kUnsavedEditsQuestion))) {
-    case UnsavedEditsAnswer::Save:
-        return SaveView();
-    case UnsavedEditsAnswer::Discard:
-        return true;
-    case UnsavedEditsAnswer::Cancel:
-        break;
-    }
-    return false;
+    return session::MayGoOnAfter(
+            CurrentDialogs().askUnsavedEdits(m_window, Wide(session::kUnsavedEditsQuestion)),
+            [this] { return SaveView(); });
 }
 
 bool TFMain::SaveView()

@@ -31,6 +31,24 @@ inline constexpr std::string_view kSaveEditsAnswer = "保存(&S)";
 inline constexpr std::string_view kDiscardEditsAnswer = "不保存(&N)";
 inline constexpr std::string_view kKeepEditsAnswer = "取消";
 
+// The user's answer to that question.
+enum class UnsavedEditsAnswer { Save, Discard, Cancel };
+
+// Whether the command that asked may go on after `answer`: after Save only when `save` wrote the
+// edits, after Discard always, after Cancel never.
+template<typename SaveEdits> bool MayGoOnAfter(UnsavedEditsAnswer answer, SaveEdits &&save)
+{
+    switch (answer) {
+    case UnsavedEditsAnswer::Save:
+        return save();
+    case UnsavedEditsAnswer::Discard:
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 // The window's caption `caption` during a walk that has listed `lines` lines so far, the count
 // with a comma between each group of three digits.
 std::string ProgressCaption(std::string_view caption, std::uint64_t lines);
