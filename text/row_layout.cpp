@@ -34,6 +34,14 @@ TextPosition RowLayout::End() const noexcept
     return {last, m_store.Line(last).Size()};
 }
 
+TextPosition RowLayout::Clamp(TextPosition position) const noexcept
+{
+    if (position.line >= m_store.LineCount())
+        return End();
+    const std::string_view text = m_store.Line(position.line).Bytes();
+    return {position.line, BoundaryAtOrBefore(text, std::min(position.offset, text.size()))};
+}
+
 std::uint64_t RowLayout::RowOf(TextPosition position)
 {
     if (m_store.Empty())

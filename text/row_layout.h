@@ -52,6 +52,9 @@ public:
 
     // The end of the text: after the last character of the last line.
     TextPosition End() const noexcept;
+    // `position` brought into the text: a line past the last is the end of the text, an offset
+    // past its line's end is that end, and one inside a double-byte character is its start.
+    TextPosition Clamp(TextPosition position) const noexcept;
     // The row `position` is shown in (0 in an empty text).
     std::uint64_t RowOf(TextPosition position);
     // The bytes of row `row` (< Rows().RowCount()).

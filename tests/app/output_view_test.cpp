@@ -404,6 +404,16 @@ TEST_F(OutputViewTest, OnlyChangesGoToTheEditHandler)
     EXPECT_EQ(changes, std::vector<QEvent::Type> {QEvent::InputMethod});
 }
 
+TEST_F(OutputViewTest, ASelectionOutsideTheTextIsBroughtIntoIt)
+{
+    Append({"abc", "文字"});
+    m_view.SetSelection({{0, 9}, {5, 0}});
+    EXPECT_EQ(m_view.CurrentSelection().anchor, (text::TextPosition {0, 3}));
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {1, 4}));
+    m_view.SetSelection({{1, 3}, {1, 3}}); // inside 字
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {1, 2}));
+}
+
 TEST_F(OutputViewTest, ClearForgetsTheLinesAndTheWidestOfThem)
 {
     m_view.SetLineWrap(false);

@@ -142,7 +142,7 @@ TEST_F(EditTest, KeysThatChangeTheTextSwitchAndOthersDoNot)
     };
     const Case cases[] = {
             {"Delete at the caret", {}, VK_DELETE, {{0, 0}, {0, 0}}, "bc\nxyz\n"},
-            {"Delete at the end", {}, VK_DELETE, {{2, 0}, {2, 0}}, nullptr},
+            {"Delete at the end", {}, VK_DELETE, {{1, 3}, {1, 3}}, nullptr},
             {"Backspace at the caret", {}, VK_BACK, {{1, 1}, {1, 1}}, "abc\nyz\n"},
             {"Backspace at the start", {}, VK_BACK, {{0, 0}, {0, 0}}, nullptr},
             {"Enter", {}, VK_RETURN, {{0, 1}, {0, 1}}, "a\nbc\nxyz\n"},

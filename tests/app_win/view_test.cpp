@@ -112,6 +112,22 @@ TEST_F(ViewTest, KeysMoveTheCaretAndShiftSelects)
     EXPECT_EQ(View().SelectedText(), L"说");
 }
 
+TEST_F(ViewTest, ASelectionOutsideTheTextIsBroughtIntoItAndKeysWorkFromThere)
+{
+    Append("abc");
+    Append("xyz");
+    View().LinesAppended();
+    View().SetSelection({{0, 9}, {2, 0}});
+    EXPECT_EQ(View().CurrentSelection().anchor, (text::TextPosition {0, 3}));
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {1, 3}));
+    ::SetFocus(ViewWindow());
+    Press(VK_LEFT);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {0, 3}));
+    Press(VK_END);
+    Press(VK_DOWN);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {1, 3}));
+}
+
 TEST_F(ViewTest, MouseSelectsAndCopyPutsUnicodeTextOnTheClipboard)
 {
     Append("first line");
