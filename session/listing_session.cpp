@@ -46,7 +46,7 @@ void ListingSession::Start(const platform::NativeString &directory)
     m_sink.Clear();
     m_listed = 0;
     m_lastPump.reset();
-    m_lastProgress = Clock::now();
+    m_lastProgress = m_now();
     m_walking = true;
     m_frontEnd.WalkBegins();
     try {
@@ -80,16 +80,16 @@ void ListingSession::AppendLine(platform::NarrowView line)
 
 void ListingSession::PumpMessages()
 {
-    if (m_lastPump && Clock::now() - *m_lastPump < m_pumpSlice)
+    if (m_lastPump && m_now() - *m_lastPump < m_pumpSlice)
         return;
     m_sink.Flush();
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = m_now();
     if (now - m_lastProgress >= m_progressInterval) {
         m_lastProgress = now;
         m_frontEnd.ShowProgress(m_listed);
     }
     m_frontEnd.PumpMessages();
-    m_lastPump = Clock::now();
+    m_lastPump = m_now();
 }
 
 } // namespace tresvane::session

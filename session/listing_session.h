@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace tresvane::session {
 
@@ -61,6 +63,8 @@ public:
 class ListingSession
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // The most text the view takes, counting one for each line break (see LineSink::Length). A
     // line past it ends the walk with "RichEdit line insertion error".
     static constexpr std::uint64_t kDefaultCapacity = std::uint64_t {512} * 1024 * 1024;
@@ -96,6 +100,9 @@ public:
     {
         m_progressInterval = interval;
     }
+    // Changes the clock that the pace of the pumps and of the progress is read from (the steady
+    // clock unless given another; tests give one that moves only when they move it).
+    void SetClock(std::function<Clock::time_point()> now) { m_now = std::move(now); }
 
 private:
     class Host; // the walk's host, handing its calls to the session
@@ -103,8 +110,6 @@ private:
     void AppendLine(platform::NarrowView line);
     void PumpMessages();
     void Finish();
-
-    using Clock = std::chrono::steady_clock;
 
     FrontEnd &m_frontEnd;
     LineSink &m_sink;
@@ -114,6 +119,7 @@ private:
     std::uint64_t m_capacity = kDefaultCapacity;
     std::chrono::milliseconds m_pumpSlice = kPumpSlice;
     std::chrono::milliseconds m_progressInterval = kProgressInterval;
+    std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
     std::optional<Clock::time_point> m_lastPump; // none before the walk's first pump
     Clock::time_point m_lastProgress;
 };

@@ -30,6 +30,7 @@ public:
     Lines lines;
     std::size_t shown = 0; // the lines shown by the last Flush
     std::vector<std::string> *log = nullptr;
+    std::function<void()> onAppend;
 
     std::uint64_t Length() const override
     {
@@ -38,7 +39,12 @@ public:
             length += line.size() + 1;
         return length;
     }
-    void Append(platform::NarrowView line) override { lines.emplace_back(line.Bytes()); }
+    void Append(platform::NarrowView line) override
+    {
+        lines.emplace_back(line.Bytes());
+        if (onAppend)
+            onAppend();
+    }
     void Flush() override { shown = lines.size(); }
     void Clear() override
     {
@@ -204,6 +210,44 @@ TEST_F(SessionTest, EveryPumpShowsTheLinesSoFarAndTheProgressWhenTheIntervalsAre
     // A pump before each of the three file lines and after each of the two subdirectories.
     EXPECT_EQ(shownAtPump, (std::vector<std::size_t> {1, 2, 3, 5, 6}));
     EXPECT_EQ(m_frontEnd.progress, (std::vector<std::uint64_t> {1, 2, 3, 5, 6}));
+}
+
+TEST_F(SessionTest, TheFrontEndPumpsAtTheSessionsPaceNotAtEveryPumpOfTheWalk)
+{
+    // Six file lines, with a pump of the walk before each; the session's clock moves only when a
+    // line is listed, by the time a line takes in each case.
+    for (const char *name : {"f1", "f2", "f3", "f4", "f5", "f6"})
+        m_tree.File(name);
+    ASSERT_EQ(session::ListingSession::kPumpSlice, std::chrono::milliseconds(8));
+    ASSERT_EQ(session::ListingSession::kProgressInterval, std::chrono::milliseconds(100));
+    session::ListingSession::Clock::time_point now {};
+    m_session.SetClock([&] { return now; });
+    struct Case
+    {
+        int lineMilliseconds;
+        std::vector<std::size_t> shownAtPump; // the lines shown when the front end pumps
+        std::vector<std::uint64_t> progress;
+    };
+    const std::vector<Case> cases {
+            // The first pump of a walk reaches the front end, the later ones once 8 ms passed.
+            {0, {1}, {}},
+            {3, {1, 4}, {}},
+            {8, {1, 2, 3, 4, 5, 6}, {}},
+            // The progress once 100 ms passed since the walk began or it was last shown.
+            {40, {1, 2, 3, 4, 5, 6}, {3, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lineMilliseconds) + " ms a line");
+        m_sink.onAppend = [&] { now += std::chrono::milliseconds(c.lineMilliseconds); };
+        std::vector<std::size_t> shownAtPump;
+        m_frontEnd.onPump = [&] { shownAtPump.push_back(m_sink.shown); };
+        m_frontEnd.progress.clear();
+        Start(m_tree.Root());
+        EXPECT_EQ(m_sink.lines.size(), 7u);
+        EXPECT_EQ(m_sink.shown, 7u);
+        EXPECT_EQ(shownAtPump, c.shownAtPump);
+        EXPECT_EQ(m_frontEnd.progress, c.progress);
+    }
 }
 
 TEST_F(SessionTest, LinePastTheCapacityEndsTheWalkKeepingTheLinesBefore)
