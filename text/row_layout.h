@@ -61,7 +61,7 @@ public:
     RowBounds SpanOfRow(std::uint64_t row);
     // The row `position` is shown in, as its bytes (the empty text has one empty row).
     RowBounds SpanOf(TextPosition position);
-    // The x of `offset` in line `line`, from the row that starts at `first`.
+    // The x of `offset` in line `line`, from the row that starts at `first` (0 in an empty text).
     double XOf(std::size_t line, std::size_t first, std::size_t offset);
     // The offset in row `row` nearest to `x`: before the character whose left half `x` falls in.
     // The end of a row that is not its line's last is the start of the next row, so the offset

@@ -26,8 +26,11 @@ protected:
 
 TEST_F(RowLayoutTest, PositionsOutsideTheTextAreBroughtIntoIt)
 {
-    // An empty text has one place.
+    // An empty text has one place, at the start of its one row.
     EXPECT_EQ(m_layout.Clamp({3, 7}), (TextPosition {0, 0}));
+    EXPECT_EQ(m_layout.SpanOf({}), RowBounds {});
+    EXPECT_EQ(m_layout.XOf(0, 0, 0), 0);
+    EXPECT_EQ(m_layout.OffsetAtX(RowBounds {}, 30), 0u);
     for (const char *line : {"abc", "a文b"})
         Add(line);
     m_layout.Catch();
