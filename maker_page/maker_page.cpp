@@ -15,8 +15,13 @@ namespace tresvane::maker {
 
 void PrepareEngineEnvironment()
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Through the engine's switches rather than QTWEBENGINE_DISABLE_SANDBOX, which has the
+    // engine say so on the terminal at every start. The user's own switches stay.
+    if (::geteuid() == 0) {
+        QByteArray switches = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!switches.split(' ').contains("--no-sandbox"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", switches.append(" --no-sandbox").trimmed());
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

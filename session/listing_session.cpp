@@ -48,15 +48,19 @@ void ListingSession::Start(const platform::NativeString &directory)
     m_lastPump.reset();
     m_lastProgress = m_now();
     m_walking = true;
+    m_lastEnd = WalkEnd::None;
     m_frontEnd.WalkBegins();
     try {
         Host host(*this);
         host.AppendLine(listing::NarrowPath(directory));
         listing::WalkDirectory(host, directory);
     } catch (...) {
+        m_lastEnd = WalkEnd::Failed;
         Finish();
         throw;
     }
+    // A walk that Stop ends returns as one that ran to its end does.
+    m_lastEnd = m_stopRequested ? WalkEnd::Stopped : WalkEnd::Completed;
     Finish();
 }
 

@@ -57,6 +57,10 @@ public:
     virtual void ShowProgress(std::uint64_t lines) = 0;
 };
 
+// How the last walk ended: it ran to its end, Stop ended it, or an error did; None before the
+// first walk and while one runs.
+enum class WalkEnd { None, Completed, Stopped, Failed };
+
 // The Start and Stop commands apart from any toolkit: the stop request, the walk and its host,
 // which hands the lines to the sink (up to its capacity) and lets the front end pump and show the
 // progress now and then.
@@ -90,6 +94,8 @@ public:
     bool Walking() const noexcept { return m_walking; }
     // The lines the running (or last) walk has listed, the first line included.
     std::uint64_t Listed() const noexcept { return m_listed; }
+    // How the last walk ended; already known when the front end hears of the end (WalkEnds).
+    WalkEnd LastEnd() const noexcept { return m_lastEnd; }
 
     std::uint64_t Capacity() const noexcept { return m_capacity; }
     void SetCapacity(std::uint64_t capacity) noexcept { m_capacity = capacity; }
@@ -115,6 +121,7 @@ private:
     LineSink &m_sink;
     bool m_stopRequested = false;
     bool m_walking = false;
+    WalkEnd m_lastEnd = WalkEnd::None;
     std::uint64_t m_listed = 0;
     std::uint64_t m_capacity = kDefaultCapacity;
     std::chrono::milliseconds m_pumpSlice = kPumpSlice;

@@ -305,6 +305,44 @@ TEST_F(EditTest, StartAfterAnEditAsksAndListsAfreshIntoTheView)
     EXPECT_EQ(Lines(), listing);
 }
 
+TEST_F(EditTest, AnEditAfterAWalkTakesTheLineCountOutOfTheCaption)
+{
+    TempTree tree;
+    tree.File("a.txt");
+    Choose(tree.Root());
+    const std::wstring caption = m_window->Caption();
+    const std::wstring completed
+            = Wide(session::CompletedCaption(platform::Utf8FromNative(caption), 2));
+    const auto title = [this] {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(m_window->Handle(), text, 256);
+        return std::wstring(text);
+    };
+    Click(Control::Button2);
+    EXPECT_EQ(title(), completed);
+    // The first change, which the editor takes over.
+    ::SetFocus(ViewWindow());
+    Type("x");
+    ASSERT_NE(m_window->Editor(), nullptr);
+    EXPECT_EQ(title(), caption);
+
+    // A change typed during a walk makes the editor, which takes the walk's lines; one typed in
+    // the editor after the walk takes the count out again.
+    Click(Control::Button2); // 不保存
+    ASSERT_EQ(m_window->Editor(), nullptr);
+    ::SetFocus(ViewWindow());
+    ::PostMessageW(ViewWindow(), WM_CHAR, L'y', 1); // handled at the walk's first pump
+    Click(Control::Button2);
+    ASSERT_NE(m_window->Editor(), nullptr);
+    const std::string typedDuring = EditorText();
+    EXPECT_EQ(typedDuring.substr(0, 1), "y");
+    EXPECT_EQ(std::count(typedDuring.begin(), typedDuring.end(), '\n'), 2);
+    EXPECT_EQ(title(), completed);
+    ::SetFocus(m_window->Editor()->Handle());
+    Type("z");
+    EXPECT_EQ(title(), caption);
+}
+
 TEST_F(EditTest, ClosingTheWindowAsksAboutUnsavedEdits)
 {
     Append("abc");

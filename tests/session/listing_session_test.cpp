@@ -70,6 +70,7 @@ public:
     std::vector<std::uint64_t> progress; // the counts shown
     int pumps = 0;
     std::function<void()> onPump;
+    std::function<void()> onWalkEnds;
 
     platform::NarrowString LineMark() override { return lineMark; }
     platform::NarrowString BlankMark() override { return marks.blank; }
@@ -90,7 +91,12 @@ public:
         log.push_back(enabled ? "enable start" : "disable start");
     }
     void WalkBegins() override { log.push_back("walk begins"); }
-    void WalkEnds() override { log.push_back("walk ends"); }
+    void WalkEnds() override
+    {
+        log.push_back("walk ends");
+        if (onWalkEnds)
+            onWalkEnds();
+    }
     void PumpMessages() override
     {
         ++pumps;
@@ -308,6 +314,47 @@ TEST_F(SessionTest, StartDirectoryThatIsGoneLeavesItsPathAndEnablesStartBeforeTh
                                                      "walk begins", "walk ends", "enable start"}));
     EXPECT_EQ(m_sink.lines, Lines {NarrowPathOf(gone)});
     EXPECT_EQ(m_sink.shown, 1u);
+}
+
+TEST_F(SessionTest, TheFrontEndHearsHowTheWalkEndedAndHowManyLinesItListed)
+{
+    for (const char *name : {"one", "two", "three"})
+        m_tree.File(name);
+    m_tree.File("sub/four");
+    EXPECT_EQ(m_session.LastEnd(), session::WalkEnd::None);
+    struct Heard
+    {
+        session::WalkEnd end;
+        std::uint64_t listed;
+        std::size_t lines;
+    };
+    std::vector<Heard> heard;
+    m_frontEnd.onWalkEnds = [&] {
+        heard.push_back({m_session.LastEnd(), m_session.Listed(), m_sink.lines.size()});
+    };
+    session::WalkEnd during = session::WalkEnd::Completed;
+    m_frontEnd.onPump = [&] { during = m_session.LastEnd(); };
+
+    Start(m_tree.Root());
+    EXPECT_EQ(during, session::WalkEnd::None); // nothing is known while the walk runs
+    m_frontEnd.onPump = [&] {
+        if (m_frontEnd.pumps == 1)
+            m_session.RequestStop();
+    };
+    m_frontEnd.pumps = 0;
+    Start(m_tree.Root());
+    m_frontEnd.onPump = nullptr;
+    EXPECT_THROW(Start(m_tree.Path("gone")), platform::IoError);
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].end, session::WalkEnd::Completed);
+    EXPECT_EQ(heard[0].listed, 6u); // the directory, three files, the subdirectory and its file
+    EXPECT_EQ(heard[0].lines, 6u);
+    EXPECT_EQ(heard[1].end, session::WalkEnd::Stopped);
+    EXPECT_EQ(heard[1].listed, 2u);
+    EXPECT_EQ(heard[1].lines, 2u);
+    EXPECT_EQ(heard[2].end, session::WalkEnd::Failed);
+    EXPECT_EQ(m_session.LastEnd(), session::WalkEnd::Failed);
 }
 
 } // namespace
