@@ -176,6 +176,17 @@ TEST_F(EngineStartTest, TheUsersRulesAndSwitchesBringTheEnginesDiagnosticsBack)
         EXPECT_NE(run.err.find("*  no-sandbox"), std::string::npos) << run.err;
     }
     EXPECT_NE(run.err.find("js: "), std::string::npos) << run.err;
+    // Without a log level of the user's, the engine logs fatal errors alone.
+    EXPECT_NE(run.err.find("*  log-level 3 "), std::string::npos) << run.err;
+}
+
+TEST_F(EngineStartTest, TheUsersLogLevelIsKept)
+{
+    const ChildResult run = Start({"QT_LOGGING_RULES=qt.webenginecontext.info=true",
+                                   "QTWEBENGINE_CHROMIUM_FLAGS=--log-level=1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("*  log-level 1 "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("*  log-level 3 "), std::string::npos) << run.err;
 }
 
 } // namespace
