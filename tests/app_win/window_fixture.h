@@ -1,7 +1,7 @@
 #pragma once
 
 // The window on Windows made in the test's process, its dialogs replaced by recorders, and the
-// input a user gives it sent as the messages it arrives as.
+// input a user gives it sent as the messages it arrives as. A crash fails the test at once.
 
 #include "app_win/choosers.h"
 #include "app_win/error_report.h"
@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "support/temp_tree_win.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -20,11 +21,27 @@ namespace tresvane::testing {
 
 using winapp::Control;
 
+// The test's process makes its windows on a window station and desktop of its own, taken before
+// anything (OLE) makes a window: which window is active and has the focus, and what the clipboard
+// holds, are then its own while other tests run beside it under the same wine server.
+inline const bool kOwnDesktop = [] {
+    const std::wstring name = L"tresvane-test-" + std::to_wstring(::GetCurrentProcessId());
+    HWINSTA station = ::CreateWindowStationW(name.c_str(), 0, GENERIC_ALL, nullptr);
+    if (!station || !::SetProcessWindowStation(station))
+        return false;
+    HDESK desktop = ::CreateDesktopW(L"Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    return desktop && ::SetThreadDesktop(desktop);
+}();
+
 class WindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // A crash ends the test's process with a failure: wine would start its debugger and wait
+        // for it.
+        m_savedCrashFilter = ::SetUnhandledExceptionFilter(&EndOnCrash);
+        static_cast<void>(kOwnDesktop);
         winapp::Dialogs &dialogs = winapp::CurrentDialogs();
         m_savedDialogs = dialogs;
         dialogs.showError = [this](HWND, const std::wstring &caption, const std::wstring &text) {
@@ -61,6 +78,7 @@ protected:
         SetKeys({});
         winapp::CurrentDialogs() = m_savedDialogs;
         winapp::CurrentPaneServices() = m_savedPane;
+        ::SetUnhandledExceptionFilter(m_savedCrashFilter);
     }
 
     HWND Item(Control control) const { return m_window->Item(control); }
@@ -117,8 +135,19 @@ protected:
     winapp::UnsavedEditsAnswer m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Discard;
 
 private:
+    static LONG WINAPI EndOnCrash(EXCEPTION_POINTERS *exception)
+    {
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "%s.%s crashed: exception 0x%08lx\n",
+                     test ? test->test_suite_name() : "?", test ? test->name() : "?",
+                     static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode));
+        std::fflush(stderr);
+        return EXCEPTION_EXECUTE_HANDLER;
+    }
+
     winapp::Dialogs m_savedDialogs;
     winapp::PaneServices m_savedPane;
+    LPTOP_LEVEL_EXCEPTION_FILTER m_savedCrashFilter = nullptr;
 };
 
 } // namespace tresvane::testing
