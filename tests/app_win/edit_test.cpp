@@ -176,6 +176,47 @@ TEST_F(EditTest, KeysThatChangeTheTextSwitchAndOthersDoNot)
     }
 }
 
+TEST_F(EditTest, DeleteChangesTheTextUpToItsEndAndNothingAtIt)
+{
+    const struct
+    {
+        const char *what;
+        text::Selection selection;
+        const char *after; // the editor's text, or null: no switch
+    } cases[] = {
+            {"before the last character", {{1, 2}, {1, 2}}, "abc\nxy\n"},
+            {"at the end of a line before the last", {{0, 3}, {0, 3}}, "abcxyz\n"},
+            {"at the end of the text", {{1, 3}, {1, 3}}, nullptr},
+            {"of a selection that ends at the end", {{1, 1}, {1, 3}}, "abc\nx\n"},
+    };
+    TempTree empty;
+    Choose(empty.Root());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(Control::Button2); // the view again, in place of an editor
+        View().Clear();
+        Append("abc");
+        Append("xyz");
+        View().LinesAppended();
+        View().SetSelection(c.selection);
+        ::SetFocus(ViewWindow());
+        Press(VK_DELETE);
+        if (c.after) {
+            EXPECT_EQ(EditorText(), c.after);
+        } else {
+            EXPECT_EQ(m_window->Editor(), nullptr);
+            EXPECT_EQ(Item(Control::RichEdit1), ViewWindow());
+            EXPECT_EQ(Lines(), (std::vector<std::string> {"abc", "xyz"}));
+        }
+    }
+    // An empty view has no end to delete at.
+    Click(Control::Button2);
+    View().Clear();
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    EXPECT_EQ(m_window->Editor(), nullptr);
+}
+
 TEST_F(EditTest, AnInputMethodsCharacterAndDroppedFilesSwitchToo)
 {
     TempTree empty;
@@ -298,7 +339,9 @@ TEST_F(EditTest, StartAfterAnEditAsksAndListsAfreshIntoTheView)
     Click(Control::Button2);
     EXPECT_EQ(m_unsavedEditsQuestions.size(), 4u);
     EXPECT_EQ(m_window->Editor(), nullptr);
+    ::SetFocus(ViewWindow()); // the click left the focus on the button
     Type("z");
+    ASSERT_NE(m_window->Editor(), nullptr);
     SaveTo(m_scratch.Path("saved.txt"));
     Click(Control::Button2);
     EXPECT_EQ(m_unsavedEditsQuestions.size(), 4u);
@@ -357,6 +400,41 @@ TEST_F(EditTest, ClosingTheWindowAsksAboutUnsavedEdits)
     ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(m_unsavedEditsQuestions.size(), 2u);
     EXPECT_EQ(m_window->Handle(), nullptr);
+}
+
+TEST_F(EditTest, OnceTheEditsAreSavedStartAndClosingAskNothing)
+{
+    TempTree tree;
+    Choose(tree.Root());
+    // Were the question asked, 取消 would keep the editor and the window.
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Cancel;
+    Append("abc");
+    View().LinesAppended();
+    ::SetFocus(ViewWindow());
+    Type("x");
+    SaveTo(m_scratch.Path("first.txt"));
+    EXPECT_FALSE(m_window->Editor()->Modified());
+    Click(Control::Button2);
+    EXPECT_TRUE(m_unsavedEditsQuestions.empty());
+    EXPECT_EQ(m_window->Editor(), nullptr);
+    EXPECT_EQ(Lines(), std::vector<std::string> {platform::ToAnsi(tree.Root()).Bytes()});
+
+    // Edited, saved, edited again: closing asks; saved once more, it asks nothing and closes.
+    ::SetFocus(ViewWindow());
+    Type("y");
+    ASSERT_NE(m_window->Editor(), nullptr);
+    const std::string path = m_scratch.Path("second.txt");
+    SaveTo(path);
+    ::SetFocus(m_window->Editor()->Handle());
+    Type("z");
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(m_unsavedEditsQuestions.size(), 1u);
+    ASSERT_TRUE(::IsWindow(m_window->Handle()));
+    EXPECT_EQ(SaveTo(path).substr(0, 2), "yz");
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 1u);
+    EXPECT_EQ(m_window->Handle(), nullptr);
+    EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(EditTest, LinesOfAWalkReachTheEditorWithoutMakingItModified)

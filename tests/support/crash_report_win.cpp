@@ -4,6 +4,7 @@
 // debugger or a crash dialog.
 
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 namespace {
@@ -11,6 +12,9 @@ namespace {
 LONG WINAPI ReportAndEnd(EXCEPTION_POINTERS *exception)
 {
     const EXCEPTION_RECORD &record = *exception->ExceptionRecord;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test)
+        std::fprintf(stderr, "%s.%s crashed: ", test->test_suite_name(), test->name());
     std::fprintf(stderr, "unhandled exception 0x%08lX at %p", record.ExceptionCode,
                  record.ExceptionAddress);
     if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2)
