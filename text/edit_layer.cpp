@@ -182,16 +182,26 @@ void EditLayer::MarkSaved() noexcept
 
 void EditLayer::Tell(LineChange change)
 {
-    m_pending.push_back(change);
+    if (!m_pending) {
+        m_pending = change;
+        return;
+    }
+    // One change that takes in both: from the first line either touched to the last, that
+    // last line counted in the text before the first change and after the second.
+    const LineChange before = *m_pending;
+    const std::size_t first = std::min(before.first, change.first);
+    const std::size_t beforeEnd = before.first + before.inserted;
+    const std::size_t end = std::max(beforeEnd, change.first + change.removed);
+    const std::size_t endAtFirst = end - before.inserted + before.removed;
+    m_pending = LineChange {first, endAtFirst - first,
+                            end - first + change.inserted - change.removed};
 }
 
 void EditLayer::Flush()
 {
-    std::vector<LineChange> changes;
-    changes.swap(m_pending);
-    if (m_listener)
-        for (const LineChange &change : changes)
-            m_listener(change);
+    const std::optional<LineChange> change = std::exchange(m_pending, std::nullopt);
+    if (change && m_listener)
+        m_listener(*change);
 }
 
 std::uint64_t EditLayer::MemoryUse() const noexcept

@@ -63,7 +63,8 @@ public:
     // text is the store's lines again, as nobody changed them.
     void Clear();
 
-    // Told of each change of the text, after it was made.
+    // Told of each change of the text once it is made: one notice for each edit, undo, redo,
+    // clear and the walk's lines taken, in the numbers of the lines as they are then.
     void SetChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
     // The lines of the text, the empty last line included: at least one.
@@ -152,7 +153,7 @@ private:
     // edit of that line in the step may rewrite in its place; none when there is none.
     std::optional<std::size_t> m_rewritable;
     ChangeListener m_listener;
-    std::vector<LineChange> m_pending; // changes not yet told
+    std::optional<LineChange> m_pending; // what the change being made replaced so far
     std::string m_scratch; // a line being made
 };
 

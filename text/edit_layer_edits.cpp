@@ -219,7 +219,7 @@ std::optional<Selection> EditLayer::Undo()
     if (Length() > length && Length() > m_capacity) {
         for (Change &change : step.changes)
             Apply(change);
-        m_pending.clear();
+        m_pending.reset();
         return std::nullopt;
     }
     const Selection selection {Clamp(step.before.anchor), Clamp(step.before.cursor)};
@@ -240,7 +240,7 @@ std::optional<Selection> EditLayer::Redo()
     if (Length() > length && Length() > m_capacity) {
         for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
             Apply(*change);
-        m_pending.clear();
+        m_pending.reset();
         return std::nullopt;
     }
     const Selection selection {Clamp(step.after.anchor), Clamp(step.after.cursor)};
