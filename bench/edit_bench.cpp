@@ -107,10 +107,13 @@ int main()
     std::printf(
             "keystroke elsewhere each time (%d)     %8.4f ms each, longest %.3f ms, %zu pieces\n",
             kScattered, Ms(start) / kScattered, longest, layer.PieceCount());
-    std::printf(
-            "memory per keystroke elsewhere            %8.0f bytes (layer), %.0f bytes (process)\n",
-            static_cast<double>(layer.MemoryUse() - usedBefore) / kScattered,
-            static_cast<double>(ResidentKiB() - residentBefore) * 1024 / kScattered);
+    const std::uint64_t resident = ResidentKiB();
+    std::printf("memory per keystroke elsewhere            %8.0f bytes (layer)",
+                static_cast<double>(layer.MemoryUse() - usedBefore) / kScattered);
+    if (resident > 0 && residentBefore > 0)
+        std::printf(", %.0f bytes (process)",
+                    static_cast<double>(resident - residentBefore) * 1024 / kScattered);
+    std::printf("\n");
     const std::uint64_t usedRun = layer.MemoryUse();
     caret = {middle + 1, 5};
     layer.EndStep();

@@ -195,19 +195,19 @@ protected:
     // ASCII) and line breaks of each kind.
     std::string Text(std::size_t length)
     {
-        static const std::vector<std::string> pieces {
+        static const std::vector<std::string> kPieces {
                 "a",  "b",    "z", " ", "|", AnsiBytes("中"), AnsiBytes("丂"), AnsiBytes("├─"),
                 "\n", "\r\n", "\r"};
         std::string text;
         for (std::size_t i = 0; i < length; ++i)
-            text += Pick(pieces);
+            text += Pick(kPieces);
         return text;
     }
     std::string WalkLine()
     {
-        static const std::vector<std::string> lines {"/data", "|    |Sub",
-                                                     AnsiBytes("|     ├─────名.txt"), "", "x"};
-        return Pick(lines);
+        static const std::vector<std::string> kLines {"/data", "|    |Sub",
+                                                      AnsiBytes("|     ├─────名.txt"), "", "x"};
+        return Pick(kLines);
     }
     // A random character boundary of the model's text, as an offset.
     std::size_t Place()
