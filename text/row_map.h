@@ -11,8 +11,10 @@
 
 namespace tresvane::text {
 
+class EditLayer;
 class LineStore;
 class WidthTable;
+struct LineChange;
 
 // The byte offsets at which the rows after the first of `line` begin when it is wrapped to
 // `width` pixels: after the last blank that falls inside the width, otherwise before the first
@@ -42,8 +44,13 @@ public:
     void Clear() noexcept;
     // Makes the row counts of the lines in [first, last) exact; true when one changed.
     bool Settle(const LineStore &store, WidthTable &widths, std::size_t first, std::size_t last);
+    bool Settle(const EditLayer &text, WidthTable &widths, std::size_t first, std::size_t last);
     // Makes estimated row counts exact in line order until `deadline`; true when none is left.
     bool SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline);
+    bool SettleUntil(const EditLayer &text, WidthTable &widths, Deadline deadline);
+    // Puts the lines `change` inserted in `text` in place of the entries of those it removed,
+    // measured and with their rows counted exactly; the entries after them move along.
+    void Replace(const EditLayer &text, WidthTable &widths, const LineChange &change);
     bool Settled() const noexcept { return m_estimated == 0; }
 
     bool Wrapping() const noexcept { return m_wrap; }
@@ -80,6 +87,10 @@ private:
     static constexpr std::uint16_t kCount = 0x7FFF;
 
     std::uint16_t Estimate(std::size_t line, std::size_t bytes) const noexcept;
+    template<typename LineAt>
+    bool SettleLines(LineAt lineAt, WidthTable &widths, std::size_t first, std::size_t last);
+    template<typename LineAt>
+    bool SettleLinesUntil(LineAt lineAt, WidthTable &widths, Deadline deadline);
     void Add(std::size_t line, std::int64_t delta) noexcept;
     void Rebuild();
 
