@@ -35,7 +35,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Resources of a static library are registered by hand; this must stand outside any namespace.
 static void InitResources()
@@ -120,6 +122,12 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     InitResources();
     InstallWindowAccessible();
     m_ui->setupUi(this);
+    m_ui->Button2->setText(FromUtf8(session::kStartCaption));
+    m_ui->stop->setText(FromUtf8(session::kStopCaption));
+    m_ui->Button1->setText(FromUtf8(session::kSaveCaption));
+    m_ui->cbPath->setText(FromUtf8(session::kHideFilesCaption));
+    m_ui->cbSpace->setText(FromUtf8(session::kSpaceModeCaption));
+    m_ui->Label1->setText(FromUtf8(session::kMarksCaption));
     // The settings' defaults are those of the lister too.
     m_ui->EditS->setText(FromUtf8(session::kDefaultMarks.vertical));
     m_ui->EditG->setText(FromUtf8(session::kDefaultMarks.branch));
@@ -234,8 +242,8 @@ void TFMain::AddShortcutsAndTips()
     // Each shortcut presses its button, so it does what the click does and nothing when the
     // button could not be pressed.
     const auto add = [this](QPushButton *button, const QList<QKeySequence> &keys,
-                            const QString &tip, bool onlyWhileWalking) {
-        QStringList shown;
+                            std::string_view tip, bool onlyWhileWalking) {
+        std::vector<std::string> shown;
         for (const QKeySequence &key : keys) {
             // The keypad's Enter is the same key to the user as the main one.
             const bool keypad = key[0].key() == Qt::Key_Enter;
@@ -245,31 +253,31 @@ void TFMain::AddShortcutsAndTips()
                     button->click();
             });
             if (!keypad)
-                shown.append(key.toString(QKeySequence::NativeText));
+                shown.push_back(key.toString(QKeySequence::NativeText).toStdString());
         }
-        button->setToolTip(QStringLiteral("%1 (%2)").arg(tip, shown.join(QStringLiteral("，"))));
+        button->setToolTip(QString::fromStdString(session::ShortcutTip(tip, shown)));
     };
     add(m_ui->Button2,
         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
          QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-        QStringLiteral("列出所选目录"), false);
-    add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, QStringLiteral("停止正在进行的列表"), true);
-    add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, QStringLiteral("把列表保存为文本文件"),
-        false);
+        session::kStartTip, false);
+    add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, session::kStopTip, true);
+    add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, session::kSaveTip, false);
 
     // The mark edits are too narrow to read a mark of two characters: the tip names the mark and
     // shows the edit's text.
-    const auto tip = [](QLineEdit *edit, const QString &what) {
+    const auto tip = [](QLineEdit *edit, std::string_view what) {
         const auto update = [edit, what] {
-            edit->setToolTip(QStringLiteral("%1：“%2”").arg(what, edit->text()));
+            edit->setToolTip(
+                    QString::fromStdString(session::MarkTip(what, edit->text().toStdString())));
         };
         update();
         QObject::connect(edit, &QLineEdit::textChanged, edit, update);
     };
-    tip(m_ui->EditS, QStringLiteral("竖线，画在路径分隔符下"));
-    tip(m_ui->EditG, QStringLiteral("分支符，文件行连接线的开头"));
-    tip(m_ui->EditH, QStringLiteral("横线，分支符后重复画出"));
-    tip(m_ui->editSpace, QStringLiteral("空白符，画在其余位置"));
+    tip(m_ui->EditS, session::kVerticalMarkTip);
+    tip(m_ui->EditG, session::kBranchMarkTip);
+    tip(m_ui->EditH, session::kHorizontalMarkTip);
+    tip(m_ui->editSpace, session::kBlankMarkTip);
 }
 
 bool TFMain::LineWrap() const
@@ -288,7 +296,7 @@ void TFMain::SetLineWrap(bool wrap)
 void TFMain::AddLineWrapAction(QMenu &menu)
 {
     menu.addSeparator();
-    QAction *wrap = menu.addAction(QStringLiteral("自动换行(&W)"));
+    QAction *wrap = menu.addAction(FromUtf8(session::kLineWrapCommand));
     wrap->setObjectName(QStringLiteral("lineWrapAction"));
     wrap->setCheckable(true);
     wrap->setChecked(m_lineWrap);
@@ -310,7 +318,7 @@ void TFMain::AddFindBar()
     column->addWidget(m_findBar);
     m_ui->Panel3Layout->insertLayout(at, column, 1);
 
-    m_goToLineAction = new QAction(QStringLiteral("转到行(&G)..."), this);
+    m_goToLineAction = new QAction(FromUtf8(session::kGoToLineCommand), this);
     m_goToLineAction->setObjectName(QStringLiteral("goToLineAction"));
     m_goToLineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(m_goToLineAction, &QAction::triggered, this,

@@ -173,16 +173,20 @@ void TFMain::CreateControls()
     // Panel1 and its controls, created in their tab order.
     HWND panel1 = CreatePanel(m_window, IdOf(Control::Panel1));
     set(Control::Panel1, panel1);
-    make(Control::Button2, panel1, L"BUTTON", L"开始", WS_TABSTOP | BS_PUSHBUTTON);
-    make(Control::Stop, panel1, L"BUTTON", L"停止", WS_TABSTOP | BS_PUSHBUTTON);
-    make(Control::Button1, panel1, L"BUTTON", L"保存", WS_TABSTOP | BS_PUSHBUTTON);
+    make(Control::Button2, panel1, L"BUTTON", Wide(session::kStartCaption),
+         WS_TABSTOP | BS_PUSHBUTTON);
+    make(Control::Stop, panel1, L"BUTTON", Wide(session::kStopCaption), WS_TABSTOP | BS_PUSHBUTTON);
+    make(Control::Button1, panel1, L"BUTTON", Wide(session::kSaveCaption),
+         WS_TABSTOP | BS_PUSHBUTTON);
     m_drives = std::make_unique<DriveChooser>(panel1, IdOf(Control::DriveComboBox1));
     set(Control::DriveComboBox1, m_drives->Handle());
-    make(Control::CbPath, panel1, L"BUTTON", L"不显示文件", WS_TABSTOP | BS_AUTOCHECKBOX);
+    make(Control::CbPath, panel1, L"BUTTON", Wide(session::kHideFilesCaption),
+         WS_TABSTOP | BS_AUTOCHECKBOX);
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
     make(Control::EFileType, panel1, L"EDIT", Wide(session::kDefaultFileMask), edit,
          WS_EX_CLIENTEDGE);
-    make(Control::CbSpace, panel1, L"BUTTON", L"目录线用空格", WS_TABSTOP | BS_AUTOCHECKBOX);
+    make(Control::CbSpace, panel1, L"BUTTON", Wide(session::kSpaceModeCaption),
+         WS_TABSTOP | BS_AUTOCHECKBOX);
     make(Control::EditS, panel1, L"EDIT", Wide(session::kDefaultMarks.vertical), edit,
          WS_EX_CLIENTEDGE);
     make(Control::EditG, panel1, L"EDIT", Wide(session::kDefaultMarks.branch), edit,
@@ -197,7 +201,7 @@ void TFMain::CreateControls()
     ::SendMessageW(m_makerPane->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     m_makerPane->SetDocumentComplete(
             [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
-    make(Control::Label1, panel1, L"STATIC", L"分隔线", SS_LEFT);
+    make(Control::Label1, panel1, L"STATIC", Wide(session::kMarksCaption), SS_LEFT);
 
     // Panel3: the directory chooser in Panel2, the view, and the splitter between them.
     HWND panel3 = CreatePanel(m_window, IdOf(Control::Panel3));
@@ -228,9 +232,9 @@ void TFMain::CreateControls()
     m_tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
                                nullptr, instance, nullptr);
-    AddTip(Control::Button2, L"列出所选目录 (F5，Ctrl+Enter)");
-    AddTip(Control::Stop, L"停止正在进行的列表 (Esc)");
-    AddTip(Control::Button1, L"把列表保存为文本文件 (Ctrl+S)");
+    AddTip(Control::Button2, Wide(session::ShortcutTip(session::kStartTip, {"F5", "Ctrl+Enter"})));
+    AddTip(Control::Stop, Wide(session::ShortcutTip(session::kStopTip, {"Esc"})));
+    AddTip(Control::Button1, Wide(session::ShortcutTip(session::kSaveTip, {"Ctrl+S"})));
     for (const Control control :
          {Control::EditS, Control::EditG, Control::EditH, Control::EditSpace}) {
         AddTip(control, L"");
@@ -359,13 +363,7 @@ LRESULT CALLBACK TFMain::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     if (!form)
         return ::DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
-    try {
-        result = form->OnMessage(message, wParam, lParam);
-    } catch (const std::exception &error) {
-        ReportError(error);
-    } catch (...) {
-        ReportError(std::string("Unknown error"));
-    }
+    Guarded([&] { result = form->OnMessage(message, wParam, lParam); });
     return result;
 }
 
@@ -584,33 +582,33 @@ std::wstring TFMain::Text(Control control) const
 void TFMain::TextChanged(Control edit)
 {
     const std::wstring text = Text(edit);
-    const wchar_t *what = nullptr;
+    std::string_view what;
     switch (edit) {
     case Control::EFileType:
         m_fileMask = platform::ToAnsi(text);
         return;
     case Control::EditS:
         m_marks.vertical = platform::ToAnsi(text);
-        what = L"竖线，画在路径分隔符下";
+        what = session::kVerticalMarkTip;
         break;
     case Control::EditG:
         m_marks.branch = platform::ToAnsi(text);
-        what = L"分支符，文件行连接线的开头";
+        what = session::kBranchMarkTip;
         break;
     case Control::EditH:
         m_marks.horizontal = platform::ToAnsi(text);
-        what = L"横线，分支符后重复画出";
+        what = session::kHorizontalMarkTip;
         break;
     case Control::EditSpace:
         m_marks.blank = platform::ToAnsi(text);
-        what = L"空白符，画在其余位置";
+        what = session::kBlankMarkTip;
         break;
     default:
         return;
     }
     // The mark edits are too narrow to read a mark of two characters: the tip shows the text.
     if (m_tips) {
-        const std::wstring tip = std::wstring(what) + L"：“" + text + L"”";
+        const std::wstring tip = Wide(session::MarkTip(what, platform::Utf8FromNative(text)));
         TOOLINFOW info {};
         info.cbSize = sizeof info;
         info.hwnd = m_window;
