@@ -35,8 +35,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Resources of a static library are registered by hand; this must stand outside any namespace.
@@ -92,18 +94,12 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void RestoreWhenEmpty(QLineEdit *edit, std::string_view defaultText)
+// Keeps the settings' narrow form of the edit's text in step with it.
+template<typename Changed> void FollowText(QLineEdit *edit, Changed changed)
 {
-    if (edit->text().isEmpty())
-        edit->setText(FromUtf8(defaultText));
-}
-
-// Keeps `narrow` equal to the narrow form of the edit's text.
-void KeepNarrow(QLineEdit *edit, platform::NarrowString &narrow)
-{
-    narrow = platform::ToAnsi(edit->text().toStdString());
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [&narrow](const QString &text) {
-        Guarded([&] { narrow = platform::ToAnsi(text.toStdString()); });
+    changed(edit->text().toStdString());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [changed](const QString &text) {
+        Guarded([&] { changed(text.toStdString()); });
     });
 }
 
@@ -136,6 +132,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     m_ui->eFileType->setText(FromUtf8(session::kDefaultFileMask));
     m_sink = std::make_unique<ViewSink>(*m_ui->RichEdit1);
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
+    m_close = std::make_unique<session::CloseState>(*m_session);
     setGeometry(150, 105, 928, 612);
     setMinimumSize(MinimumWindowSize());
     setFont(WindowFont());
@@ -173,11 +170,13 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setDefaultSuffix(QString());
     PrepareSaveDialog(*SaveDialog1);
 
-    KeepNarrow(m_ui->EditS, m_marks.vertical);
-    KeepNarrow(m_ui->EditG, m_marks.branch);
-    KeepNarrow(m_ui->EditH, m_marks.horizontal);
-    KeepNarrow(m_ui->editSpace, m_marks.blank);
-    KeepNarrow(m_ui->eFileType, m_fileMask);
+    for (const auto &[edit, mark] : MarkEdits()) {
+        FollowText(edit, [this, mark = mark](const std::string &text) {
+            m_settings.MarkChanged(mark, text);
+        });
+    }
+    FollowText(m_ui->eFileType,
+               [this](const std::string &text) { m_settings.FileMaskChanged(text); });
     ConnectHandlers();
     AddShortcutsAndTips();
     AddFindBar();
@@ -274,10 +273,8 @@ void TFMain::AddShortcutsAndTips()
         update();
         QObject::connect(edit, &QLineEdit::textChanged, edit, update);
     };
-    tip(m_ui->EditS, session::kVerticalMarkTip);
-    tip(m_ui->EditG, session::kBranchMarkTip);
-    tip(m_ui->EditH, session::kHorizontalMarkTip);
-    tip(m_ui->editSpace, session::kBlankMarkTip);
+    for (const auto &[edit, mark] : MarkEdits())
+        tip(edit, session::MarkEditTip(mark));
 }
 
 bool TFMain::LineWrap() const
@@ -350,7 +347,7 @@ void TFMain::GoToLine()
 
 void TFMain::FormCreate()
 {
-    FLineMark = m_marks.vertical;
+    m_settings.ResetLineMark();
     WebBrowser1->Navigate(m_makerPage);
 }
 
@@ -361,27 +358,25 @@ void TFMain::WebBrowser1DocumentComplete()
 
 void TFMain::cbSpaceClick()
 {
-    FLineMark = session::LineMarkOf(m_marks, m_ui->cbSpace->isChecked());
+    m_settings.RefreshLineMark(m_ui->cbSpace->isChecked());
 }
 
-void TFMain::EditSExit()
+void TFMain::MarkEditExit(session::MarkEdit mark)
 {
-    RestoreWhenEmpty(m_ui->EditS, session::kDefaultMarks.vertical);
+    for (const auto &[edit, which] : MarkEdits()) {
+        if (which != mark)
+            continue;
+        if (const auto text = session::TextOnExit(mark, edit->text().toStdString()))
+            edit->setText(FromUtf8(*text));
+    }
 }
 
-void TFMain::EditGExit()
+std::array<std::pair<QLineEdit *, session::MarkEdit>, 4> TFMain::MarkEdits() const
 {
-    RestoreWhenEmpty(m_ui->EditG, session::kDefaultMarks.branch);
-}
-
-void TFMain::EditHExit()
-{
-    RestoreWhenEmpty(m_ui->EditH, session::kDefaultMarks.horizontal);
-}
-
-void TFMain::editSpaceExit()
-{
-    RestoreWhenEmpty(m_ui->editSpace, session::kDefaultMarks.blank);
+    return {{{m_ui->EditS, session::MarkEdit::Vertical},
+             {m_ui->EditG, session::MarkEdit::Branch},
+             {m_ui->EditH, session::MarkEdit::Horizontal},
+             {m_ui->editSpace, session::MarkEdit::Blank}}};
 }
 
 void TFMain::OpenDirectory(const std::string &path)
@@ -428,10 +423,8 @@ void TFMain::WalkEnds()
         editor->setUndoRedoEnabled(true);
     m_ui->RichEdit1->SetBusy(false);
     setWindowTitle(m_caption);
-    if (m_closeAfterWalk) {
-        m_closeAfterWalk = false;
+    if (m_close->WalkEnded())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
 }
 
 void TFMain::stopClick()
@@ -580,14 +573,10 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
         // Only a move of the focus to another control counts, not a change of the active window.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_ui->EditS)
-                Guarded([this] { EditSExit(); });
-            else if (watched == m_ui->EditG)
-                Guarded([this] { EditGExit(); });
-            else if (watched == m_ui->EditH)
-                Guarded([this] { EditHExit(); });
-            else if (watched == m_ui->editSpace)
-                Guarded([this] { editSpaceExit(); });
+            for (const auto &[edit, mark] : MarkEdits()) {
+                if (watched == edit)
+                    Guarded([this, mark = mark] { MarkEditExit(mark); });
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -595,24 +584,13 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeConfirmed) {
-        bool close = false;
-        Guarded([&] { close = SettleUnsavedEdits(); });
-        if (!close) {
-            event->ignore();
-            return;
-        }
-    }
-    if (m_session->Walking()) {
-        // The walk ends at its next check of the stop request; the window closes after it,
-        // without asking again.
-        m_session->RequestStop();
-        m_closeAfterWalk = true;
-        m_closeConfirmed = true;
+    // During a walk the window closes when the walk ends, at its next check of the stop request.
+    auto decision = session::CloseDecision::Refuse;
+    Guarded([&] { decision = m_close->Request([this] { return SettleUnsavedEdits(); }); });
+    if (decision != session::CloseDecision::Now) {
         event->ignore();
         return;
     }
-    m_closeConfirmed = false;
     QWidget::closeEvent(event);
 }
 

@@ -19,6 +19,7 @@
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <optional>
 
 namespace tresvane::winapp {
 namespace {
@@ -39,6 +40,23 @@ constexpr int kGoToLineKey = 206;
 constexpr int kBevel = 1;
 // The splitter's width.
 constexpr int kSplitterWidth = 3;
+
+// The mark that a mark edit holds; nothing for another control.
+std::optional<session::MarkEdit> MarkOf(Control control)
+{
+    switch (control) {
+    case Control::EditS:
+        return session::MarkEdit::Vertical;
+    case Control::EditG:
+        return session::MarkEdit::Branch;
+    case Control::EditH:
+        return session::MarkEdit::Horizontal;
+    case Control::EditSpace:
+        return session::MarkEdit::Blank;
+    default:
+        return std::nullopt;
+    }
+}
 
 int IdOf(Control control)
 {
@@ -132,6 +150,7 @@ TFMain::TFMain()
         Guarded([&] { EditView(message, wParam, lParam); });
     });
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
+    m_close = std::make_unique<session::CloseState>(*m_session);
     Layout();
     Guarded([this] { FormCreate(); });
 }
@@ -433,21 +452,15 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CLOSE: {
-        if (!m_closeConfirmed) {
-            bool close = false;
-            Guarded([&] { close = SettleUnsavedEdits(); });
-            if (!close)
-                return 0;
-        }
-        if (m_session && m_session->Walking()) {
-            // The walk ends at its next check of the stop request; the window closes after it.
-            m_session->RequestStop();
-            m_closeAfterWalk = true;
-            m_closeConfirmed = true;
-            return 0;
-        }
-        m_closeConfirmed = false;
-        ::DestroyWindow(m_window);
+        // During a walk the window closes when the walk ends, at its next check of the stop
+        // request.
+        auto decision = session::CloseDecision::Refuse;
+        if (!m_close) // still being made
+            decision = session::CloseDecision::Now;
+        else
+            Guarded([&] { decision = m_close->Request([this] { return SettleUnsavedEdits(); }); });
+        if (decision == session::CloseDecision::Now)
+            ::DestroyWindow(m_window);
         return 0;
     }
     case WM_DESTROY:
@@ -555,14 +568,8 @@ void TFMain::OnCommand(int id, int code, HWND from)
             const HWND focus = ::GetFocus();
             if (!focus || focus == from || !::IsChild(m_window, focus))
                 break;
-            if (control == Control::EditS)
-                Guarded([this] { EditSExit(); });
-            else if (control == Control::EditG)
-                Guarded([this] { EditGExit(); });
-            else if (control == Control::EditH)
-                Guarded([this] { EditHExit(); });
-            else if (control == Control::EditSpace)
-                Guarded([this] { editSpaceExit(); });
+            if (control != Control::EFileType)
+                Guarded([this, control] { MarkEditExit(control); });
         }
         break;
     default:
@@ -581,34 +588,18 @@ std::wstring TFMain::Text(Control control) const
 
 void TFMain::TextChanged(Control edit)
 {
-    const std::wstring text = Text(edit);
-    std::string_view what;
-    switch (edit) {
-    case Control::EFileType:
-        m_fileMask = platform::ToAnsi(text);
-        return;
-    case Control::EditS:
-        m_marks.vertical = platform::ToAnsi(text);
-        what = session::kVerticalMarkTip;
-        break;
-    case Control::EditG:
-        m_marks.branch = platform::ToAnsi(text);
-        what = session::kBranchMarkTip;
-        break;
-    case Control::EditH:
-        m_marks.horizontal = platform::ToAnsi(text);
-        what = session::kHorizontalMarkTip;
-        break;
-    case Control::EditSpace:
-        m_marks.blank = platform::ToAnsi(text);
-        what = session::kBlankMarkTip;
-        break;
-    default:
+    const std::string text = platform::Utf8FromNative(Text(edit));
+    if (edit == Control::EFileType) {
+        m_settings.FileMaskChanged(text);
         return;
     }
+    const std::optional<session::MarkEdit> mark = MarkOf(edit);
+    if (!mark)
+        return;
+    m_settings.MarkChanged(*mark, text);
     // The mark edits are too narrow to read a mark of two characters: the tip shows the text.
     if (m_tips) {
-        const std::wstring tip = Wide(session::MarkTip(what, platform::Utf8FromNative(text)));
+        const std::wstring tip = Wide(session::MarkTip(session::MarkEditTip(*mark), text));
         TOOLINFOW info {};
         info.cbSize = sizeof info;
         info.hwnd = m_window;
@@ -618,15 +609,9 @@ void TFMain::TextChanged(Control edit)
     }
 }
 
-void TFMain::RestoreWhenEmpty(Control edit, std::string_view defaultText)
-{
-    if (::GetWindowTextLengthW(Item(edit)) == 0)
-        ::SetWindowTextW(Item(edit), Wide(defaultText).c_str());
-}
-
 void TFMain::FormCreate()
 {
-    FLineMark = m_marks.vertical;
+    m_settings.ResetLineMark();
     m_makerPane->Navigate(CurrentPaneServices().pageAddress);
 }
 
@@ -637,27 +622,16 @@ void TFMain::WebBrowser1DocumentComplete()
 
 void TFMain::cbSpaceClick()
 {
-    FLineMark = session::LineMarkOf(m_marks, SpaceMode());
+    m_settings.RefreshLineMark(SpaceMode());
 }
 
-void TFMain::EditSExit()
+void TFMain::MarkEditExit(Control edit)
 {
-    RestoreWhenEmpty(Control::EditS, session::kDefaultMarks.vertical);
-}
-
-void TFMain::EditGExit()
-{
-    RestoreWhenEmpty(Control::EditG, session::kDefaultMarks.branch);
-}
-
-void TFMain::EditHExit()
-{
-    RestoreWhenEmpty(Control::EditH, session::kDefaultMarks.horizontal);
-}
-
-void TFMain::editSpaceExit()
-{
-    RestoreWhenEmpty(Control::EditSpace, session::kDefaultMarks.blank);
+    const std::optional<session::MarkEdit> mark = MarkOf(edit);
+    if (!mark)
+        return;
+    if (const auto text = session::TextOnExit(*mark, platform::Utf8FromNative(Text(edit))))
+        ::SetWindowTextW(Item(edit), Wide(*text).c_str());
 }
 
 void TFMain::DriveComboBox1Change()
@@ -798,10 +772,8 @@ void TFMain::WalkEnds()
 {
     m_view->SetBusy(false);
     ::SetWindowTextW(m_window, m_caption.c_str());
-    if (m_closeAfterWalk) {
-        m_closeAfterWalk = false;
+    if (m_close->WalkEnded())
         ::PostMessageW(m_window, WM_CLOSE, 0, 0);
-    }
 }
 
 void TFMain::ShowProgress(std::uint64_t lines)
