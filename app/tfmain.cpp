@@ -1,9 +1,8 @@
 #include "app/tfmain.h"
 
-#include "app/busy_cursor.h"
 #include "app/error_report.h"
-#include "app/listing_file.h"
 #include "app/save_dialog.h"
+#include "app/save_front.h"
 #include "app/view/edit_switch.h"
 #include "app/view/find_bar.h"
 #include "app/view/find_target.h"
@@ -16,14 +15,11 @@
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
-#include "session/listing_file.h"
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -73,20 +69,6 @@ QIcon ProgramIcon()
     for (const int size : {32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
-}
-
-// Asks, when `document` holds characters the code page lacks, whether to save all the same
-// (they become "?"); true when there are none or the user said yes.
-bool SaveDespiteLackingCharacters(QWidget *parent, const QTextDocument &document)
-{
-    const LackingCharacters lacking = CharactersTheCodePageLacks(document);
-    if (lacking.count == 0)
-        return true;
-    const std::string question = session::LossySaveQuestion(
-            static_cast<std::size_t>(lacking.count),
-            std::u16string_view(QStringView(lacking.first).utf16(),
-                                static_cast<std::size_t>(lacking.first.size())));
-    return CurrentDialogs().confirmLossySave(parent, QString::fromStdString(question));
 }
 
 QString FromUtf8(std::string_view text)
@@ -169,6 +151,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDefaultSuffix(QString());
     PrepareSaveDialog(*SaveDialog1);
+    m_saveFront = std::make_unique<SaveFront>(*this, *SaveDialog1, *m_ui->RichEdit1, *m_sink);
 
     for (const auto &[edit, mark] : MarkEdits()) {
         FollowText(edit, [this, mark = mark](const std::string &text) {
@@ -393,8 +376,9 @@ void TFMain::Button2Click()
 {
     if (!SettleUnsavedEdits())
         return;
-    m_listedDirectory = m_ui->DirectoryListBox1->Directory();
-    m_session->Start(m_listedDirectory);
+    const std::string directory = m_ui->DirectoryListBox1->Directory();
+    m_saveFlow.Listed(directory);
+    m_session->Start(directory);
 }
 
 bool TFMain::SettleUnsavedEdits()
@@ -439,33 +423,7 @@ void TFMain::Button1Click()
 
 bool TFMain::SaveView()
 {
-    m_sink->Flush();
-    // The first Save offers a file named after the listed directory, beside it; the later ones
-    // the file chosen last.
-    const QString offered
-            = m_lastSavePath.isEmpty() ? QString::fromStdString(
-                      session::FirstSavePath(m_listedDirectory, QDir::homePath().toStdString()))
-                                       : m_lastSavePath;
-    const QString chosen = CurrentDialogs().askSaveFileName(*SaveDialog1, offered);
-    if (chosen.isEmpty())
-        return false;
-    const QFileInfo info(chosen);
-    const QString path = info.absoluteFilePath();
-    if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
-        return false;
-    // The listing as the walk made it holds only characters of the code page; an edit may not.
-    QPlainTextEdit *editor = m_sink->Editor();
-    if (editor && !SaveDespiteLackingCharacters(this, *editor->document()))
-        return false;
-    m_lastSavePath = path;
-    BusyCursor busy;
-    if (editor) {
-        SaveListing(*editor->document(), path.toStdString());
-        editor->document()->setModified(false);
-    } else {
-        SaveListing(m_ui->RichEdit1->Store(), path.toStdString());
-    }
-    return true;
+    return m_saveFlow.Save(*m_saveFront);
 }
 
 void TFMain::EditView(QEvent &change)

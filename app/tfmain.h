@@ -22,6 +22,7 @@
 
 #include "session/close_state.h"
 #include "session/listing_session.h"
+#include "session/save_flow.h"
 #include "session/window_settings.h"
 
 #include <QUrl>
@@ -50,6 +51,7 @@ namespace tresvane::app {
 
 class FindBar;
 class OutputView;
+class SaveFront;
 class ViewSink;
 
 // The main window: the listing settings in its controls, the drive and directory choosers, the
@@ -174,8 +176,8 @@ private:
     QFileDialog *SaveDialog1 = nullptr;
     maker::MakerPageView *WebBrowser1 = nullptr;
     QUrl m_makerPage;
-    QString m_lastSavePath;
-    std::string m_listedDirectory; // the directory the last Start listed
+    std::unique_ptr<SaveFront> m_saveFront; // the dialogs and the text Save works with
+    session::SaveFlow m_saveFlow; // the file Save offers
 };
 
 } // namespace tresvane::app

@@ -10,12 +10,11 @@
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
 #include "app_win/rich_editor.h"
+#include "app_win/save_front.h"
 #include "app_win/view_sink.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
-#include "session/listing_file.h"
 #include "session/messages.h"
-#include "session/save_text.h"
 
 #include <commctrl.h>
 #include <dbt.h>
@@ -151,6 +150,7 @@ TFMain::TFMain()
     });
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
     m_close = std::make_unique<session::CloseState>(*m_session);
+    m_saveFront = std::make_unique<SaveFront>(m_window, *m_view, *m_sink);
     Layout();
     Guarded([this] { FormCreate(); });
 }
@@ -159,6 +159,8 @@ TFMain::~TFMain()
 {
     m_goToLine.reset();
     m_finder.reset();
+    m_saveFront.reset();
+    m_close.reset();
     m_session.reset();
     m_sink.reset();
     m_makerPane.reset();
@@ -653,7 +655,9 @@ void TFMain::Button2Click()
 {
     if (!SettleUnsavedEdits())
         return;
-    m_session->Start(m_directories->Directory());
+    const std::wstring directory = m_directories->Directory();
+    m_saveFlow.Listed(platform::Utf8FromNative(directory));
+    m_session->Start(directory);
 }
 
 void TFMain::stopClick()
@@ -678,36 +682,7 @@ bool TFMain::SettleUnsavedEdits()
 
 bool TFMain::SaveView()
 {
-    const std::wstring chosen = CurrentDialogs().askSaveFileName(m_window, m_lastSavePath);
-    if (chosen.empty())
-        return false;
-    std::wstring path(MAX_PATH, L'\0');
-    const DWORD n = ::GetFullPathNameW(chosen.c_str(), 0, nullptr, nullptr);
-    path.resize(n);
-    path.resize(::GetFullPathNameW(chosen.c_str(), n, path.data(), nullptr));
-    if (path.empty())
-        path = chosen;
-    const std::string utf8 = platform::Utf8FromNative(path);
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
-        && !CurrentDialogs().confirm(m_window, Wide(session::ReplaceQuestion(utf8)))) {
-        return false;
-    }
-    if (RichEditor *editor = m_sink->Editor()) {
-        if (!SaveEditedText(utf8))
-            return false;
-        m_lastSavePath = path;
-        editor->SetModified(false);
-        return true;
-    }
-    m_lastSavePath = path;
-    // The view holds the listing as the walk made it, in the code page already: nothing is
-    // lost in the file.
-    const text::LineStore &store = m_view->Store();
-    session::ListingFile file(utf8);
-    for (std::size_t i = 0; i < store.LineCount(); ++i)
-        file.AddLine(store.Line(i));
-    file.Commit();
-    return true;
+    return m_saveFlow.Save(*m_saveFront);
 }
 
 RichEditor *TFMain::Editor() const noexcept
@@ -721,37 +696,6 @@ void TFMain::EditView(UINT message, WPARAM wParam, LPARAM lParam)
     if (!editor)
         editor = &m_sink->SwitchToEditor();
     editor->Replay(message, wParam, lParam);
-}
-
-bool TFMain::SaveEditedText(const std::string &path)
-{
-    m_sink->Flush();
-    const std::u16string text = m_sink->Editor()->Text();
-    // Each line of the text, without its line break ("\r" in the editor).
-    const auto forEachLine = [&text](auto &&take) {
-        std::size_t at = 0;
-        for (;;) {
-            const std::size_t end = text.find(u'\r', at);
-            const std::u16string_view line(text.data() + at,
-                                           (end == std::u16string::npos ? text.size() : end) - at);
-            take(line, end == std::u16string::npos);
-            if (end == std::u16string::npos)
-                return;
-            at = end + 1;
-        }
-    };
-    // The listing as the walk made it holds only characters of the code page; an edit may not.
-    session::LackingCharacters lacking;
-    forEachLine([&lacking](std::u16string_view line, bool) { lacking.CountIn(line); });
-    if (lacking.count > 0
-        && !CurrentDialogs().confirm(
-                m_window, Wide(session::LossySaveQuestion(lacking.count, lacking.first)))) {
-        return false;
-    }
-    session::ListingFile file(path);
-    forEachLine([&file](std::u16string_view line, bool last) { file.AddEditedLine(line, last); });
-    file.Commit();
-    return true;
 }
 
 void TFMain::SetStartEnabled(bool enabled)

@@ -22,6 +22,7 @@
 
 #include "session/close_state.h"
 #include "session/listing_session.h"
+#include "session/save_flow.h"
 #include "session/window_settings.h"
 
 #include <array>
@@ -38,6 +39,7 @@ class GoToLineDialog;
 class MakerPane;
 class OutputView;
 class RichEditor;
+class SaveFront;
 class ViewSink;
 
 // The window's controls, in the tab order within their parents.
@@ -164,9 +166,6 @@ private:
     // Asks what to do with edits not yet saved, and saves them when the user wants; true when
     // the command that asked may go on.
     bool SettleUnsavedEdits();
-    // Writes the editor's text to the file at `path` in the code page, after asking about the
-    // characters it lacks; false when the user did not want that.
-    bool SaveEditedText(const std::string &path);
     void TextChanged(Control edit);
     void SetPanel2Width(int wanted);
     std::wstring Text(Control control) const;
@@ -190,9 +189,10 @@ private:
     // the line mark.
     session::WindowSettings m_settings;
     std::unique_ptr<session::CloseState> m_close;
+    std::unique_ptr<SaveFront> m_saveFront; // the dialogs and the text Save works with
+    session::SaveFlow m_saveFlow; // the file Save offers
 
     std::wstring m_caption;
-    std::wstring m_lastSavePath;
     int m_panel2Width = kPanel2Width;
     UINT m_dpi = 96;
     bool m_quitOnDestroy = false; // set by Run
