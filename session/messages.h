@@ -2,7 +2,7 @@
 
 // The texts the windows show, as UTF-8: their controls' captions, tips and names for screen
 // readers, the errors the Start and Save commands raise, the questions they ask and the caption
-// during a walk. Each text is written here and nowhere else.
+// during a walk and after it. Each text is written here and nowhere else.
 
 #include <cstddef>
 #include <cstdint>
@@ -100,5 +100,11 @@ template<typename SaveEdits> bool MayGoOnAfter(UnsavedEditsAnswer answer, SaveEd
 // The window's caption `caption` during a walk that has listed `lines` lines so far, the count
 // with a comma between each group of three digits.
 std::string ProgressCaption(std::string_view caption, std::uint64_t lines);
+
+// The window's caption `caption` after a walk that ran to its end with `lines` lines, and after
+// one that Stop ended with `lines` lines so far, the counts grouped as ProgressCaption groups
+// them; shown until the next Start or edit.
+std::string CompletedCaption(std::string_view caption, std::uint64_t lines);
+std::string StoppedCaption(std::string_view caption, std::uint64_t lines);
 
 } // namespace tresvane::session

@@ -171,6 +171,7 @@ bool RowMap::SettleUntil(const LineStore &store, WidthTable &widths, Deadline de
 
 std::uint64_t RowMap::FirstRow(std::size_t line) const noexcept
 {
+    platform::CheckIndex(line, m_widths.size() + 1, "RowMap::FirstRow");
     std::uint64_t rows = 0;
     for (std::size_t j = line; j > 0; j -= j & (~j + 1))
         rows += m_tree[j];

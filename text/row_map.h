@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/index_check.h"
 #include "text/large_memory.h"
 
 #include <chrono>
@@ -51,12 +52,24 @@ public:
     std::size_t LineCount() const noexcept { return m_widths.size(); }
     std::uint64_t RowCount() const noexcept { return FirstRow(m_widths.size()); }
     // The display width of line `line` in pixels, unwrapped.
-    double Width(std::size_t line) const noexcept { return m_widths[line]; }
+    double Width(std::size_t line) const noexcept
+    {
+        platform::CheckIndex(line, m_widths.size(), "RowMap::Width");
+        return m_widths[line];
+    }
     // The widest line's width.
     double MaxWidth() const noexcept { return m_maxWidth; }
     // The rows line `line` takes (at least one), exact or estimated.
-    std::size_t Rows(std::size_t line) const noexcept { return m_rows[line] & kCount; }
-    bool Exact(std::size_t line) const noexcept { return !(m_rows[line] & kEstimated); }
+    std::size_t Rows(std::size_t line) const noexcept
+    {
+        platform::CheckIndex(line, m_rows.size(), "RowMap::Rows");
+        return m_rows[line] & kCount;
+    }
+    bool Exact(std::size_t line) const noexcept
+    {
+        platform::CheckIndex(line, m_rows.size(), "RowMap::Exact");
+        return !(m_rows[line] & kEstimated);
+    }
     // The row at which line `line` (<= LineCount()) starts.
     std::uint64_t FirstRow(std::size_t line) const noexcept;
     // The line shown in row `row` (< RowCount()).

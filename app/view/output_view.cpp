@@ -358,7 +358,7 @@ void OutputView::EnsureCursorVisible()
 
 void OutputView::SetSelection(const Selection &selection)
 {
-    m_selection = selection;
+    m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
     viewport()->update();
     emit SelectionChanged();
