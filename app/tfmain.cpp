@@ -413,19 +413,7 @@ void TFMain::WalkEnds()
     m_ui->RichEdit1->SetBusy(false);
     // The caption tells how the walk ended and how many lines it listed, until the next Start or
     // edit; after an error the error report tells.
-    const std::string caption = m_caption.toStdString();
-    switch (m_session->LastEnd()) {
-    case session::WalkEnd::Completed:
-        setWindowTitle(FromUtf8(session::CompletedCaption(caption, m_session->Listed())));
-        break;
-    case session::WalkEnd::Stopped:
-        setWindowTitle(FromUtf8(session::StoppedCaption(caption, m_session->Listed())));
-        break;
-    case session::WalkEnd::None:
-    case session::WalkEnd::Failed:
-        setWindowTitle(m_caption);
-        break;
-    }
+    setWindowTitle(FromUtf8(session::CaptionAfterWalk(*m_session, m_caption.toStdString())));
     if (m_close->WalkEnded())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

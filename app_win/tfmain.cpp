@@ -728,21 +728,9 @@ void TFMain::WalkEnds()
     m_view->SetBusy(false);
     // The caption tells how the walk ended and how many lines it listed, until the next Start or
     // edit; after an error the error report tells.
-    const std::string caption = platform::Utf8FromNative(m_caption);
-    switch (m_session->LastEnd()) {
-    case session::WalkEnd::Completed:
-        ::SetWindowTextW(m_window,
-                         Wide(session::CompletedCaption(caption, m_session->Listed())).c_str());
-        break;
-    case session::WalkEnd::Stopped:
-        ::SetWindowTextW(m_window,
-                         Wide(session::StoppedCaption(caption, m_session->Listed())).c_str());
-        break;
-    case session::WalkEnd::None:
-    case session::WalkEnd::Failed:
-        ::SetWindowTextW(m_window, m_caption.c_str());
-        break;
-    }
+    ::SetWindowTextW(m_window, Wide(session::CaptionAfterWalk(*m_session,
+                                                              platform::Utf8FromNative(m_caption)))
+                                       .c_str());
     if (m_close->WalkEnded())
         ::PostMessageW(m_window, WM_CLOSE, 0, 0);
 }

@@ -419,5 +419,21 @@ TEST_F(SessionTest, CloseRefusedDuringAWalkLeavesNothingWaiting)
     EXPECT_FALSE(close.WalkEnded());
 }
 
+TEST_F(SessionTest, CaptionAfterAWalkTellsHowItEndedUntilAnErrorOrNone)
+{
+    m_tree.File("one");
+    m_tree.File("two");
+    EXPECT_EQ(session::CaptionAfterWalk(m_session, "T"), "T"); // before any walk
+    std::vector<std::string> heard;
+    m_frontEnd.onWalkEnds = [&] { heard.push_back(session::CaptionAfterWalk(m_session, "T")); };
+    Start(m_tree.Root());
+    m_frontEnd.onPump = [&] { m_session.RequestStop(); };
+    Start(m_tree.Root());
+    m_frontEnd.onPump = nullptr;
+    EXPECT_THROW(Start(m_tree.Path("gone")), platform::IoError);
+    EXPECT_EQ(heard, (std::vector<std::string> {session::CompletedCaption("T", 3),
+                                                session::StoppedCaption("T", 2), "T"}));
+}
+
 } // namespace
 } // namespace tresvane::testing
