@@ -4,6 +4,7 @@
 #include "platform/dir_search.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "session/directory_rules.h"
 
 #include <QKeyEvent>
 #include <QStyle>
@@ -92,21 +93,8 @@ void DirectoryListBox::SetDirectory(const std::string &path)
 void DirectoryListBox::SetDrive(const std::string &mountPoint)
 {
     const auto remembered = m_driveDirectories.find(mountPoint);
-    if (remembered != m_driveDirectories.end() && remembered->second != mountPoint) {
-        try {
-            SetDirectory(remembered->second);
-            return;
-        } catch (const platform::IoError &) {
-            // The remembered directory is gone; the drive's root is tried next.
-        }
-    }
-    try {
-        SetDirectory(mountPoint);
-    } catch (const platform::IoError &error) {
-        if (error.Code() == platform::IoCode::AccessDenied)
-            throw;
-        throw platform::IoError::DriveNotReady();
-    }
+    session::OpenDrive(remembered != m_driveDirectories.end() ? &remembered->second : nullptr,
+                       mountPoint, [this](const std::string &path) { SetDirectory(path); });
 }
 
 void DirectoryListBox::Refresh()
@@ -152,12 +140,7 @@ void DirectoryListBox::Show(const std::string &path)
     }
     setCurrentRow(count() - 1);
 
-    std::vector<std::string> children;
-    platform::DirSearch search(path, platform::NarrowView::Ascii("*"), platform::attr::kDirectory);
-    for (platform::DirEntry entry; search.Next(entry);) {
-        if (entry.attributes & platform::attr::kDirectory)
-            children.push_back(entry.nativeName);
-    }
+    std::vector<std::string> children = session::ChooserSubdirectories(path);
     std::sort(children.begin(), children.end(), [](const std::string &a, const std::string &b) {
         return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive)
                < 0;

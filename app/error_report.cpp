@@ -1,11 +1,9 @@
 #include "app/error_report.h"
 
-#include "platform/io_error.h"
 #include "session/messages.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -66,13 +64,7 @@ Dialogs &CurrentDialogs()
 
 QString ProgramTitle(const QString &programFilePath)
 {
-    QString name = QFileInfo(programFilePath).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.isEmpty())
-        return name;
-    return name.left(1) + name.mid(1).toLower();
+    return QString::fromStdString(session::ProgramTitle(programFilePath.toStdString()));
 }
 
 QString ApplicationTitle()
@@ -80,15 +72,20 @@ QString ApplicationTitle()
     return ProgramTitle(QCoreApplication::applicationFilePath());
 }
 
+void ReportUtf8Error(std::string_view message)
+{
+    const QString shown = QString::fromStdString(session::ReportedMessage(message));
+    CurrentDialogs().showError(QApplication::activeWindow(), ApplicationTitle(), shown);
+}
+
 void ReportError(const QString &message)
 {
-    const QString shown = QString::fromStdString(platform::WithFullStop(message.toStdString()));
-    CurrentDialogs().showError(QApplication::activeWindow(), ApplicationTitle(), shown);
+    ReportUtf8Error(message.toStdString());
 }
 
 void ReportError(const std::exception &error)
 {
-    ReportError(QString::fromUtf8(error.what()));
+    ReportUtf8Error(error.what());
 }
 
 } // namespace tresvane::app

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "session/error_report.h"
 #include "session/messages.h"
 
 #include <QString>
 #include <exception>
 #include <functional>
+#include <string_view>
 
 class QFileDialog;
 class QWidget;
@@ -36,29 +38,24 @@ Dialogs &CurrentDialogs();
 // The real dialogs.
 Dialogs RealDialogs();
 
-// The application's title by the platform's rule: the program file's name without its folder,
-// cut at its first full stop, with every character after the first in lower case.
+// The application's title by the platform's rule (session::ProgramTitle).
 QString ProgramTitle(const QString &programFilePath);
 
 // The title of this program, from its own file name.
 QString ApplicationTitle();
 
-// Shows the message of `error` as the application's error report: the critical box captioned
-// with the application's title, the message with a full stop added when its last character sorts
-// after the full stop.
+// Shows the message of `error` (UTF-8) as the application's error report: the critical box
+// captioned with the application's title, the message as session::ReportedMessage gives it.
 void ReportError(const std::exception &error);
+void ReportUtf8Error(std::string_view message);
 void ReportError(const QString &message);
 
-// Runs `handler` and reports whatever it throws; nothing escapes into Qt's event loop.
+// Runs `handler` and reports whatever it throws (session::Guarded); nothing escapes into Qt's
+// event loop.
 template<typename Handler> void Guarded(Handler &&handler) noexcept
 {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const std::exception &error) {
-        ReportError(error);
-    } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
-    }
+    session::Guarded(std::forward<Handler>(handler),
+                     [](std::string_view message) { ReportUtf8Error(message); });
 }
 
 } // namespace tresvane::app

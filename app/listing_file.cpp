@@ -1,3 +1,5 @@
+// The Qt text of the editor as Save reads it: its lines, the characters the code page lacks.
+
 #include "app/listing_file.h"
 
 #include "session/listing_file.h"
@@ -17,11 +19,17 @@ std::u16string_view Utf16(QStringView text)
 
 } // namespace
 
+void ForEachLine(const QTextDocument &document,
+                 const std::function<void(std::u16string_view line, bool last)> &take)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        take(Utf16(block.text()), !block.next().isValid());
+}
+
 LackingCharacters CharactersTheCodePageLacks(const QTextDocument &document)
 {
     session::LackingCharacters lacking;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        lacking.CountIn(Utf16(block.text()));
+    ForEachLine(document, [&lacking](std::u16string_view line, bool) { lacking.CountIn(line); });
     return {static_cast<qsizetype>(lacking.count),
             QString::fromUtf16(lacking.first.data(), static_cast<qsizetype>(lacking.first.size()))};
 }
@@ -31,8 +39,8 @@ void SaveListing(const QTextDocument &document, const std::string &path)
     // The window asks before an existing file is replaced, so the file may be written in place
     // where the folder takes no temporary file.
     session::ListingFile file(path);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        file.AddEditedLine(Utf16(block.text()), !block.next().isValid());
+    ForEachLine(document,
+                [&file](std::u16string_view line, bool last) { file.AddEditedLine(line, last); });
     file.Commit();
 }
 

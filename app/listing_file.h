@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class QTextDocument;
 
@@ -10,6 +12,11 @@ class LineStore;
 } // namespace tresvane::text
 
 namespace tresvane::app {
+
+// Hands each line of `document` to `take` as UTF-16, without its line break, `last` true for the
+// last one (the empty line after a final line break included).
+void ForEachLine(const QTextDocument &document,
+                 const std::function<void(std::u16string_view line, bool last)> &take);
 
 // The characters of a text that the narrow code page lacks (Save writes each as "?").
 struct LackingCharacters

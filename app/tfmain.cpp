@@ -1,9 +1,8 @@
 #include "app/tfmain.h"
 
-#include "app/busy_cursor.h"
 #include "app/error_report.h"
-#include "app/listing_file.h"
 #include "app/save_dialog.h"
+#include "app/save_front.h"
 #include "app/view/edit_switch.h"
 #include "app/view/find_bar.h"
 #include "app/view/find_target.h"
@@ -16,14 +15,11 @@
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
 #include "platform/path.h"
-#include "session/listing_file.h"
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -36,7 +32,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Resources of a static library are registered by hand; this must stand outside any namespace.
 static void InitResources()
@@ -72,37 +72,17 @@ QIcon ProgramIcon()
     return icon;
 }
 
-// Asks, when `document` holds characters the code page lacks, whether to save all the same
-// (they become "?"); true when there are none or the user said yes.
-bool SaveDespiteLackingCharacters(QWidget *parent, const QTextDocument &document)
-{
-    const LackingCharacters lacking = CharactersTheCodePageLacks(document);
-    if (lacking.count == 0)
-        return true;
-    const std::string question = session::LossySaveQuestion(
-            static_cast<std::size_t>(lacking.count),
-            std::u16string_view(QStringView(lacking.first).utf16(),
-                                static_cast<std::size_t>(lacking.first.size())));
-    return CurrentDialogs().confirmLossySave(parent, QString::fromStdString(question));
-}
-
 QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void RestoreWhenEmpty(QLineEdit *edit, std::string_view defaultText)
+// Keeps the settings' narrow form of the edit's text in step with it.
+template<typename Changed> void FollowText(QLineEdit *edit, Changed changed)
 {
-    if (edit->text().isEmpty())
-        edit->setText(FromUtf8(defaultText));
-}
-
-// Keeps `narrow` equal to the narrow form of the edit's text.
-void KeepNarrow(QLineEdit *edit, platform::NarrowString &narrow)
-{
-    narrow = platform::ToAnsi(edit->text().toStdString());
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [&narrow](const QString &text) {
-        Guarded([&] { narrow = platform::ToAnsi(text.toStdString()); });
+    changed(edit->text().toStdString());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [changed](const QString &text) {
+        Guarded([&] { changed(text.toStdString()); });
     });
 }
 
@@ -121,6 +101,12 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     InitResources();
     InstallWindowAccessible();
     m_ui->setupUi(this);
+    m_ui->Button2->setText(FromUtf8(session::kStartCaption));
+    m_ui->stop->setText(FromUtf8(session::kStopCaption));
+    m_ui->Button1->setText(FromUtf8(session::kSaveCaption));
+    m_ui->cbPath->setText(FromUtf8(session::kHideFilesCaption));
+    m_ui->cbSpace->setText(FromUtf8(session::kSpaceModeCaption));
+    m_ui->Label1->setText(FromUtf8(session::kMarksCaption));
     // The settings' defaults are those of the lister too.
     m_ui->EditS->setText(FromUtf8(session::kDefaultMarks.vertical));
     m_ui->EditG->setText(FromUtf8(session::kDefaultMarks.branch));
@@ -129,6 +115,7 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     m_ui->eFileType->setText(FromUtf8(session::kDefaultFileMask));
     m_sink = std::make_unique<ViewSink>(*m_ui->RichEdit1);
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
+    m_close = std::make_unique<session::CloseState>(*m_session);
     setGeometry(150, 105, 928, 612);
     setMinimumSize(MinimumWindowSize());
     setFont(WindowFont());
@@ -165,12 +152,15 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setDefaultSuffix(QString());
     PrepareSaveDialog(*SaveDialog1);
+    m_saveFront = std::make_unique<SaveFront>(*this, *SaveDialog1, *m_ui->RichEdit1, *m_sink);
 
-    KeepNarrow(m_ui->EditS, m_marks.vertical);
-    KeepNarrow(m_ui->EditG, m_marks.branch);
-    KeepNarrow(m_ui->EditH, m_marks.horizontal);
-    KeepNarrow(m_ui->editSpace, m_marks.blank);
-    KeepNarrow(m_ui->eFileType, m_fileMask);
+    for (const auto &[edit, mark] : MarkEdits()) {
+        FollowText(edit, [this, mark = mark](const std::string &text) {
+            m_settings.MarkChanged(mark, text);
+        });
+    }
+    FollowText(m_ui->eFileType,
+               [this](const std::string &text) { m_settings.FileMaskChanged(text); });
     ConnectHandlers();
     AddShortcutsAndTips();
     AddFindBar();
@@ -235,8 +225,8 @@ void TFMain::AddShortcutsAndTips()
     // Each shortcut presses its button, so it does what the click does and nothing when the
     // button could not be pressed.
     const auto add = [this](QPushButton *button, const QList<QKeySequence> &keys,
-                            const QString &tip, bool onlyWhileWalking) {
-        QStringList shown;
+                            std::string_view tip, bool onlyWhileWalking) {
+        std::vector<std::string> shown;
         for (const QKeySequence &key : keys) {
             // The keypad's Enter is the same key to the user as the main one.
             const bool keypad = key[0].key() == Qt::Key_Enter;
@@ -246,34 +236,32 @@ void TFMain::AddShortcutsAndTips()
                     button->click();
             });
             if (!keypad)
-                shown.append(key.toString(QKeySequence::NativeText));
+                shown.push_back(key.toString(QKeySequence::NativeText).toStdString());
         }
-        button->setToolTip(QStringLiteral("%1 (%2)").arg(tip, shown.join(QStringLiteral("，"))));
+        button->setToolTip(QString::fromStdString(session::ShortcutTip(tip, shown)));
     };
     add(m_ui->Button2,
         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
          QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-        QStringLiteral("列出所选目录"), false);
-    add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, QStringLiteral("停止正在进行的列表"), true);
-    add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, QStringLiteral("把列表保存为文本文件"),
-        false);
+        session::kStartTip, false);
+    add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, session::kStopTip, true);
+    add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, session::kSaveTip, false);
     // Ctrl+Q closes the window as its close button does, asking first about unsaved edits.
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     // The mark edits are too narrow to read a mark of two characters: the tip names the mark and
     // shows the edit's text.
-    const auto tip = [](QLineEdit *edit, const QString &what) {
+    const auto tip = [](QLineEdit *edit, std::string_view what) {
         const auto update = [edit, what] {
-            edit->setToolTip(QStringLiteral("%1：“%2”").arg(what, edit->text()));
+            edit->setToolTip(
+                    QString::fromStdString(session::MarkTip(what, edit->text().toStdString())));
         };
         update();
         QObject::connect(edit, &QLineEdit::textChanged, edit, update);
     };
-    tip(m_ui->EditS, QStringLiteral("竖线，画在路径分隔符下"));
-    tip(m_ui->EditG, QStringLiteral("分支符，文件行连接线的开头"));
-    tip(m_ui->EditH, QStringLiteral("横线，分支符后重复画出"));
-    tip(m_ui->editSpace, QStringLiteral("空白符，画在其余位置"));
+    for (const auto &[edit, mark] : MarkEdits())
+        tip(edit, session::MarkEditTip(mark));
 }
 
 bool TFMain::LineWrap() const
@@ -292,7 +280,7 @@ void TFMain::SetLineWrap(bool wrap)
 void TFMain::AddLineWrapAction(QMenu &menu)
 {
     menu.addSeparator();
-    QAction *wrap = menu.addAction(QStringLiteral("自动换行(&W)"));
+    QAction *wrap = menu.addAction(FromUtf8(session::kLineWrapCommand));
     wrap->setObjectName(QStringLiteral("lineWrapAction"));
     wrap->setCheckable(true);
     wrap->setChecked(m_lineWrap);
@@ -314,7 +302,7 @@ void TFMain::AddFindBar()
     column->addWidget(m_findBar);
     m_ui->Panel3Layout->insertLayout(at, column, 1);
 
-    m_goToLineAction = new QAction(QStringLiteral("转到行(&G)..."), this);
+    m_goToLineAction = new QAction(FromUtf8(session::kGoToLineCommand), this);
     m_goToLineAction->setObjectName(QStringLiteral("goToLineAction"));
     m_goToLineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(m_goToLineAction, &QAction::triggered, this,
@@ -346,7 +334,7 @@ void TFMain::GoToLine()
 
 void TFMain::FormCreate()
 {
-    FLineMark = m_marks.vertical;
+    m_settings.ResetLineMark();
     WebBrowser1->Navigate(m_makerPage);
 }
 
@@ -357,27 +345,25 @@ void TFMain::WebBrowser1DocumentComplete()
 
 void TFMain::cbSpaceClick()
 {
-    FLineMark = session::LineMarkOf(m_marks, m_ui->cbSpace->isChecked());
+    m_settings.RefreshLineMark(m_ui->cbSpace->isChecked());
 }
 
-void TFMain::EditSExit()
+void TFMain::MarkEditExit(session::MarkEdit mark)
 {
-    RestoreWhenEmpty(m_ui->EditS, session::kDefaultMarks.vertical);
+    for (const auto &[edit, which] : MarkEdits()) {
+        if (which != mark)
+            continue;
+        if (const auto text = session::TextOnExit(mark, edit->text().toStdString()))
+            edit->setText(FromUtf8(*text));
+    }
 }
 
-void TFMain::EditGExit()
+std::array<std::pair<QLineEdit *, session::MarkEdit>, 4> TFMain::MarkEdits() const
 {
-    RestoreWhenEmpty(m_ui->EditG, session::kDefaultMarks.branch);
-}
-
-void TFMain::EditHExit()
-{
-    RestoreWhenEmpty(m_ui->EditH, session::kDefaultMarks.horizontal);
-}
-
-void TFMain::editSpaceExit()
-{
-    RestoreWhenEmpty(m_ui->editSpace, session::kDefaultMarks.blank);
+    return {{{m_ui->EditS, session::MarkEdit::Vertical},
+             {m_ui->EditG, session::MarkEdit::Branch},
+             {m_ui->EditH, session::MarkEdit::Horizontal},
+             {m_ui->editSpace, session::MarkEdit::Blank}}};
 }
 
 void TFMain::OpenDirectory(const std::string &path)
@@ -394,8 +380,9 @@ void TFMain::Button2Click()
 {
     if (!SettleUnsavedEdits())
         return;
-    m_listedDirectory = m_ui->DirectoryListBox1->Directory();
-    m_session->Start(m_listedDirectory);
+    const std::string directory = m_ui->DirectoryListBox1->Directory();
+    m_saveFlow.Listed(directory);
+    m_session->Start(directory);
 }
 
 bool TFMain::SettleUnsavedEdits()
@@ -426,23 +413,9 @@ void TFMain::WalkEnds()
     m_ui->RichEdit1->SetBusy(false);
     // The caption tells how the walk ended and how many lines it listed, until the next Start or
     // edit; after an error the error report tells.
-    const std::string caption = m_caption.toStdString();
-    switch (m_session->LastEnd()) {
-    case session::WalkEnd::Completed:
-        setWindowTitle(FromUtf8(session::CompletedCaption(caption, m_session->Listed())));
-        break;
-    case session::WalkEnd::Stopped:
-        setWindowTitle(FromUtf8(session::StoppedCaption(caption, m_session->Listed())));
-        break;
-    case session::WalkEnd::None:
-    case session::WalkEnd::Failed:
-        setWindowTitle(m_caption);
-        break;
-    }
-    if (m_closeAfterWalk) {
-        m_closeAfterWalk = false;
+    setWindowTitle(FromUtf8(session::CaptionAfterWalk(*m_session, m_caption.toStdString())));
+    if (m_close->WalkEnded())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
 }
 
 void TFMain::stopClick()
@@ -457,33 +430,7 @@ void TFMain::Button1Click()
 
 bool TFMain::SaveView()
 {
-    m_sink->Flush();
-    // The first Save offers a file named after the listed directory, beside it; the later ones
-    // the file chosen last.
-    const QString offered
-            = m_lastSavePath.isEmpty() ? QString::fromStdString(
-                      session::FirstSavePath(m_listedDirectory, QDir::homePath().toStdString()))
-                                       : m_lastSavePath;
-    const QString chosen = CurrentDialogs().askSaveFileName(*SaveDialog1, offered);
-    if (chosen.isEmpty())
-        return false;
-    const QFileInfo info(chosen);
-    const QString path = info.absoluteFilePath();
-    if ((info.exists() || info.isSymLink()) && !CurrentDialogs().confirmReplace(this, path))
-        return false;
-    // The listing as the walk made it holds only characters of the code page; an edit may not.
-    QPlainTextEdit *editor = m_sink->Editor();
-    if (editor && !SaveDespiteLackingCharacters(this, *editor->document()))
-        return false;
-    m_lastSavePath = path;
-    BusyCursor busy;
-    if (editor) {
-        SaveListing(*editor->document(), path.toStdString());
-        editor->document()->setModified(false);
-    } else {
-        SaveListing(m_ui->RichEdit1->Store(), path.toStdString());
-    }
-    return true;
+    return m_saveFlow.Save(*m_saveFront);
 }
 
 void TFMain::EditView(QEvent &change)
@@ -596,14 +543,10 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
         // Only a move of the focus to another control counts, not a change of the active window.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_ui->EditS)
-                Guarded([this] { EditSExit(); });
-            else if (watched == m_ui->EditG)
-                Guarded([this] { EditGExit(); });
-            else if (watched == m_ui->EditH)
-                Guarded([this] { EditHExit(); });
-            else if (watched == m_ui->editSpace)
-                Guarded([this] { editSpaceExit(); });
+            for (const auto &[edit, mark] : MarkEdits()) {
+                if (watched == edit)
+                    Guarded([this, mark = mark] { MarkEditExit(mark); });
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -611,24 +554,13 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeConfirmed) {
-        bool close = false;
-        Guarded([&] { close = SettleUnsavedEdits(); });
-        if (!close) {
-            event->ignore();
-            return;
-        }
-    }
-    if (m_session->Walking()) {
-        // The walk ends at its next check of the stop request; the window closes after it,
-        // without asking again.
-        m_session->RequestStop();
-        m_closeAfterWalk = true;
-        m_closeConfirmed = true;
+    // During a walk the window closes when the walk ends, at its next check of the stop request.
+    auto decision = session::CloseDecision::Refuse;
+    Guarded([&] { decision = m_close->Request([this] { return SettleUnsavedEdits(); }); });
+    if (decision != session::CloseDecision::Now) {
         event->ignore();
         return;
     }
-    m_closeConfirmed = false;
     QWidget::closeEvent(event);
 }
 

@@ -17,19 +17,25 @@
 //   Splitter1          the bar between the directory chooser and the view
 //   RichEdit1          the output view (the editor takes its name once the user edits)
 //   SaveDialog1        the save dialog
-// FLineMark is the line mark the walk draws at separator positions.
+// The settings (session::WindowSettings) hold FLineMark, the line mark the walk draws at
+// separator positions.
 
+#include "session/close_state.h"
 #include "session/listing_session.h"
-#include "session/marks.h"
+#include "session/save_flow.h"
+#include "session/window_settings.h"
 
 #include <QUrl>
 #include <QWidget>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QFileDialog;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 
@@ -45,6 +51,7 @@ namespace tresvane::app {
 
 class FindBar;
 class OutputView;
+class SaveFront;
 class ViewSink;
 
 // The main window: the listing settings in its controls, the drive and directory choosers, the
@@ -72,10 +79,7 @@ public:
     void Button1Click(); // Save: writes the output view to a file the user chooses
     void DriveComboBox1Change();
     void cbSpaceClick();
-    void EditSExit();
-    void EditGExit();
-    void EditHExit();
-    void editSpaceExit();
+    void MarkEditExit(session::MarkEdit edit); // a mark edit lost the focus to another control
     void WebBrowser1DocumentComplete();
 
     // Opens the directory `path` (UTF-8, as given on the command line: relative to the working
@@ -100,13 +104,16 @@ public:
     static QString ProgressCaption(const QString &caption, std::uint64_t lines);
 
     // The settings as the walk reads them (session::FrontEnd).
-    platform::NarrowString LineMark() override { return FLineMark; }
-    platform::NarrowString BlankMark() override { return m_marks.blank; }
-    platform::NarrowString BranchMark() override { return m_marks.branch; }
-    platform::NarrowString HorizontalMark() override { return m_marks.horizontal; }
+    platform::NarrowString LineMark() override { return m_settings.LineMark(); }
+    platform::NarrowString BlankMark() override { return m_settings.CurrentMarks().blank; }
+    platform::NarrowString BranchMark() override { return m_settings.CurrentMarks().branch; }
+    platform::NarrowString HorizontalMark() override
+    {
+        return m_settings.CurrentMarks().horizontal;
+    }
     bool SpaceMode() override;
     bool HideFiles() override;
-    platform::NarrowString FileMask() override { return m_fileMask; }
+    platform::NarrowString FileMask() override { return m_settings.FileMask(); }
 
     // Word wrap of the view and of the editor that takes its place: on by default; the context
     // menu of either turns it off and on ("自动换行").
@@ -148,19 +155,18 @@ private:
     void GoToLine();
     void EditView(QEvent &change);
     void PlacePanel4();
+    // The mark edits and the marks they hold.
+    std::array<std::pair<QLineEdit *, session::MarkEdit>, 4> MarkEdits() const;
 
     std::unique_ptr<Ui::TFMain> m_ui; // the controls of the form
-    platform::NarrowString FLineMark; // the mark drawn at separator positions
-
-    // Narrow forms of the mark edits and the file mask, kept in step with their texts.
-    session::Marks m_marks;
-    platform::NarrowString m_fileMask;
+    // The narrow forms of the mark edits and the file mask, kept in step with their texts, and
+    // the line mark.
+    session::WindowSettings m_settings;
 
     std::unique_ptr<ViewSink> m_sink; // the output view as the walk's lines reach it
     std::unique_ptr<session::ListingSession> m_session; // the stop request and the walk
+    std::unique_ptr<session::CloseState> m_close;
     QString m_caption;
-    bool m_closeAfterWalk = false;
-    bool m_closeConfirmed = false; // the user let the unsaved edits go with the window
     bool m_placedOnScreen = false;
     bool m_lineWrap = true;
 
@@ -170,8 +176,8 @@ private:
     QFileDialog *SaveDialog1 = nullptr;
     maker::MakerPageView *WebBrowser1 = nullptr;
     QUrl m_makerPage;
-    QString m_lastSavePath;
-    std::string m_listedDirectory; // the directory the last Start listed
+    std::unique_ptr<SaveFront> m_saveFront; // the dialogs and the text Save works with
+    session::SaveFlow m_saveFlow; // the file Save offers
 };
 
 } // namespace tresvane::app

@@ -1,7 +1,10 @@
+// The names screen readers speak for the window and its controls.
+
 #include "app/window_accessibility.h"
 
 #include "app/drive_combo_box.h"
 #include "app/tfmain.h"
+#include "session/messages.h"
 #include "ui_tfmain.h"
 
 #include <QAbstractItemView>
@@ -9,6 +12,11 @@
 
 namespace tresvane::app {
 namespace {
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The drive chooser as a combo box whose name is what it is ("驱动器"); its value is the drive
 // shown, its one child the list of drives. (Qt's own combo box on Linux takes its name from
@@ -94,17 +102,17 @@ void NameControlsForAssistiveTools(Ui::TFMain &ui)
     // the chooser's.
     if (QAccessibleInterface *early = QAccessible::queryAccessibleInterface(ui.DriveComboBox1))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
-    ui.DriveComboBox1->setAccessibleName(QStringLiteral("驱动器"));
-    ui.DriveComboBox1->view()->setAccessibleName(QStringLiteral("驱动器"));
-    ui.eFileType->setAccessibleName(QStringLiteral("文件掩码"));
+    ui.DriveComboBox1->setAccessibleName(FromUtf8(session::kDriveName));
+    ui.DriveComboBox1->view()->setAccessibleName(FromUtf8(session::kDriveName));
+    ui.eFileType->setAccessibleName(FromUtf8(session::kFileMaskName));
     // The marks by what each draws, as their tips say; the label before them names the group.
-    ui.EditS->setAccessibleName(QStringLiteral("竖线"));
-    ui.EditG->setAccessibleName(QStringLiteral("分支符"));
-    ui.EditH->setAccessibleName(QStringLiteral("横线"));
-    ui.editSpace->setAccessibleName(QStringLiteral("空白符"));
+    ui.EditS->setAccessibleName(FromUtf8(session::kVerticalMarkName));
+    ui.EditG->setAccessibleName(FromUtf8(session::kBranchMarkName));
+    ui.EditH->setAccessibleName(FromUtf8(session::kHorizontalMarkName));
+    ui.editSpace->setAccessibleName(FromUtf8(session::kBlankMarkName));
     ui.Label1->setBuddy(ui.EditS);
-    ui.DirectoryListBox1->setAccessibleName(QStringLiteral("目录"));
-    ui.RichEdit1->setAccessibleName(QStringLiteral("输出"));
+    ui.DirectoryListBox1->setAccessibleName(FromUtf8(session::kDirectoryName));
+    ui.RichEdit1->setAccessibleName(FromUtf8(session::kOutputName));
 }
 
 } // namespace tresvane::app

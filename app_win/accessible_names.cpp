@@ -314,29 +314,31 @@ void NameControlsForAssistiveTools(const TFMain &window, HWND tips)
     struct Name
     {
         Control control;
-        const wchar_t *name; // empty: the control's text names it
+        std::string_view name; // empty: the control's text names it
     };
     // The Linux window's names; the panels and the splitter by what they hold and do.
     static constexpr Name kNames[] = {
-            {Control::Panel1, L"设置"},
-            {Control::Button2, L""},
-            {Control::Stop, L""},
-            {Control::Button1, L""},
-            {Control::DriveComboBox1, L"驱动器"},
-            {Control::EFileType, L"文件掩码"},
-            {Control::EditS, L"竖线"},
-            {Control::EditG, L"分支符"},
-            {Control::EditH, L"横线"},
-            {Control::EditSpace, L"空白符"},
-            {Control::Panel4, L"制作者"},
-            {Control::Panel3, L"目录与输出"},
-            {Control::Panel2, L"目录栏"},
-            {Control::DirectoryListBox1, L"目录"},
-            {Control::Splitter1, L"分隔条"},
-            {Control::RichEdit1, kOutputName},
+            {Control::Panel1, session::kSettingsName},
+            {Control::Button2, {}},
+            {Control::Stop, {}},
+            {Control::Button1, {}},
+            {Control::DriveComboBox1, session::kDriveName},
+            {Control::EFileType, session::kFileMaskName},
+            {Control::EditS, session::kVerticalMarkName},
+            {Control::EditG, session::kBranchMarkName},
+            {Control::EditH, session::kHorizontalMarkName},
+            {Control::EditSpace, session::kBlankMarkName},
+            {Control::Panel4, session::kMakerName},
+            {Control::Panel3, session::kListingAreaName},
+            {Control::Panel2, session::kDirectoryPanelName},
+            {Control::DirectoryListBox1, session::kDirectoryName},
+            {Control::Splitter1, session::kSplitterName},
+            {Control::RichEdit1, session::kOutputName},
     };
-    for (const Name &entry : kNames)
-        NameForAssistiveTools(window.Item(entry.control), entry.name, tips, window.Handle());
+    for (const Name &entry : kNames) {
+        NameForAssistiveTools(window.Item(entry.control), platform::NativeFromUtf8(entry.name),
+                              tips, window.Handle());
+    }
 }
 
 } // namespace tresvane::winapp

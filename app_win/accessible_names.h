@@ -6,6 +6,9 @@
 // with the name given here and, where the control has a tooltip, the tip's text as its help.
 // Through UI Automation the same name is given to the system's proxies as an annotation.
 
+#include "platform/codepage.h"
+#include "session/messages.h"
+
 #include <string>
 #include <windows.h>
 
@@ -14,7 +17,8 @@ namespace tresvane::winapp {
 class TFMain;
 
 // The name of the text's window, the output view or the editor in its place.
-inline constexpr wchar_t kOutputName[] = L"输出";
+inline const std::wstring kOutputNameText = platform::NativeFromUtf8(session::kOutputName);
+inline const wchar_t *const kOutputName = kOutputNameText.c_str();
 
 // Names `control` with `name` (none: the control's own name stays) and gives it the text of its
 // tool in `tips` (owned by `tipsOwner`, the tool's id the control's handle) as help. The name

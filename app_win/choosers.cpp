@@ -2,6 +2,7 @@
 
 #include "app_win/dpi.h"
 #include "platform/io_error.h"
+#include "session/directory_rules.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -289,22 +290,15 @@ void DirectoryChooser::OpenSelected()
 
 void DirectoryChooser::SetDrive(const std::wstring &root)
 {
-    std::wstring path = root;
+    // "D:" names the current directory the process keeps for drive D:.
+    std::wstring current;
     try {
-        // "D:" names the current directory the process keeps for drive D:.
-        const std::wstring current = FullPath(root.substr(0, 2));
-        if (::GetFileAttributesW(current.c_str()) != INVALID_FILE_ATTRIBUTES)
-            path = current;
+        current = FullPath(root.substr(0, 2));
     } catch (const platform::IoError &) {
         // The drive's root is tried.
     }
-    try {
-        Open(path);
-    } catch (const platform::IoError &error) {
-        if (error.Code() == platform::IoCode::AccessDenied)
-            throw;
-        throw platform::IoError::DriveNotReady();
-    }
+    session::OpenDrive(current.empty() ? nullptr : &current, root,
+                       [this](const std::wstring &path) { Open(path); });
 }
 
 void DirectoryChooser::SetDpi(UINT dpi)
@@ -367,22 +361,8 @@ void DirectoryChooser::Fill()
     }
     const LRESULT current = static_cast<LRESULT>(m_rows.size()) - 1;
     // Its subfolders, in name order; hidden and system folders are left out.
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found {};
     const std::wstring prefix = m_directory.back() == L'\\' ? m_directory : m_directory + L'\\';
-    const HANDLE search = ::FindFirstFileExW((prefix + L'*').c_str(), FindExInfoBasic, &found,
-                                             FindExSearchLimitToDirectories, nullptr, 0);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                && !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-                && name != L"." && name != L"..") {
-                names.push_back(name);
-            }
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
+    std::vector<std::wstring> names = session::ChooserSubdirectories(m_directory);
     std::sort(names.begin(), names.end(), [](const std::wstring &a, const std::wstring &b) {
         return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
     });

@@ -2,7 +2,6 @@
 
 #include "app_win/save_dialog.h"
 #include "platform/codepage.h"
-#include "platform/io_error.h"
 #include "session/messages.h"
 
 #include <commctrl.h>
@@ -85,11 +84,8 @@ Dialogs &CurrentDialogs()
 
 std::wstring ProgramTitle(const std::wstring &programFilePath)
 {
-    std::wstring name = programFilePath.substr(programFilePath.find_last_of(L"\\/:") + 1);
-    name = name.substr(0, name.find(L'.'));
-    if (name.size() > 1)
-        ::CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
-    return name;
+    return platform::NativeFromUtf8(
+            session::ProgramTitle(platform::Utf8FromNative(programFilePath)));
 }
 
 std::wstring ApplicationTitle()
@@ -106,15 +102,15 @@ std::wstring ApplicationTitle()
     return ProgramTitle(path);
 }
 
-void ReportError(const std::string &message)
+void ReportError(std::string_view message)
 {
-    const std::wstring shown = platform::NativeFromUtf8(platform::WithFullStop(message));
+    const std::wstring shown = platform::NativeFromUtf8(session::ReportedMessage(message));
     CurrentDialogs().showError(::GetActiveWindow(), ApplicationTitle(), shown);
 }
 
 void ReportError(const std::exception &error)
 {
-    ReportError(std::string(error.what()));
+    ReportError(std::string_view(error.what()));
 }
 
 } // namespace tresvane::winapp

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "session/error_report.h"
 #include "session/messages.h"
 
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <windows.h>
 
 namespace tresvane::winapp {
@@ -35,28 +37,23 @@ Dialogs &CurrentDialogs();
 // The real dialogs.
 Dialogs RealDialogs();
 
-// The application's title by the platform's rule: the program file's name without its folder,
-// cut at its first full stop, with every character after the first in lower case.
+// The application's title by the platform's rule (session::ProgramTitle).
 std::wstring ProgramTitle(const std::wstring &programFilePath);
 // The title of this program, from its own file name.
 std::wstring ApplicationTitle();
 
-// The application's error report: the message (UTF-8) with a full stop added when its last
-// character sorts after the full stop, in an error box captioned with the application's title,
-// owned by the active window of the program.
-void ReportError(const std::string &message);
+// The application's error report: the message (UTF-8) as session::ReportedMessage gives it, in
+// an error box captioned with the application's title, owned by the active window of the
+// program.
+void ReportError(std::string_view message);
 void ReportError(const std::exception &error);
 
-// Runs `handler` and reports whatever it throws: nothing leaves a window procedure.
+// Runs `handler` and reports whatever it throws (session::Guarded): nothing leaves a window
+// procedure.
 template<typename Handler> void Guarded(Handler &&handler) noexcept
 {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const std::exception &error) {
-        ReportError(error);
-    } catch (...) {
-        ReportError(std::string("Unknown error"));
-    }
+    session::Guarded(std::forward<Handler>(handler),
+                     [](std::string_view message) { ReportError(message); });
 }
 
 } // namespace tresvane::winapp

@@ -768,13 +768,14 @@ CheckOutcome RunMarkerCheck(PageDocument &document, bool loadFailed, const std::
     const std::optional<std::wstring> body = document.BodyHtml();
     if (!body)
         return CheckOutcome::NoBody;
-    if (CarriesMarker(*body))
+    switch (maker::MarkerCheckStep(CarriesMarker(*body), loadFailed)) {
+    case CheckOutcome::MarkerFound:
         return CheckOutcome::MarkerFound;
-    if (loadFailed) {
-        // The engine's error page styles its body: the fragment goes into a plain blank document
-        // instead, whose own check puts it there.
+    case CheckOutcome::BlankDocumentLoaded:
         document.Navigate("about:blank");
         return CheckOutcome::BlankDocumentLoaded;
+    default: // the fallback fragment
+        break;
     }
     return document.SetBodyHtml(FallbackHtml(homePage)) ? CheckOutcome::FallbackShown
                                                         : CheckOutcome::NoBody;

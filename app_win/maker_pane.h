@@ -5,6 +5,8 @@
 // body of the shown document gets the fallback fragment. When the control cannot be made, or
 // loads nothing at all, the same fragment stands in a plain link control instead.
 
+#include "maker_page/maker_core.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,15 +63,9 @@ std::wstring LinkMarkupOfFragment(std::wstring_view html);
 // link in the pane and copying its address; separators left at an end or doubled go too.
 void TrimBrowserMenu(HMENU menu);
 
-// How one marker check ended.
-enum class CheckOutcome {
-    Skipped, // no engine, or it is still loading
-    MarkerFound, // the body carries the marker: the page stays as it is
-    FallbackShown, // the marker was missing: the body now holds the fallback fragment
-    BlankDocumentLoaded, // the load had failed: a blank document is loading, whose check puts
-                         // the fallback fragment in it
-    NoBody, // no current document, or one without a body: nothing was changed
-};
+// How one marker check ended (maker_core.h); a check here reports no Failed: the document's
+// errors go to the caller.
+using CheckOutcome = maker::CheckOutcome;
 
 // What the marker check reads and writes of the shown document: the engine's in the pane.
 class PageDocument

@@ -10,15 +10,15 @@
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
 #include "app_win/rich_editor.h"
+#include "app_win/save_front.h"
 #include "app_win/view_sink.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
-#include "session/listing_file.h"
 #include "session/messages.h"
-#include "session/save_text.h"
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <optional>
 #include <richedit.h>
 
 namespace tresvane::winapp {
@@ -40,6 +40,23 @@ constexpr int kGoToLineKey = 206;
 constexpr int kBevel = 1;
 // The splitter's width.
 constexpr int kSplitterWidth = 3;
+
+// The mark that a mark edit holds; nothing for another control.
+std::optional<session::MarkEdit> MarkOf(Control control)
+{
+    switch (control) {
+    case Control::EditS:
+        return session::MarkEdit::Vertical;
+    case Control::EditG:
+        return session::MarkEdit::Branch;
+    case Control::EditH:
+        return session::MarkEdit::Horizontal;
+    case Control::EditSpace:
+        return session::MarkEdit::Blank;
+    default:
+        return std::nullopt;
+    }
+}
 
 int IdOf(Control control)
 {
@@ -133,6 +150,8 @@ TFMain::TFMain()
         Guarded([&] { EditView(message, wParam, lParam); });
     });
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
+    m_close = std::make_unique<session::CloseState>(*m_session);
+    m_saveFront = std::make_unique<SaveFront>(m_window, *m_view, *m_sink);
     Layout();
     Guarded([this] { FormCreate(); });
 }
@@ -141,6 +160,8 @@ TFMain::~TFMain()
 {
     m_goToLine.reset();
     m_finder.reset();
+    m_saveFront.reset();
+    m_close.reset();
     m_session.reset();
     m_sink.reset();
     m_makerPane.reset();
@@ -174,16 +195,20 @@ void TFMain::CreateControls()
     // Panel1 and its controls, created in their tab order.
     HWND panel1 = CreatePanel(m_window, IdOf(Control::Panel1));
     set(Control::Panel1, panel1);
-    make(Control::Button2, panel1, L"BUTTON", L"开始", WS_TABSTOP | BS_PUSHBUTTON);
-    make(Control::Stop, panel1, L"BUTTON", L"停止", WS_TABSTOP | BS_PUSHBUTTON);
-    make(Control::Button1, panel1, L"BUTTON", L"保存", WS_TABSTOP | BS_PUSHBUTTON);
+    make(Control::Button2, panel1, L"BUTTON", Wide(session::kStartCaption),
+         WS_TABSTOP | BS_PUSHBUTTON);
+    make(Control::Stop, panel1, L"BUTTON", Wide(session::kStopCaption), WS_TABSTOP | BS_PUSHBUTTON);
+    make(Control::Button1, panel1, L"BUTTON", Wide(session::kSaveCaption),
+         WS_TABSTOP | BS_PUSHBUTTON);
     m_drives = std::make_unique<DriveChooser>(panel1, IdOf(Control::DriveComboBox1));
     set(Control::DriveComboBox1, m_drives->Handle());
-    make(Control::CbPath, panel1, L"BUTTON", L"不显示文件", WS_TABSTOP | BS_AUTOCHECKBOX);
+    make(Control::CbPath, panel1, L"BUTTON", Wide(session::kHideFilesCaption),
+         WS_TABSTOP | BS_AUTOCHECKBOX);
     const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
     make(Control::EFileType, panel1, L"EDIT", Wide(session::kDefaultFileMask), edit,
          WS_EX_CLIENTEDGE);
-    make(Control::CbSpace, panel1, L"BUTTON", L"目录线用空格", WS_TABSTOP | BS_AUTOCHECKBOX);
+    make(Control::CbSpace, panel1, L"BUTTON", Wide(session::kSpaceModeCaption),
+         WS_TABSTOP | BS_AUTOCHECKBOX);
     make(Control::EditS, panel1, L"EDIT", Wide(session::kDefaultMarks.vertical), edit,
          WS_EX_CLIENTEDGE);
     make(Control::EditG, panel1, L"EDIT", Wide(session::kDefaultMarks.branch), edit,
@@ -198,7 +223,7 @@ void TFMain::CreateControls()
     ::SendMessageW(m_makerPane->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     m_makerPane->SetDocumentComplete(
             [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
-    make(Control::Label1, panel1, L"STATIC", L"分隔线", SS_LEFT);
+    make(Control::Label1, panel1, L"STATIC", Wide(session::kMarksCaption), SS_LEFT);
 
     // Panel3: the directory chooser in Panel2, the view, and the splitter between them.
     HWND panel3 = CreatePanel(m_window, IdOf(Control::Panel3));
@@ -229,9 +254,9 @@ void TFMain::CreateControls()
     m_tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
                                nullptr, instance, nullptr);
-    AddTip(Control::Button2, L"列出所选目录 (F5，Ctrl+Enter)");
-    AddTip(Control::Stop, L"停止正在进行的列表 (Esc)");
-    AddTip(Control::Button1, L"把列表保存为文本文件 (Ctrl+S)");
+    AddTip(Control::Button2, Wide(session::ShortcutTip(session::kStartTip, {"F5", "Ctrl+Enter"})));
+    AddTip(Control::Stop, Wide(session::ShortcutTip(session::kStopTip, {"Esc"})));
+    AddTip(Control::Button1, Wide(session::ShortcutTip(session::kSaveTip, {"Ctrl+S"})));
     for (const Control control :
          {Control::EditS, Control::EditG, Control::EditH, Control::EditSpace}) {
         AddTip(control, L"");
@@ -360,13 +385,7 @@ LRESULT CALLBACK TFMain::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     if (!form)
         return ::DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
-    try {
-        result = form->OnMessage(message, wParam, lParam);
-    } catch (const std::exception &error) {
-        ReportError(error);
-    } catch (...) {
-        ReportError(std::string("Unknown error"));
-    }
+    Guarded([&] { result = form->OnMessage(message, wParam, lParam); });
     return result;
 }
 
@@ -436,21 +455,15 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CLOSE: {
-        if (!m_closeConfirmed) {
-            bool close = false;
-            Guarded([&] { close = SettleUnsavedEdits(); });
-            if (!close)
-                return 0;
-        }
-        if (m_session && m_session->Walking()) {
-            // The walk ends at its next check of the stop request; the window closes after it.
-            m_session->RequestStop();
-            m_closeAfterWalk = true;
-            m_closeConfirmed = true;
-            return 0;
-        }
-        m_closeConfirmed = false;
-        ::DestroyWindow(m_window);
+        // During a walk the window closes when the walk ends, at its next check of the stop
+        // request.
+        auto decision = session::CloseDecision::Refuse;
+        if (!m_close) // still being made
+            decision = session::CloseDecision::Now;
+        else
+            Guarded([&] { decision = m_close->Request([this] { return SettleUnsavedEdits(); }); });
+        if (decision == session::CloseDecision::Now)
+            ::DestroyWindow(m_window);
         return 0;
     }
     case WM_DESTROY:
@@ -562,14 +575,8 @@ void TFMain::OnCommand(int id, int code, HWND from)
             const HWND focus = ::GetFocus();
             if (!focus || focus == from || !::IsChild(m_window, focus))
                 break;
-            if (control == Control::EditS)
-                Guarded([this] { EditSExit(); });
-            else if (control == Control::EditG)
-                Guarded([this] { EditGExit(); });
-            else if (control == Control::EditH)
-                Guarded([this] { EditHExit(); });
-            else if (control == Control::EditSpace)
-                Guarded([this] { editSpaceExit(); });
+            if (control != Control::EFileType)
+                Guarded([this, control] { MarkEditExit(control); });
         }
         break;
     default:
@@ -588,34 +595,18 @@ std::wstring TFMain::Text(Control control) const
 
 void TFMain::TextChanged(Control edit)
 {
-    const std::wstring text = Text(edit);
-    const wchar_t *what = nullptr;
-    switch (edit) {
-    case Control::EFileType:
-        m_fileMask = platform::ToAnsi(text);
-        return;
-    case Control::EditS:
-        m_marks.vertical = platform::ToAnsi(text);
-        what = L"竖线，画在路径分隔符下";
-        break;
-    case Control::EditG:
-        m_marks.branch = platform::ToAnsi(text);
-        what = L"分支符，文件行连接线的开头";
-        break;
-    case Control::EditH:
-        m_marks.horizontal = platform::ToAnsi(text);
-        what = L"横线，分支符后重复画出";
-        break;
-    case Control::EditSpace:
-        m_marks.blank = platform::ToAnsi(text);
-        what = L"空白符，画在其余位置";
-        break;
-    default:
+    const std::string text = platform::Utf8FromNative(Text(edit));
+    if (edit == Control::EFileType) {
+        m_settings.FileMaskChanged(text);
         return;
     }
+    const std::optional<session::MarkEdit> mark = MarkOf(edit);
+    if (!mark)
+        return;
+    m_settings.MarkChanged(*mark, text);
     // The mark edits are too narrow to read a mark of two characters: the tip shows the text.
     if (m_tips) {
-        const std::wstring tip = std::wstring(what) + L"：“" + text + L"”";
+        const std::wstring tip = Wide(session::MarkTip(session::MarkEditTip(*mark), text));
         TOOLINFOW info {};
         info.cbSize = sizeof info;
         info.hwnd = m_window;
@@ -625,15 +616,9 @@ void TFMain::TextChanged(Control edit)
     }
 }
 
-void TFMain::RestoreWhenEmpty(Control edit, std::string_view defaultText)
-{
-    if (::GetWindowTextLengthW(Item(edit)) == 0)
-        ::SetWindowTextW(Item(edit), Wide(defaultText).c_str());
-}
-
 void TFMain::FormCreate()
 {
-    FLineMark = m_marks.vertical;
+    m_settings.ResetLineMark();
     m_makerPane->Navigate(CurrentPaneServices().pageAddress);
 }
 
@@ -644,27 +629,16 @@ void TFMain::WebBrowser1DocumentComplete()
 
 void TFMain::cbSpaceClick()
 {
-    FLineMark = session::LineMarkOf(m_marks, SpaceMode());
+    m_settings.RefreshLineMark(SpaceMode());
 }
 
-void TFMain::EditSExit()
+void TFMain::MarkEditExit(Control edit)
 {
-    RestoreWhenEmpty(Control::EditS, session::kDefaultMarks.vertical);
-}
-
-void TFMain::EditGExit()
-{
-    RestoreWhenEmpty(Control::EditG, session::kDefaultMarks.branch);
-}
-
-void TFMain::EditHExit()
-{
-    RestoreWhenEmpty(Control::EditH, session::kDefaultMarks.horizontal);
-}
-
-void TFMain::editSpaceExit()
-{
-    RestoreWhenEmpty(Control::EditSpace, session::kDefaultMarks.blank);
+    const std::optional<session::MarkEdit> mark = MarkOf(edit);
+    if (!mark)
+        return;
+    if (const auto text = session::TextOnExit(*mark, platform::Utf8FromNative(Text(edit))))
+        ::SetWindowTextW(Item(edit), Wide(*text).c_str());
 }
 
 void TFMain::DriveComboBox1Change()
@@ -686,7 +660,9 @@ void TFMain::Button2Click()
 {
     if (!SettleUnsavedEdits())
         return;
-    m_session->Start(m_directories->Directory());
+    const std::wstring directory = m_directories->Directory();
+    m_saveFlow.Listed(platform::Utf8FromNative(directory));
+    m_session->Start(directory);
 }
 
 void TFMain::stopClick()
@@ -711,36 +687,7 @@ bool TFMain::SettleUnsavedEdits()
 
 bool TFMain::SaveView()
 {
-    const std::wstring chosen = CurrentDialogs().askSaveFileName(m_window, m_lastSavePath);
-    if (chosen.empty())
-        return false;
-    std::wstring path(MAX_PATH, L'\0');
-    const DWORD n = ::GetFullPathNameW(chosen.c_str(), 0, nullptr, nullptr);
-    path.resize(n);
-    path.resize(::GetFullPathNameW(chosen.c_str(), n, path.data(), nullptr));
-    if (path.empty())
-        path = chosen;
-    const std::string utf8 = platform::Utf8FromNative(path);
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES
-        && !CurrentDialogs().confirm(m_window, Wide(session::ReplaceQuestion(utf8)))) {
-        return false;
-    }
-    if (RichEditor *editor = m_sink->Editor()) {
-        if (!SaveEditedText(utf8))
-            return false;
-        m_lastSavePath = path;
-        editor->SetModified(false);
-        return true;
-    }
-    m_lastSavePath = path;
-    // The view holds the listing as the walk made it, in the code page already: nothing is
-    // lost in the file.
-    const text::LineStore &store = m_view->Store();
-    session::ListingFile file(utf8);
-    for (std::size_t i = 0; i < store.LineCount(); ++i)
-        file.AddLine(store.Line(i));
-    file.Commit();
-    return true;
+    return m_saveFlow.Save(*m_saveFront);
 }
 
 RichEditor *TFMain::Editor() const noexcept
@@ -759,37 +706,6 @@ void TFMain::EditView(UINT message, WPARAM wParam, LPARAM lParam)
         ::SendMessageW(editor->Handle(), EM_SETEVENTMASK, 0, events | ENM_CHANGE);
     }
     editor->Replay(message, wParam, lParam);
-}
-
-bool TFMain::SaveEditedText(const std::string &path)
-{
-    m_sink->Flush();
-    const std::u16string text = m_sink->Editor()->Text();
-    // Each line of the text, without its line break ("\r" in the editor).
-    const auto forEachLine = [&text](auto &&take) {
-        std::size_t at = 0;
-        for (;;) {
-            const std::size_t end = text.find(u'\r', at);
-            const std::u16string_view line(text.data() + at,
-                                           (end == std::u16string::npos ? text.size() : end) - at);
-            take(line, end == std::u16string::npos);
-            if (end == std::u16string::npos)
-                return;
-            at = end + 1;
-        }
-    };
-    // The listing as the walk made it holds only characters of the code page; an edit may not.
-    session::LackingCharacters lacking;
-    forEachLine([&lacking](std::u16string_view line, bool) { lacking.CountIn(line); });
-    if (lacking.count > 0
-        && !CurrentDialogs().confirm(
-                m_window, Wide(session::LossySaveQuestion(lacking.count, lacking.first)))) {
-        return false;
-    }
-    session::ListingFile file(path);
-    forEachLine([&file](std::u16string_view line, bool last) { file.AddEditedLine(line, last); });
-    file.Commit();
-    return true;
 }
 
 void TFMain::SetStartEnabled(bool enabled)
@@ -812,25 +728,11 @@ void TFMain::WalkEnds()
     m_view->SetBusy(false);
     // The caption tells how the walk ended and how many lines it listed, until the next Start or
     // edit; after an error the error report tells.
-    const std::string caption = platform::Utf8FromNative(m_caption);
-    switch (m_session->LastEnd()) {
-    case session::WalkEnd::Completed:
-        ::SetWindowTextW(m_window,
-                         Wide(session::CompletedCaption(caption, m_session->Listed())).c_str());
-        break;
-    case session::WalkEnd::Stopped:
-        ::SetWindowTextW(m_window,
-                         Wide(session::StoppedCaption(caption, m_session->Listed())).c_str());
-        break;
-    case session::WalkEnd::None:
-    case session::WalkEnd::Failed:
-        ::SetWindowTextW(m_window, m_caption.c_str());
-        break;
-    }
-    if (m_closeAfterWalk) {
-        m_closeAfterWalk = false;
+    ::SetWindowTextW(m_window, Wide(session::CaptionAfterWalk(*m_session,
+                                                              platform::Utf8FromNative(m_caption)))
+                                       .c_str());
+    if (m_close->WalkEnded())
         ::PostMessageW(m_window, WM_CLOSE, 0, 0);
-    }
 }
 
 void TFMain::ShowProgress(std::uint64_t lines)

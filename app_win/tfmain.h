@@ -17,10 +17,13 @@
 //   Splitter1          the bar between the directory chooser and the view
 //   RichEdit1          the output view
 //   WebBrowser1        the maker's page pane, filling Panel4
-// FLineMark is the line mark the walk draws at separator positions.
+// The settings (session::WindowSettings) hold FLineMark, the line mark the walk draws at
+// separator positions.
 
+#include "session/close_state.h"
 #include "session/listing_session.h"
-#include "session/marks.h"
+#include "session/save_flow.h"
+#include "session/window_settings.h"
 
 #include <array>
 #include <memory>
@@ -36,6 +39,7 @@ class GoToLineDialog;
 class MakerPane;
 class OutputView;
 class RichEditor;
+class SaveFront;
 class ViewSink;
 
 // The window's controls, in the tab order within their parents.
@@ -120,20 +124,20 @@ public:
     void Button1Click(); // Save
     void DriveComboBox1Change();
     void cbSpaceClick();
-    void EditSExit();
-    void EditGExit();
-    void EditHExit();
-    void editSpaceExit();
+    void MarkEditExit(Control edit); // a mark edit lost the focus to another control
     void WebBrowser1DocumentComplete();
 
     // The settings as the walk reads them (session::FrontEnd).
-    platform::NarrowString LineMark() override { return FLineMark; }
-    platform::NarrowString BlankMark() override { return m_marks.blank; }
-    platform::NarrowString BranchMark() override { return m_marks.branch; }
-    platform::NarrowString HorizontalMark() override { return m_marks.horizontal; }
+    platform::NarrowString LineMark() override { return m_settings.LineMark(); }
+    platform::NarrowString BlankMark() override { return m_settings.CurrentMarks().blank; }
+    platform::NarrowString BranchMark() override { return m_settings.CurrentMarks().branch; }
+    platform::NarrowString HorizontalMark() override
+    {
+        return m_settings.CurrentMarks().horizontal;
+    }
     bool SpaceMode() override;
     bool HideFiles() override;
-    platform::NarrowString FileMask() override { return m_fileMask; }
+    platform::NarrowString FileMask() override { return m_settings.FileMask(); }
 
     // Handles what is waiting in the queue (session::FrontEnd); public for the tests, which pump
     // the input they post.
@@ -162,13 +166,9 @@ private:
     // Asks what to do with edits not yet saved, and saves them when the user wants; true when
     // the command that asked may go on.
     bool SettleUnsavedEdits();
-    // Writes the editor's text to the file at `path` in the code page, after asking about the
-    // characters it lacks; false when the user did not want that.
-    bool SaveEditedText(const std::string &path);
     void TextChanged(Control edit);
     void SetPanel2Width(int wanted);
     std::wstring Text(Control control) const;
-    void RestoreWhenEmpty(Control edit, std::string_view defaultText);
     void AddTip(Control control, const std::wstring &tip);
 
     HWND m_window = nullptr;
@@ -185,17 +185,16 @@ private:
     std::unique_ptr<Finder> m_finder;
     std::unique_ptr<GoToLineDialog> m_goToLine;
 
-    platform::NarrowString FLineMark; // the mark drawn at separator positions
-    // Narrow forms of the mark edits and the file mask, kept in step with their texts.
-    session::Marks m_marks;
-    platform::NarrowString m_fileMask;
+    // The narrow forms of the mark edits and the file mask, kept in step with their texts, and
+    // the line mark.
+    session::WindowSettings m_settings;
+    std::unique_ptr<session::CloseState> m_close;
+    std::unique_ptr<SaveFront> m_saveFront; // the dialogs and the text Save works with
+    session::SaveFlow m_saveFlow; // the file Save offers
 
     std::wstring m_caption;
-    std::wstring m_lastSavePath;
     int m_panel2Width = kPanel2Width;
     UINT m_dpi = 96;
-    bool m_closeAfterWalk = false;
-    bool m_closeConfirmed = false; // the unsaved edits were settled before a walk's end closes
     bool m_quitOnDestroy = false; // set by Run
     HWND m_lastFocus = nullptr; // the control that had the focus when the window went inactive
 };

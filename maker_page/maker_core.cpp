@@ -43,4 +43,11 @@ bool ContainsMarker(platform::NarrowView html, platform::NarrowView marker)
     return false;
 }
 
+CheckOutcome MarkerCheckStep(bool carriesMarker, bool loadFailed) noexcept
+{
+    if (carriesMarker)
+        return CheckOutcome::MarkerFound;
+    return loadFailed ? CheckOutcome::BlankDocumentLoaded : CheckOutcome::FallbackShown;
+}
+
 } // namespace tresvane::maker

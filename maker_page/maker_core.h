@@ -30,4 +30,22 @@ platform::NarrowString FallbackFragment(std::string_view homePage);
 // start of a match, so a Chinese character cannot lend its second byte to the marker.
 bool ContainsMarker(platform::NarrowView html, platform::NarrowView marker = kNarrowPageMarker);
 
+// How one marker check ended, in either window's pane.
+enum class CheckOutcome {
+    Skipped, // no engine, the engine was busy, or a new load began while the check ran
+    MarkerFound, // the body carries the marker: the page stays as it is
+    FallbackShown, // the marker was missing: the body now holds the fallback fragment
+    BlankDocumentLoaded, // the load had failed: a blank document is loading, whose check shows
+                         // the fallback fragment in it
+    NoBody, // no current document, or one without a body: nothing was changed
+    Failed, // the engine reported an error, which went to the error report
+};
+
+// What the marker check of a completed load does once it has read the body (the top-level
+// document's, never a frame's): MarkerFound when `carriesMarker` (the page stays); after a failed
+// load (`loadFailed`: the engine shows its error page, whose body it styles) BlankDocumentLoaded,
+// a blank document to be loaded, whose own check puts the fragment there; otherwise
+// FallbackShown, the body's content to become the fallback fragment.
+CheckOutcome MarkerCheckStep(bool carriesMarker, bool loadFailed) noexcept;
+
 } // namespace tresvane::maker

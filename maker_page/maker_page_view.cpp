@@ -90,16 +90,16 @@ void MakerPageView::OnBodyRead(quint64 load, const QVariant &result)
 
     const platform::NarrowString narrow
             = platform::ToAnsi(answer.value(QStringLiteral("html")).toString().toStdString());
-    if (ContainsMarker(narrow)) {
+    switch (MarkerCheckStep(ContainsMarker(narrow), m_loadFailed)) {
+    case CheckOutcome::MarkerFound:
         Finish(CheckOutcome::MarkerFound);
         return;
-    }
-    if (m_loadFailed) {
-        // The engine's error page styles its body (grey text, links without their look): the
-        // fragment goes into a plain blank document instead, whose own check puts it there.
+    case CheckOutcome::BlankDocumentLoaded:
         QWebEngineView::load(BlankDocument());
         Finish(CheckOutcome::BlankDocumentLoaded);
         return;
+    default: // the fallback fragment
+        break;
     }
     SetBodyHtml(this, FallbackFragment(m_homePage), [this](BodyWrite written, const QString &why) {
         switch (written) {

@@ -3,6 +3,7 @@
 // The browser pane of the main window: shows the maker's page and, when a loaded page lacks the
 // maker's marker, puts the fallback fragment in its body.
 
+#include "maker_page/maker_core.h"
 #include "maker_page/maker_page.h"
 
 #include <QUrl>
@@ -19,17 +20,8 @@ class MakerPageView : public QWebEngineView
     Q_OBJECT
 
 public:
-    // How one marker check ended.
-    enum class CheckOutcome {
-        Skipped, // the view was busy, or a new load began while the check ran
-        MarkerFound, // the body carries the marker: the page stays as it is
-        FallbackShown, // the marker was missing: the body now holds the fallback fragment
-        BlankDocumentLoaded, // the load had failed: a blank document is loading, whose check
-                             // shows the fallback fragment in it
-        NoBody, // the document has no body: nothing was changed
-        Failed, // an error was passed to the error report
-    };
-    Q_ENUM(CheckOutcome)
+    // How one marker check ended (maker_core.h).
+    using CheckOutcome = maker::CheckOutcome;
 
     // Receives the errors of checks that fail after CheckPageMarker() has returned (the engine
     // answers asynchronously). Without one, errors are written to the Qt warning log.
@@ -88,3 +80,5 @@ private:
 };
 
 } // namespace tresvane::maker
+
+Q_DECLARE_METATYPE(tresvane::maker::CheckOutcome)

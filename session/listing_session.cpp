@@ -1,3 +1,5 @@
+// The listing session: Start and Stop, the walk's host and the pace of pumps and progress.
+
 #include "session/listing_session.h"
 
 #include "listing/walk.h"
@@ -94,6 +96,20 @@ void ListingSession::PumpMessages()
     }
     m_frontEnd.PumpMessages();
     m_lastPump = m_now();
+}
+
+std::string CaptionAfterWalk(const ListingSession &session, std::string_view caption)
+{
+    switch (session.LastEnd()) {
+    case WalkEnd::Completed:
+        return CompletedCaption(caption, session.Listed());
+    case WalkEnd::Stopped:
+        return StoppedCaption(caption, session.Listed());
+    case WalkEnd::None:
+    case WalkEnd::Failed:
+        break;
+    }
+    return std::string(caption);
 }
 
 } // namespace tresvane::session

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace tresvane::session {
@@ -130,5 +132,11 @@ private:
     std::optional<Clock::time_point> m_lastPump; // none before the walk's first pump
     Clock::time_point m_lastProgress;
 };
+
+// The window's caption `caption` after the last walk of `session`, until the next Start or edit:
+// with the lines it listed when it ran to its end or Stop ended it (CompletedCaption,
+// StoppedCaption in messages.h); the caption itself before any walk and after an error, which the
+// error report tells.
+std::string CaptionAfterWalk(const ListingSession &session, std::string_view caption);
 
 } // namespace tresvane::session

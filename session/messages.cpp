@@ -1,3 +1,5 @@
+// The texts of both windows that are made from parts: tips, questions, errors, the caption.
+
 #include "session/messages.h"
 
 #include "session/save_text.h"
@@ -40,6 +42,30 @@ std::string WithProgressPart(std::string_view caption, std::string_view part)
 }
 
 } // namespace
+
+std::string ShortcutTip(std::string_view what, const std::vector<std::string> &keys)
+{
+    std::string tip(what);
+    tip += " (";
+    bool first = true;
+    for (const std::string &key : keys) {
+        if (!first)
+            tip += "，";
+        first = false;
+        tip += key;
+    }
+    tip += ')';
+    return tip;
+}
+
+std::string MarkTip(std::string_view what, std::string_view text)
+{
+    std::string tip(what);
+    tip += "：“";
+    tip += text;
+    tip += "”";
+    return tip;
+}
 
 std::string SaveStreamFailedMessage(std::string_view path, std::string_view reason)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/large_memory.h"
+
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -7,15 +9,9 @@
 namespace tresvane::text {
 
 // Memory for the text model's large arrays (the text of a listing, its line starts and row
-// counts), mapped straight from the system rather than from the heap, in the largest pages it
-// gives for it without privileges (transparent huge pages on Linux; on Windows pages of the
-// normal size, as large pages need a privilege the user rarely holds): touching fresh memory a
-// small page at a time costs more than the data written to it.
-//
-// Allocates `bytes` (> 0); throws std::bad_alloc.
-void *AllocateLarge(std::size_t bytes);
-// Frees what AllocateLarge(bytes) gave.
-void FreeLarge(void *memory, std::size_t bytes) noexcept;
+// counts), from the system in its largest pages (platform/large_memory.h).
+using platform::AllocateLarge;
+using platform::FreeLarge;
 
 // Frees what AllocateLarge(bytes) gave, as the deleter of a std::unique_ptr.
 struct LargeDeleter

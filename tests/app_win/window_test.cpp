@@ -222,7 +222,9 @@ TEST_F(CommandsTest, SaveOffersThePreviousFileAndAsksBeforeAReplace)
 
     SaveTo(path);
     ASSERT_EQ(m_offeredSavePaths.size(), 1u);
-    EXPECT_TRUE(m_offeredSavePaths[0].empty());
+    // The first Save offers the listed folder's name with ".txt", beside the folder.
+    EXPECT_EQ(m_offeredSavePaths[0], m_window->Directories().Directory() + L".txt");
+    EXPECT_EQ(m_offeredSavePaths[0], Wide(m_tree.Root() + ".txt"));
     EXPECT_TRUE(m_questions.empty()); // a new file: nothing to ask
 
     // The second Save offers the first one's file, and asks before replacing it; No keeps it.
@@ -241,6 +243,34 @@ TEST_F(CommandsTest, SaveOffersThePreviousFileAndAsksBeforeAReplace)
     m_saveAnswer.clear();
     Click(Control::Button1);
     EXPECT_EQ(m_questions.size(), 2u);
+}
+
+TEST_F(CommandsTest, FirstSaveOffersTheFolderBesideItAndARootsInTheProfileFolder)
+{
+    // Before any listing nothing is offered.
+    m_saveAnswer.clear();
+    Click(Control::Button1);
+    ASSERT_EQ(m_offeredSavePaths.size(), 1u);
+    EXPECT_TRUE(m_offeredSavePaths[0].empty());
+
+    const std::string photos = m_tree.Dir("照片 2024");
+    Choose(photos);
+    Click(Control::Button2);
+    Click(Control::Button1);
+    ASSERT_EQ(m_offeredSavePaths.size(), 2u);
+    EXPECT_EQ(m_offeredSavePaths[1], Wide(photos + ".txt"));
+
+    // A drive's root has no name: its file is offered in the user's profile folder. (The walk
+    // of the whole drive stops at its first look at the window's messages.)
+    Choose("C:\\");
+    ::PostMessageW(Item(Control::Stop), BM_CLICK, 0, 0);
+    Click(Control::Button2);
+    Click(Control::Button1);
+    wchar_t profile[MAX_PATH] {};
+    ASSERT_NE(::GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH), 0u);
+    ASSERT_EQ(m_offeredSavePaths.size(), 3u);
+    EXPECT_EQ(m_offeredSavePaths[2], std::wstring(profile) + L"\\根目录.txt");
+    EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(CommandsTest, SaveOfAnEmptyViewWritesAnEmptyFile)

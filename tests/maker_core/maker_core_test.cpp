@@ -59,6 +59,25 @@ TEST(ContainsMarker, MatchesWholeCharactersCaseSensitively)
         EXPECT_EQ(ContainsMarker(platform::NarrowView(c.html)), c.found) << c.name;
 }
 
+TEST(MarkerCheckStep, KeepsAMarkedPageAndShowsTheFragmentElsewhereAfterAFailedLoad)
+{
+    using maker::CheckOutcome;
+    const struct
+    {
+        bool carriesMarker, loadFailed;
+        CheckOutcome step;
+    } cases[] = {
+            {true, false, CheckOutcome::MarkerFound},
+            {true, true, CheckOutcome::MarkerFound}, // an error page that carries it stays too
+            {false, false, CheckOutcome::FallbackShown},
+            {false, true, CheckOutcome::BlankDocumentLoaded},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(maker::MarkerCheckStep(c.carriesMarker, c.loadFailed), c.step)
+                << c.carriesMarker << c.loadFailed;
+    }
+}
+
 TEST(ScriptStringLiteral, EscapesWhatCouldEndTheLiteralOrTheScript)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/path.h"
+#include "session/close_state.h"
 #include "session/listing_session.h"
 #include "session/marks.h"
 #include "session/messages.h"
@@ -355,6 +356,83 @@ TEST_F(SessionTest, TheFrontEndHearsHowTheWalkEndedAndHowManyLinesItListed)
     EXPECT_EQ(heard[1].lines, 2u);
     EXPECT_EQ(heard[2].end, session::WalkEnd::Failed);
     EXPECT_EQ(m_session.LastEnd(), session::WalkEnd::Failed);
+}
+
+TEST_F(SessionTest, CloseAsksOnceAndWaitsForTheWalkToEnd)
+{
+    m_tree.File("a.txt");
+    m_tree.File("b.txt");
+    session::CloseState close(m_session);
+    int asked = 0;
+    bool mayGo = false;
+    const auto settle = [&] {
+        ++asked;
+        return mayGo;
+    };
+    // Outside a walk: the question decides.
+    EXPECT_EQ(close.Request(settle), session::CloseDecision::Refuse);
+    mayGo = true;
+    EXPECT_EQ(close.Request(settle), session::CloseDecision::Now);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(m_session.StopRequested());
+
+    // During a walk: kept edits keep the walk going; let go, the walk is stopped and the window
+    // waits for it, without asking again when the close is requested once more.
+    std::vector<session::CloseDecision> during;
+    m_frontEnd.onPump = [&] {
+        if (during.empty()) {
+            mayGo = false;
+            during.push_back(close.Request(settle));
+            EXPECT_FALSE(m_session.StopRequested());
+            mayGo = true;
+            during.push_back(close.Request(settle));
+            during.push_back(close.Request(settle));
+        }
+    };
+    Start(m_tree.Root());
+    EXPECT_EQ(during,
+              (std::vector {session::CloseDecision::Refuse, session::CloseDecision::AfterTheWalk,
+                            session::CloseDecision::AfterTheWalk}));
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(m_session.StopRequested());
+    EXPECT_EQ(m_sink.lines.size(), 2u); // the first line and the one before the stop
+    EXPECT_TRUE(close.WalkEnded());
+    EXPECT_FALSE(close.WalkEnded());
+    // The close that the walk's end requests again goes through without a question; a later
+    // one asks again.
+    EXPECT_EQ(close.Request(settle), session::CloseDecision::Now);
+    EXPECT_EQ(asked, 4);
+    mayGo = false;
+    EXPECT_EQ(close.Request(settle), session::CloseDecision::Refuse);
+    EXPECT_EQ(asked, 5);
+}
+
+TEST_F(SessionTest, CloseRefusedDuringAWalkLeavesNothingWaiting)
+{
+    m_tree.File("a.txt");
+    session::CloseState close(m_session);
+    m_frontEnd.onPump = [&] {
+        EXPECT_EQ(close.Request([] { return false; }), session::CloseDecision::Refuse);
+    };
+    Start(m_tree.Root());
+    EXPECT_FALSE(m_session.StopRequested());
+    EXPECT_FALSE(close.WalkEnded());
+}
+
+TEST_F(SessionTest, CaptionAfterAWalkTellsHowItEndedUntilAnErrorOrNone)
+{
+    m_tree.File("one");
+    m_tree.File("two");
+    EXPECT_EQ(session::CaptionAfterWalk(m_session, "T"), "T"); // before any walk
+    std::vector<std::string> heard;
+    m_frontEnd.onWalkEnds = [&] { heard.push_back(session::CaptionAfterWalk(m_session, "T")); };
+    Start(m_tree.Root());
+    m_frontEnd.onPump = [&] { m_session.RequestStop(); };
+    Start(m_tree.Root());
+    m_frontEnd.onPump = nullptr;
+    EXPECT_THROW(Start(m_tree.Path("gone")), platform::IoError);
+    EXPECT_EQ(heard, (std::vector<std::string> {session::CompletedCaption("T", 3),
+                                                session::StoppedCaption("T", 2), "T"}));
 }
 
 } // namespace

@@ -79,5 +79,15 @@ TEST(Messages, SaveErrorsAndQuestionsNameTheFile)
               "“/home/a/列表.txt”已存在。\n要替换它吗？");
 }
 
+TEST(Messages, TipsNameWhatAControlDoesAndThenItsKeysOrItsText)
+{
+    EXPECT_EQ(session::ShortcutTip(session::kStartTip, {"F5", "Ctrl+Enter"}),
+              "列出所选目录 (F5，Ctrl+Enter)");
+    EXPECT_EQ(session::ShortcutTip(session::kStopTip, {"Esc"}), "停止正在进行的列表 (Esc)");
+    EXPECT_EQ(session::ShortcutTip("x", {}), "x ()");
+    EXPECT_EQ(session::MarkTip(session::kBranchMarkTip, "├┤"), "分支符，文件行连接线的开头：“├┤”");
+    EXPECT_EQ(session::MarkTip(session::kBlankMarkTip, ""), "空白符，画在其余位置：“”");
+}
+
 } // namespace
 } // namespace tresvane::testing

@@ -1,13 +1,15 @@
-#include "text/large_memory.h"
+// Large memory on POSIX systems: anonymous mappings in whole huge pages on Linux, the heap
+// elsewhere.
+
+#include "platform/large_memory.h"
 
 #include <cstdint>
-#if defined(_WIN32)
-#include <windows.h>
-#elif defined(__linux__)
+#include <new>
+#if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
-namespace tresvane::text {
+namespace tresvane::platform {
 namespace {
 
 #if defined(__linux__)
@@ -43,11 +45,6 @@ void *AllocateLarge(std::size_t bytes)
     // Where the system has no huge pages this changes nothing.
     ::madvise(memory, size, MADV_HUGEPAGE);
     return memory;
-#elif defined(_WIN32)
-    void *memory = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!memory)
-        throw std::bad_alloc();
-    return memory;
 #else
     return ::operator new(bytes);
 #endif
@@ -57,13 +54,10 @@ void FreeLarge(void *memory, std::size_t bytes) noexcept
 {
 #if defined(__linux__)
     ::munmap(memory, Mapped(bytes));
-#elif defined(_WIN32)
-    static_cast<void>(bytes);
-    ::VirtualFree(memory, 0, MEM_RELEASE);
 #else
     static_cast<void>(bytes);
     ::operator delete(memory);
 #endif
 }
 
-} // namespace tresvane::text
+} // namespace tresvane::platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "session/save_flow.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace tresvane::app {
+
+class OutputView;
+class ViewSink;
+
+// The window's side of Save (session::SaveFlow): the Qt dialogs, the file system's view of the
+// chosen path, and the text of the view or of the editor in its place.
+class SaveFront final : public session::SaveFront
+{
+public:
+    SaveFront(QWidget &window, QFileDialog &dialog, OutputView &view, ViewSink &sink);
+
+    std::string AskFileName(const std::string &offered) override;
+    std::string FullPath(const std::string &chosen) override;
+    bool Exists(const std::string &path) override;
+    bool ConfirmReplace(const std::string &path) override;
+    bool ConfirmLossySave(const std::string &question) override;
+    std::string HomeFolder() override;
+    void Flush() override;
+    bool Edited() override;
+    void ForEachEditedLine(
+            const std::function<void(std::u16string_view line, bool last)> &take) override;
+    void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override;
+    void EditsSaved() override;
+    void Writing(const std::function<void()> &write) override;
+
+private:
+    QWidget &m_window;
+    QFileDialog &m_dialog;
+    OutputView &m_view;
+    ViewSink &m_sink;
+};
+
+} // namespace tresvane::app

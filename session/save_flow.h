@@ -1,0 +1,71 @@
+#pragma once
+
+// The Save command apart from any toolkit: the file it offers, the questions it asks and the
+// writing of the file, for both windows.
+
+#include "platform/narrow_string.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tresvane::session {
+
+// What Save needs of the window it runs in: its dialogs, its file system's view of the chosen
+// path and the text it holds. Paths are native paths as UTF-8.
+class SaveFront
+{
+public:
+    virtual ~SaveFront() = default;
+
+    // Runs the save dialog offering `offered` (a full path; empty: nothing) and gives the chosen
+    // file's path, or an empty string when the user cancelled.
+    virtual std::string AskFileName(const std::string &offered) = 0;
+    // The chosen path as a full path.
+    virtual std::string FullPath(const std::string &chosen) = 0;
+    // True when something stands at `path`, also a link that leads nowhere.
+    virtual bool Exists(const std::string &path) = 0;
+    // Asks whether the existing file `path` may be replaced; true for yes.
+    virtual bool ConfirmReplace(const std::string &path) = 0;
+    // Asks `question` (LossySaveQuestion), whether to save although characters become "?".
+    virtual bool ConfirmLossySave(const std::string &question) = 0;
+    // The folder the first Save of a root's listing offers its file in: the user's home.
+    virtual std::string HomeFolder() = 0;
+
+    // Shows the lines the walk holds back, so that Save writes them too.
+    virtual void Flush() = 0;
+    // True when the user changed the text: the editor in the view's place holds it.
+    virtual bool Edited() = 0;
+    // Hands each line of the edited text to `take`, without its line break, `last` true for the
+    // last one.
+    virtual void
+    ForEachEditedLine(const std::function<void(std::u16string_view line, bool last)> &take)
+            = 0;
+    // Hands each line of the listing as the walk made it to `take`.
+    virtual void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) = 0;
+    // The edited text was written: it holds no unsaved edits any more.
+    virtual void EditsSaved() = 0;
+    // Runs `write`, which writes the file (the window may show that it is busy meanwhile).
+    virtual void Writing(const std::function<void()> &write) { write(); }
+};
+
+// Save: the first one offers the listed directory's name with ".txt", beside the directory
+// (FirstSavePath: "根目录.txt" in the home folder for a root), the later ones the file saved
+// last; it asks before it replaces an existing file and before it writes characters the code
+// page lacks, and writes through ListingFile. Errors of the writing go to the caller.
+class SaveFlow
+{
+public:
+    // Start lists the directory at the native path `directory`.
+    void Listed(std::string directory) { m_listedDirectory = std::move(directory); }
+    // The file the next Save offers.
+    std::string Offered(SaveFront &front) const;
+    // Runs Save through `front`; true when the file was written.
+    bool Save(SaveFront &front);
+
+private:
+    std::string m_listedDirectory;
+    std::string m_lastPath;
+};
+
+} // namespace tresvane::session

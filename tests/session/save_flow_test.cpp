@@ -1,0 +1,199 @@
+// The Save command's flow through a window that records what it is asked: the file offered, the
+// questions, and the file written, on real temporary files.
+
+#include "platform/codepage.h"
+#include "session/messages.h"
+#include "session/save_flow.h"
+#include "temp_tree_any.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tresvane::testing {
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+// A window whose dialogs answer from fields and whose text is a list of lines.
+class RecordingSaveFront : public session::SaveFront
+{
+public:
+    std::string home;
+    std::vector<std::string> answers; // the dialog's answers in turn; none left: cancelled
+    bool replaceAnswer = true;
+    bool lossyAnswer = true;
+    std::vector<std::string> listing; // narrow lines
+    std::vector<std::u16string> edited; // the editor's lines; empty: nothing edited
+    bool editsSaved = false;
+    std::vector<std::string> log; // what Save asked, in order
+
+    std::string AskFileName(const std::string &offered) override
+    {
+        log.push_back("offer " + offered);
+        if (answers.empty())
+            return {};
+        std::string answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::string FullPath(const std::string &chosen) override { return chosen; }
+    bool Exists(const std::string &path) override
+    {
+        std::error_code error;
+        return std::filesystem::exists(std::u8string(path.begin(), path.end()), error);
+    }
+    bool ConfirmReplace(const std::string &path) override
+    {
+        log.push_back("replace " + path);
+        return replaceAnswer;
+    }
+    bool ConfirmLossySave(const std::string &question) override
+    {
+        log.push_back(question);
+        return lossyAnswer;
+    }
+    std::string HomeFolder() override { return home; }
+    void Flush() override { log.push_back("flush"); }
+    bool Edited() override { return !edited.empty(); }
+    void
+    ForEachEditedLine(const std::function<void(std::u16string_view line, bool last)> &take) override
+    {
+        for (std::size_t i = 0; i < edited.size(); ++i)
+            take(edited[i], i + 1 == edited.size());
+    }
+    void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override
+    {
+        for (const std::string &line : listing)
+            take(platform::NarrowView(line));
+    }
+    void EditsSaved() override { editsSaved = true; }
+};
+
+class SaveFlowTest : public ::testing::Test
+{
+protected:
+    SaveFlowTest() { m_front.home = m_tree.Dir("home"); }
+
+    // Runs Save with the dialog answering `path`.
+    bool SaveTo(const std::string &path)
+    {
+        m_front.answers = {path};
+        m_front.log.clear();
+        return m_flow.Save(m_front);
+    }
+
+    TempTree m_tree;
+    RecordingSaveFront m_front;
+    session::SaveFlow m_flow;
+};
+
+TEST_F(SaveFlowTest, FirstSaveOffersTheListedDirectorysFileThenThePreviousFile)
+{
+    // Nothing listed yet: nothing offered.
+    EXPECT_FALSE(m_flow.Save(m_front));
+    EXPECT_EQ(m_front.log, (std::vector<std::string> {"flush", "offer "}));
+
+    const std::string photos = m_tree.Dir("照片 2024");
+    m_flow.Listed(photos);
+    m_front.log.clear();
+    EXPECT_FALSE(m_flow.Save(m_front)); // cancelled
+    EXPECT_EQ(m_front.log, (std::vector<std::string> {"flush", "offer " + photos + ".txt"}));
+
+    // Another listing before the first Save offers its own file.
+    const std::string other = m_tree.Dir("other");
+    m_flow.Listed(other);
+    EXPECT_EQ(m_flow.Offered(m_front), other + ".txt");
+    const std::string saved = m_tree.Path("saved.txt");
+    m_front.listing = {"line"};
+    EXPECT_TRUE(SaveTo(saved));
+    EXPECT_EQ(m_front.log, (std::vector<std::string> {"flush", "offer " + other + ".txt"}));
+    // From then on the file saved last, whatever is listed.
+    m_flow.Listed(photos);
+    EXPECT_EQ(m_flow.Offered(m_front), saved);
+}
+
+TEST_F(SaveFlowTest, ARootsListingIsOfferedInTheHomeFolder)
+{
+#ifdef _WIN32
+    m_flow.Listed("C:\\");
+#else
+    m_flow.Listed("/");
+#endif
+    EXPECT_EQ(m_flow.Offered(m_front), m_front.home + kSeparator + "根目录.txt");
+    m_front.home += kSeparator;
+    EXPECT_EQ(m_flow.Offered(m_front), m_front.home + "根目录.txt");
+}
+
+TEST_F(SaveFlowTest, WritesTheListingAsTheWalkMadeItWithoutAQuestion)
+{
+    m_front.listing = {"/data", platform::ToAnsi(std::string("|    照片")).Bytes(), ""};
+    const std::string out = m_tree.Path("list.txt");
+    EXPECT_TRUE(SaveTo(out));
+    EXPECT_EQ(ReadFile(out), "/data\r\n" + m_front.listing[1] + "\r\n\r\n");
+    EXPECT_EQ(m_front.log.size(), 2u); // the flush and the dialog only
+    EXPECT_FALSE(m_front.editsSaved);
+}
+
+TEST_F(SaveFlowTest, AsksBeforeAReplaceAndNoKeepsTheFileAndThePreviousChoice)
+{
+    const std::string first = m_tree.Path("first.txt");
+    m_front.listing = {"new"};
+    EXPECT_TRUE(SaveTo(first));
+    const std::string old = m_tree.File("old.txt", "old");
+    m_front.replaceAnswer = false;
+    EXPECT_FALSE(SaveTo(old));
+    EXPECT_EQ(m_front.log.back(), "replace " + old);
+    EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_EQ(m_flow.Offered(m_front), first);
+
+    m_front.replaceAnswer = true;
+    EXPECT_TRUE(SaveTo(old));
+    EXPECT_EQ(ReadFile(old), "new\r\n");
+    EXPECT_EQ(m_flow.Offered(m_front), old);
+}
+
+TEST_F(SaveFlowTest, EditedTextWithCharactersTheCodePageLacksIsWrittenOnlyWhenTheUserAgrees)
+{
+    m_front.edited = {u"한 and 한", u"end"};
+    const std::string out = m_tree.Path("edited.txt");
+    m_front.lossyAnswer = false;
+    EXPECT_FALSE(SaveTo(out));
+    ASSERT_EQ(m_front.log.size(), 3u);
+    EXPECT_EQ(m_front.log[2], session::LossySaveQuestion(2, u"한"));
+    EXPECT_FALSE(m_front.Exists(out));
+    EXPECT_FALSE(m_front.editsSaved);
+    EXPECT_EQ(m_flow.Offered(m_front), "");
+
+    m_front.lossyAnswer = true;
+    EXPECT_TRUE(SaveTo(out));
+    EXPECT_EQ(ReadFile(out), "? and ?\r\nend");
+    EXPECT_TRUE(m_front.editsSaved);
+
+    // Edited text the code page holds whole is saved without the question.
+    m_front.edited = {u"照片", u""};
+    m_front.editsSaved = false;
+    EXPECT_TRUE(SaveTo(out));
+    EXPECT_EQ(m_front.log.size(), 3u); // the flush, the dialog and the replace
+    EXPECT_EQ(ReadFile(out), platform::ToAnsi(std::string("照片")).Bytes() + "\r\n");
+    EXPECT_TRUE(m_front.editsSaved);
+}
+
+TEST_F(SaveFlowTest, AFailedWriteGoesToTheCallerAndLeavesTheEditsUnsaved)
+{
+    m_front.edited = {u"x"};
+    const std::string out = m_tree.Path(std::string("missing") + kSeparator + "out.txt");
+    EXPECT_THROW(SaveTo(out), std::runtime_error);
+    EXPECT_FALSE(m_front.editsSaved);
+    // The file chosen is offered again.
+    EXPECT_EQ(m_flow.Offered(m_front), out);
+}
+
+} // namespace
+} // namespace tresvane::testing
