@@ -9,12 +9,20 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
 
 namespace tresvane::testing {
 namespace {
+
+// The system's reason for `error` as the report gives it: in the language of the user's locale.
+QString Reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 class SaveTest : public WindowTest
 {
@@ -151,9 +159,8 @@ TEST_F(SaveTest, FileThatCannotBeCreatedIsReported)
     const std::string out = m_tree.Path("missing/out.txt");
     SaveTo(out);
     EXPECT_EQ(m_recorder.errors,
-              std::vector<QString> {QStringLiteral("Cannot create file \"%1\". No such file or "
-                                                   "directory.")
-                                            .arg(QString::fromStdString(out))});
+              std::vector<QString> {QStringLiteral("Cannot create file \"%1\". %2.")
+                                            .arg(QString::fromStdString(out), Reason(ENOENT))});
 }
 
 TEST_F(SaveTest, FolderThatCannotBeWrittenLeavesTheOldFileIntact)
@@ -206,8 +213,8 @@ TEST_F(SaveTest, FileTheUserMayNotWriteIsNotReplaced)
         SaveTo(out, {true});
     }
     EXPECT_EQ(m_recorder.errors,
-              std::vector<QString> {QStringLiteral("Cannot create file \"%1\". Permission denied.")
-                                            .arg(QString::fromStdString(out))});
+              std::vector<QString> {QStringLiteral("Cannot create file \"%1\". %2.")
+                                            .arg(QString::fromStdString(out), Reason(EACCES))});
     EXPECT_EQ(ReadFile(out), "someone else's listing");
     EXPECT_EQ(FilesIn(m_tree.Root()), std::vector<std::string> {"list.txt"});
 }
@@ -233,8 +240,8 @@ TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)
 
     // The message keeps its words and adds the file and the system's reason.
     EXPECT_EQ(m_recorder.errors,
-              std::vector<QString> {QStringLiteral("Failed to Save Stream. \"%1\": File too large.")
-                                            .arg(QString::fromStdString(out))});
+              std::vector<QString> {QStringLiteral("Failed to Save Stream. \"%1\": %2.")
+                                            .arg(QString::fromStdString(out), Reason(EFBIG))});
     EXPECT_EQ(ReadFile(out), "old listing");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
 }
