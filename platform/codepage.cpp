@@ -51,9 +51,8 @@ bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept
 {
     if (i + 1 >= ansi.Size())
         return false;
-    const auto lead = static_cast<unsigned char>(ansi[i]);
-    const auto trail = static_cast<unsigned char>(ansi[i + 1]);
-    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+    return IsDoubleBytePair(static_cast<unsigned char>(ansi[i]),
+                            static_cast<unsigned char>(ansi[i + 1]));
 }
 
 void AppendAnsi(NarrowString &narrow, std::string_view native)
@@ -142,6 +141,28 @@ void AppendUtf8(std::string &out, char32_t c)
         out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
+}
+
+std::size_t AppendUtf8(std::string &out, std::u16string_view utf16)
+{
+    const auto high = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto low = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::size_t lone = 0;
+    out.reserve(out.size() + utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t unit = utf16[i];
+        if (high(unit) && i + 1 < utf16.size() && low(utf16[i + 1])) {
+            AppendUtf8(out, 0x10000 + ((char32_t {unit} - 0xD800) << 10)
+                                    + (char32_t {utf16[i + 1]} - 0xDC00));
+            ++i;
+        } else if (high(unit) || low(unit)) {
+            AppendUtf8(out, U'\uFFFD');
+            ++lone;
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return lone;
 }
 
 void OpenConverters()

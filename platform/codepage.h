@@ -61,6 +61,9 @@ NarrowString ToAnsiLine(std::wstring_view native);
 
 // Appends the UTF-8 form of the Unicode character `c`, which is not a surrogate.
 void AppendUtf8(std::string &out, char32_t c);
+// Appends the UTF-8 form of UTF-16 text, a lone surrogate as U+FFFD, and returns the number of
+// lone surrogates it met.
+std::size_t AppendUtf8(std::string &out, std::u16string_view utf16);
 
 // Converts narrow text back to UTF-8 (the single byte 0x80 is the euro sign). A byte sequence
 // that is not valid in the code page becomes one "?" per byte it spans.
@@ -80,5 +83,10 @@ void OpenConverters();
 // True when `ansi[i]` starts a double-byte character of the code page (a lead byte followed by
 // a trail byte); such a pair is one character and its trail byte is never taken on its own.
 bool IsDoubleByteAt(NarrowView ansi, std::size_t i) noexcept;
+// True when `lead` and `trail` are a lead byte and a trail byte of the code page.
+constexpr bool IsDoubleBytePair(unsigned char lead, unsigned char trail) noexcept
+{
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
 
 } // namespace tresvane::platform

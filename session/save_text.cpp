@@ -15,11 +15,6 @@ bool IsHighSurrogate(char16_t unit) noexcept
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-bool IsLowSurrogate(char16_t unit) noexcept
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // A character written as "?" that is not itself "?": the code page lacks it.
 bool Lacks(std::u16string_view character)
 {
@@ -33,19 +28,7 @@ bool Lacks(std::u16string_view character)
 std::string Utf8FromUtf16(std::u16string_view text)
 {
     std::string utf8;
-    utf8.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            platform::AppendUtf8(utf8, 0x10000 + ((char32_t {unit} - 0xD800) << 10)
-                                               + (char32_t {text[i + 1]} - 0xDC00));
-            ++i;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            platform::AppendUtf8(utf8, U'\uFFFD');
-        } else {
-            platform::AppendUtf8(utf8, unit);
-        }
-    }
+    platform::AppendUtf8(utf8, text);
     return utf8;
 }
 

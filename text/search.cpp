@@ -35,29 +35,9 @@ constexpr std::array<unsigned char, 256> FoldTable(bool caseSensitive)
 constexpr std::array<unsigned char, 256> kFoldCase = FoldTable(true);
 constexpr std::array<unsigned char, 256> kFoldNoCase = FoldTable(false);
 
-// The UTF-8 form of UTF-16 text; false when it holds a lone surrogate.
-bool ToUtf8(std::u16string_view units, std::string &out)
-{
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
-            && units[i + 1] <= 0xDFFF) {
-            platform::AppendUtf8(out, 0x10000 + ((char32_t {u} - 0xD800) << 10)
-                                              + (char32_t {units[i + 1]} - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            return false;
-        } else {
-            platform::AppendUtf8(out, u);
-        }
-    }
-    return true;
-}
-
 bool IsDoubleByte(const unsigned char *at, const unsigned char *end) noexcept
 {
-    return at + 1 < end && at[0] >= 0x81 && at[0] <= 0xFE && at[1] >= 0x40 && at[1] <= 0xFE
-           && at[1] != 0x7F;
+    return at + 1 < end && platform::IsDoubleBytePair(at[0], at[1]);
 }
 
 const unsigned char *AsBytes(const char *p) noexcept
@@ -381,8 +361,8 @@ SearchPattern::SearchPattern(std::u16string_view typed, bool caseSensitive)
     : m_caseSensitive(caseSensitive)
 {
     std::string utf8;
-    const bool valid = ToUtf8(typed, utf8);
-    Prepare(std::move(utf8), !valid);
+    const bool lacking = platform::AppendUtf8(utf8, typed) > 0; // a lone surrogate
+    Prepare(std::move(utf8), lacking);
 }
 
 SearchPattern SearchPattern::FromUtf8(std::string_view typed, bool caseSensitive)

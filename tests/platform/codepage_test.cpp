@@ -76,6 +76,28 @@ TEST(CodePage, DoubleByteDetection)
     EXPECT_FALSE(IsDoubleByteAt(Narrow("\xD6"), 0)); // lead byte at the end
 }
 
+TEST(CodePage, Utf8FromUtf16KeepsPairsAndMarksLoneSurrogates)
+{
+    struct Case
+    {
+        std::u16string utf16;
+        std::string utf8;
+        std::size_t lone;
+    };
+    const Case cases[] = {
+            {u"a文", "a\xE6\x96\x87", 0},
+            {u"\U0001F600", "\xF0\x9F\x98\x80", 0}, // a pair
+            {std::u16string {u'x', char16_t {0xD83D}}, "x\xEF\xBF\xBD", 1}, // a high one at the end
+            {std::u16string {char16_t {0xDE00}, u'y'}, "\xEF\xBF\xBDy", 1}, // a low one alone
+            {std::u16string {char16_t {0xDE00}, char16_t {0xD83D}}, "\xEF\xBF\xBD\xEF\xBF\xBD", 2},
+    };
+    for (const Case &c : cases) {
+        std::string out = "<";
+        EXPECT_EQ(AppendUtf8(out, c.utf16), c.lone) << c.utf8;
+        EXPECT_EQ(out, "<" + c.utf8);
+    }
+}
+
 } // namespace
 } // namespace tresvane::platform
 
