@@ -23,6 +23,8 @@ constexpr UINT kRowsChanged = WM_APP + 2;
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT kSettlePeriodMs = 15;
 constexpr std::chrono::milliseconds kSettleSlice {8};
+// The timer that shows the lines a walk's pace held back.
+constexpr UINT_PTR kRefreshTimer = 2;
 // Rows scrolled by one notch of the wheel.
 constexpr int kWheelRows = 3;
 
@@ -93,19 +95,22 @@ void OutputView::UseFont(HFONT font)
 void OutputView::SetDpi(UINT dpi)
 {
     UseFont(CreateViewFont(dpi));
+    m_viewport.SetRowHeight(m_rowHeight);
     m_layout.Remeasure([this](std::u16string_view character) { return Measure(character); });
-    m_left = 0;
-    UpdateWrap();
-    m_top = std::min(m_top, MaxTop());
+    m_viewport.ScrollLeftTo(0);
+    m_viewport.Rewrap();
+    StartSettling();
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 OutputView::OutputView(HWND parent, int id)
     : m_layout(m_store, [this](std::u16string_view character) { return Measure(character); })
+    , m_viewport(m_layout, text::ScrollUnit::Row, kMargin)
 {
     m_measureDc = ::CreateCompatibleDC(nullptr);
     UseFont(CreateViewFont());
+    m_viewport.SetRowHeight(m_rowHeight);
     m_layout.SetRowsChangedHandler([this] { ::PostMessageW(m_window, kRowsChanged, 0, 0); });
 
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -177,10 +182,15 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const bool enter = keys && keys->message == WM_KEYDOWN && keys->wParam == VK_RETURN;
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (enter && m_editHandler ? DLGC_WANTMESSAGE : 0);
     }
-    case WM_SIZE:
-        UpdateWrap();
+    case WM_SIZE: {
+        RECT client {};
+        ::GetClientRect(m_window, &client);
+        m_viewport.Resize(client.right, client.bottom);
+        StartSettling();
         UpdateScrollBars();
+        ::InvalidateRect(m_window, nullptr, FALSE);
         return 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -217,7 +227,7 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: {
         const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         const auto rows = static_cast<std::int64_t>(notches) * kWheelRows;
-        const auto top = static_cast<std::int64_t>(m_top) - rows;
+        const auto top = static_cast<std::int64_t>(TopRow()) - rows;
         ScrollToRow(static_cast<std::uint64_t>(std::max<std::int64_t>(0, top)));
         return 0;
     }
@@ -259,6 +269,8 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kSettleTimer)
             SettleSome();
+        else if (wParam == kRefreshTimer)
+            ShowNewRows();
         return 0;
     case kRowsChanged:
         UpdateScrollBars();
@@ -277,11 +289,7 @@ void OutputView::SetEditHandler(EditHandler handler)
 
 std::pair<std::size_t, std::uint64_t> OutputView::TopLineAndRow()
 {
-    const text::RowMap &rows = m_layout.Rows();
-    if (rows.RowCount() == 0)
-        return {0, 0};
-    const std::size_t line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
-    return {line, m_top - rows.FirstRow(line)};
+    return m_viewport.TopLineAndRow();
 }
 
 ViewAutomation &OutputView::Automation()
@@ -310,56 +318,24 @@ HDC OutputView::BackBuffer(HDC dc, const RECT &client)
     return m_buffer;
 }
 
-double OutputView::WrapWidth() const
+void OutputView::StartSettling()
 {
-    RECT client {};
-    ::GetClientRect(m_window, &client);
-    return std::max(1.0, static_cast<double>(client.right - 2 * kMargin));
-}
-
-std::uint64_t OutputView::PageRows() const noexcept
-{
-    RECT client {};
-    ::GetClientRect(m_window, &client);
-    return static_cast<std::uint64_t>(std::max(1L, (client.bottom - 2 * kMargin) / m_rowHeight));
-}
-
-std::uint64_t OutputView::MaxTop() const noexcept
-{
-    const std::uint64_t rows = RowCount();
-    const std::uint64_t page = PageRows();
-    return rows > page ? rows - page : 0;
-}
-
-void OutputView::UpdateWrap()
-{
-    text::RowMap &rows = m_layout.Rows();
-    const double width = WrapWidth();
-    if (rows.Wrapping() == m_wrap && (!m_wrap || rows.WrapWidth() == width))
-        return;
-    // The line at the top stays at the top.
-    std::size_t line = 0;
-    std::uint64_t within = 0;
-    if (rows.RowCount() > 0) {
-        line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
-        within = m_top - rows.FirstRow(line);
-    }
-    rows.SetWrap(m_wrap, width);
-    if (rows.LineCount() > 0) {
-        const std::uint64_t inLine = std::min<std::uint64_t>(within, rows.Rows(line) - 1);
-        m_top = std::min(rows.FirstRow(line) + inLine, MaxTop());
-    }
-    if (!rows.Settled())
+    if (!m_layout.Rows().Settled() && !m_pace.Busy())
         ::SetTimer(m_window, kSettleTimer, kSettlePeriodMs, nullptr);
-    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::SettleSome()
 {
-    const bool settled = m_layout.Rows().SettleUntil(
-            m_store, m_layout.Widths(), std::chrono::steady_clock::now() + kSettleSlice);
+    // The top line stays where it is on screen, or the end in sight while the view follows it.
+    const text::Viewport::Place place = m_viewport.TakePlace();
+    const bool settled
+            = m_pace.Busy()
+              || m_layout.Rows().SettleUntil(m_store, m_layout.Widths(),
+                                             std::chrono::steady_clock::now() + kSettleSlice);
     if (settled)
         ::KillTimer(m_window, kSettleTimer);
+    m_viewport.UpdateExtent();
+    m_viewport.KeepPlace(place);
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -367,55 +343,57 @@ void OutputView::SettleSome()
 void OutputView::SetLineWrap(bool wrap)
 {
     m_wrap = wrap;
-    if (!wrap)
-        m_left = 0;
-    UpdateWrap();
+    m_viewport.SetWrap(wrap);
+    StartSettling();
     UpdateScrollBars();
+    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::LinesAppended()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_busy && m_lastRefresh && now - *m_lastRefresh < kBusyRefreshInterval)
-        return; // shown at a later call, or when the walk ends
-    m_lastRefresh = now;
+    if (const auto wait = m_pace.Wait(now)) {
+        // Shown when the interval is over, or when the walk ends.
+        ::SetTimer(m_window, kRefreshTimer, static_cast<UINT>(wait->count()), nullptr);
+        return;
+    }
+    m_pace.Shown(now);
     ShowNewRows();
 }
 
 void OutputView::ShowNewRows()
 {
-    const bool following = m_top >= MaxTop();
-    const std::uint64_t before = RowCount();
+    ::KillTimer(m_window, kRefreshTimer);
     m_layout.Catch();
-    if (RowCount() == before)
+    if (RowCount() == m_viewport.ShownRows())
         return;
-    if (following)
-        m_top = MaxTop();
+    const text::Viewport::NewRows shown = m_viewport.ShowNewRows();
     if (m_automation)
         m_automation->LinesShown();
     UpdateScrollBars();
     // Only new rows that come into sight are painted.
-    if (following || before < m_top + PageRows() + 1)
+    if (shown.inSight)
         ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::SetBusy(bool busy)
 {
-    m_busy = busy;
-    m_lastRefresh.reset();
-    if (!busy)
+    m_pace.SetBusy(busy);
+    if (!busy) {
         ShowNewRows();
+        StartSettling();
+    }
 }
 
 void OutputView::Clear()
 {
+    ::KillTimer(m_window, kRefreshTimer);
     m_store.Clear();
     m_layout.Rows().Clear();
+    m_viewport.Clear();
+    m_pace.Reset();
     m_selection = {};
     m_goalX = -1;
-    m_top = 0;
-    m_left = 0;
-    m_lastRefresh.reset();
     if (m_automation)
         m_automation->Cleared();
     UpdateScrollBars();
@@ -426,19 +404,17 @@ void OutputView::UpdateScrollBars()
 {
     if (!m_window)
         return;
-    m_top = std::min(m_top, MaxTop());
+    m_viewport.UpdateExtent();
     const std::uint64_t rows = RowCount();
     SetScrollBar(SB_VERT,
                  static_cast<int>(std::min<std::uint64_t>(rows > 0 ? rows - 1 : 0, INT_MAX)),
                  static_cast<UINT>(std::min<std::uint64_t>(PageRows(), INT_MAX)),
-                 static_cast<int>(std::min<std::uint64_t>(m_top, INT_MAX)));
+                 static_cast<int>(std::min<std::uint64_t>(TopRow(), INT_MAX)));
 
-    RECT client {};
-    ::GetClientRect(m_window, &client);
     const int textWidth = m_wrap ? 0 : static_cast<int>(std::ceil(m_layout.Rows().MaxWidth()));
-    const int visible = std::max(1L, client.right - 2 * kMargin);
-    m_left = std::max(0, std::min(m_left, textWidth - visible));
-    SetScrollBar(SB_HORZ, textWidth > visible ? textWidth : 0, static_cast<UINT>(visible), m_left);
+    const int visible = std::max(1, m_viewport.Width() - 2 * kMargin);
+    SetScrollBar(SB_HORZ, textWidth > visible ? textWidth : 0, static_cast<UINT>(visible),
+                 m_viewport.Left());
 }
 
 void OutputView::SetScrollBar(int bar, int max, UINT page, int position)
@@ -482,17 +458,17 @@ void OutputView::SetScrollBar(int bar, int max, UINT page, int position)
 
 void OutputView::ScrollToRow(std::uint64_t row)
 {
-    const std::uint64_t top = std::min(row, MaxTop());
-    if (top == m_top)
+    const std::int64_t before = m_viewport.Top();
+    m_viewport.ScrollToRow(row);
+    if (m_viewport.Top() == before)
         return;
-    m_top = top;
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::ScrollHorizontally(int x)
 {
-    m_left = std::max(0, x);
+    m_viewport.ScrollLeftTo(x);
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -506,7 +482,8 @@ void OutputView::OnScroll(int bar, WPARAM request)
     const std::int64_t line = bar == SB_VERT ? 1 : m_rowHeight;
     const std::int64_t page = bar == SB_VERT ? static_cast<std::int64_t>(PageRows())
                                              : static_cast<std::int64_t>(info.nPage);
-    std::int64_t position = bar == SB_VERT ? static_cast<std::int64_t>(m_top) : m_left;
+    std::int64_t position
+            = bar == SB_VERT ? static_cast<std::int64_t>(TopRow()) : m_viewport.Left();
     switch (LOWORD(request)) {
     case SB_LINEUP:
         position -= line;
@@ -542,15 +519,7 @@ void OutputView::OnScroll(int bar, WPARAM request)
 
 text::TextPosition OutputView::PositionAt(int x, int y)
 {
-    const std::uint64_t rows = RowCount();
-    if (rows == 0)
-        return {};
-    const std::int64_t offsetRows
-            = static_cast<std::int64_t>(std::floor(static_cast<double>(y - kMargin) / m_rowHeight));
-    const std::int64_t row = std::clamp<std::int64_t>(static_cast<std::int64_t>(m_top) + offsetRows,
-                                                      0, static_cast<std::int64_t>(rows - 1));
-    const text::RowBounds span = m_layout.SpanOfRow(static_cast<std::uint64_t>(row));
-    return {span.line, m_layout.OffsetAtX(span, x - kMargin + m_left)};
+    return m_viewport.PositionAt(x, y);
 }
 
 void OutputView::SetSelection(const text::Selection &selection)
@@ -669,27 +638,9 @@ void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
         m_automation->SelectionChanged();
 }
 
-void OutputView::EnsureCursorVisible()
+void OutputView::EnsureCursorVisible(std::uint64_t context)
 {
-    if (RowCount() == 0)
-        return;
-    const std::uint64_t row = m_layout.RowOf(m_selection.cursor);
-    if (row < m_top)
-        m_top = row;
-    else if (row >= m_top + PageRows())
-        m_top = row - PageRows() + 1;
-    if (!m_wrap) {
-        const text::RowBounds span = m_layout.SpanOf(m_selection.cursor);
-        const int x
-                = static_cast<int>(m_layout.XOf(span.line, span.first, m_selection.cursor.offset));
-        RECT client {};
-        ::GetClientRect(m_window, &client);
-        const int visible = std::max(1L, client.right - 2 * kMargin);
-        if (x < m_left)
-            m_left = x;
-        else if (x >= m_left + visible)
-            m_left = x - visible + 1;
-    }
+    m_viewport.EnsureVisible(m_selection.cursor, context);
     UpdateScrollBars();
 }
 
@@ -698,68 +649,38 @@ void OutputView::Paint(HDC dc, const RECT &area)
     ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_WINDOW));
     const HGDIOBJ oldFont = ::SelectObject(dc, m_font);
     ::SetBkMode(dc, TRANSPARENT);
-    text::RowMap &rows = m_layout.Rows();
-    const std::uint64_t page = PageRows() + 1;
-    if (rows.RowCount() > 0) {
-        // The lines on screen get their exact rows first; the rows above them do not move.
-        std::size_t line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
-        if (!rows.Settled())
-            m_layout.Settle(line, line + static_cast<std::size_t>(page) + 1);
-        std::uint64_t row = rows.FirstRow(line);
-        for (; line < rows.LineCount() && row < m_top + page; ++line) {
-            const std::string_view bytes = m_store.Line(line).Bytes();
-            const std::size_t count = rows.Rows(line);
-            std::vector<std::size_t> breaks;
-            if (count > 1)
-                breaks = text::WrapLine(bytes, m_layout.Widths(), rows.WrapWidth());
-            bool lineBreak = false;
-            const auto selected = m_selection.InLine(line, bytes.size(), &lineBreak);
-            for (std::size_t k = 0; k < count; ++k, ++row) {
-                if (row < m_top)
-                    continue;
-                const std::size_t first = k == 0 ? 0 : breaks[k - 1];
-                const std::size_t last = k < breaks.size() ? breaks[k] : bytes.size();
-                const int y = kMargin + static_cast<int>(row - m_top) * m_rowHeight;
-                PaintRow(dc, line, first, last, y, selected, lineBreak && k + 1 == count);
-            }
-        }
-    }
+    // The lines on screen get their exact rows first; the rows above them do not move.
+    m_viewport.SettleOnScreen();
+    const std::vector<text::ScreenRow> rows
+            = m_viewport.RowsOnScreen(area.top, area.bottom - 1, m_selection, nullptr);
+    for (const text::ScreenRow &row : rows)
+        PaintRow(dc, row);
     if (::GetFocus() == m_window) {
-        const text::RowBounds span = m_layout.SpanOf(m_selection.cursor);
-        const std::uint64_t row = m_layout.RowOf(m_selection.cursor);
-        if (row >= m_top && row < m_top + page) {
-            const int x = kMargin - m_left
-                          + static_cast<int>(
-                                  m_layout.XOf(span.line, span.first, m_selection.cursor.offset));
-            const int y = kMargin + static_cast<int>(row - m_top) * m_rowHeight;
-            const RECT caret {x, y, x + 1, y + m_rowHeight};
+        const auto [x, y] = m_viewport.PointOf(m_selection.cursor);
+        if (y >= kMargin && y < area.bottom) {
+            const int left = static_cast<int>(std::floor(x));
+            const int top = static_cast<int>(y);
+            const RECT caret {left, top, left + 1, top + m_rowHeight};
             ::FillRect(dc, &caret, ::GetSysColorBrush(COLOR_WINDOWTEXT));
         }
     }
     ::SelectObject(dc, oldFont);
 }
 
-void OutputView::PaintRow(HDC dc, std::size_t line, std::size_t first, std::size_t last, int y,
-                          std::pair<std::size_t, std::size_t> selected, bool withBreak)
+void OutputView::PaintRow(HDC dc, const text::ScreenRow &row)
 {
-    const std::string_view bytes = m_store.Line(line).Bytes();
-    const std::u16string shown = text::Shown(bytes.substr(first, last - first));
-    const int left = kMargin - m_left;
+    const int left = kMargin - m_viewport.Left();
+    const int y = static_cast<int>(row.y);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    ::TextOutW(dc, left, y, Wide(shown), Length(shown));
-    const std::size_t a = std::max(selected.first, first);
-    const std::size_t b = std::min(selected.second, last);
-    if (a >= b && !withBreak)
+    ::TextOutW(dc, left, y, Wide(row.shown), Length(row.shown));
+    if (!row.selected)
         return;
-    const double xa = m_layout.XOf(line, first, a < b ? a : last);
-    const double xb = m_layout.XOf(line, first, std::max(a, b))
-                      + (withBreak ? m_layout.Widths().Width(" ") : 0);
-    const RECT box {left + static_cast<int>(xa), y, left + static_cast<int>(std::ceil(xb)),
-                    y + m_rowHeight};
+    const RECT box {static_cast<int>(std::floor(row.selected->left)), y,
+                    static_cast<int>(std::ceil(row.selected->right)), y + m_rowHeight};
     ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
     ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
-    ::ExtTextOutW(dc, left, y, ETO_CLIPPED | ETO_OPAQUE, &box, Wide(shown),
-                  static_cast<UINT>(shown.size()), nullptr);
+    ::ExtTextOutW(dc, left, y, ETO_CLIPPED | ETO_OPAQUE, &box, Wide(row.shown),
+                  static_cast<UINT>(row.shown.size()), nullptr);
 }
 
 } // namespace tresvane::winapp

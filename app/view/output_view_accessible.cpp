@@ -9,7 +9,6 @@
 #include "text/char_index.h"
 #include "text/narrow_text.h"
 
-#include <QScrollBar>
 #include <algorithm>
 #include <limits>
 
@@ -316,9 +315,9 @@ const text::CharIndex &OutputView::CharacterIndex() const
 
 QRect OutputView::CharacterRect(TextPosition position) const
 {
-    const double left = kMargin - horizontalScrollBar()->value();
+    const double left = kMargin - m_viewport.Left();
     const std::uint64_t row = m_layout.RowOf(position);
-    const int top = static_cast<int>(RowTop(row)) - verticalScrollBar()->value();
+    const int top = static_cast<int>(m_viewport.RowY(row));
     double x = 0;
     double width = m_layout.Widths().Width(" "); // the line break's
     if (!m_store.Empty()) {
