@@ -4,6 +4,7 @@
 #include "app_win/panel.h"
 #include "app_win/rich_editor.h"
 #include "app_win/view_automation.h"
+#include "text/find_steps.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ constexpr std::chrono::milliseconds kSettleSlice {8};
 constexpr UINT_PTR kRefreshTimer = 2;
 // Rows scrolled by one notch of the wheel.
 constexpr int kWheelRows = 3;
+// The background of a match of the find: a light amber that dark text stays readable on.
+constexpr COLORREF kFoundColour = RGB(255, 214, 102);
 
 const wchar_t *Wide(const std::u16string &text)
 {
@@ -203,6 +206,12 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Paint(buffer, client);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
         ::EndPaint(m_window, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client {};
+        ::GetClientRect(m_window, &client);
+        Paint(reinterpret_cast<HDC>(wParam), client);
         return 0;
     }
     case WM_SETFOCUS:
@@ -532,6 +541,20 @@ void OutputView::SetSelection(const text::Selection &selection)
         m_automation->SelectionChanged();
 }
 
+void OutputView::ShowMatch(const text::TextMatch &match)
+{
+    // Both ends are brought into sight, the start last when they are far apart.
+    m_viewport.EnsureVisible({match.line, match.last}, text::Viewport::kContextRows);
+    m_viewport.EnsureVisible({match.line, match.first}, text::Viewport::kContextRows);
+    SetSelection(text::SelectionOf(match));
+}
+
+void OutputView::SetFoundHighlight(text::SearchPattern pattern)
+{
+    m_found = std::move(pattern);
+    ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
 void OutputView::SelectAll()
 {
     m_selection = {{}, m_layout.End()};
@@ -651,8 +674,8 @@ void OutputView::Paint(HDC dc, const RECT &area)
     ::SetBkMode(dc, TRANSPARENT);
     // The lines on screen get their exact rows first; the rows above them do not move.
     m_viewport.SettleOnScreen();
-    const std::vector<text::ScreenRow> rows
-            = m_viewport.RowsOnScreen(area.top, area.bottom - 1, m_selection, nullptr);
+    const std::vector<text::ScreenRow> rows = m_viewport.RowsOnScreen(
+            area.top, area.bottom - 1, m_selection, m_found.FindsNothing() ? nullptr : &m_found);
     for (const text::ScreenRow &row : rows)
         PaintRow(dc, row);
     if (::GetFocus() == m_window) {
@@ -671,6 +694,16 @@ void OutputView::PaintRow(HDC dc, const text::ScreenRow &row)
 {
     const int left = kMargin - m_viewport.Left();
     const int y = static_cast<int>(row.y);
+    // The matches of the find under the text, the selection over them.
+    if (!row.matches.empty()) {
+        HBRUSH found = ::CreateSolidBrush(kFoundColour);
+        for (const text::ScreenRow::Span &match : row.matches) {
+            const RECT box {static_cast<int>(std::floor(match.left)), y,
+                            static_cast<int>(std::ceil(match.right)), y + m_rowHeight};
+            ::FillRect(dc, &box, found);
+        }
+        ::DeleteObject(found);
+    }
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::TextOutW(dc, left, y, Wide(row.shown), Length(row.shown));
     if (!row.selected)

@@ -3,6 +3,7 @@
 #include "text/caret.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
+#include "text/search.h"
 #include "text/selection.h"
 #include "text/viewport.h"
 
@@ -66,6 +67,11 @@ public:
     const text::Selection &CurrentSelection() const noexcept { return m_selection; }
     void SetSelection(const text::Selection &selection);
     void SelectAll();
+    // Selects a match found, brought into sight with rows of context around it.
+    void ShowMatch(const text::TextMatch &match);
+    // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).
+    void SetFoundHighlight(text::SearchPattern pattern);
+    const text::SearchPattern &FoundHighlight() const noexcept { return m_found; }
     // The selected text, lines joined by CR LF.
     std::wstring SelectedText() const;
     // Puts the selected text on the clipboard as CF_UNICODETEXT.
@@ -142,6 +148,7 @@ private:
     };
     ScrollBarState m_scrollBars[2];
     text::RefreshPace m_pace;
+    text::SearchPattern m_found;
     text::Selection m_selection;
     double m_goalX = -1;
     bool m_selecting = false;

@@ -6,6 +6,7 @@
 #include "app/view/output_view_accessible.h"
 #include "app/view/qt_text.h"
 #include "app/view/selection_offer.h"
+#include "text/find_steps.h"
 #include "text/narrow_text.h"
 
 #include <QApplication>
@@ -283,6 +284,15 @@ void OutputView::SetSelection(const Selection &selection)
     m_goalX = -1;
     viewport()->update();
     emit SelectionChanged();
+}
+
+void OutputView::ShowMatch(const text::TextMatch &match)
+{
+    // Both ends are brought into sight, the start last when they are far apart.
+    m_viewport.EnsureVisible({match.line, match.last}, text::Viewport::kContextRows);
+    m_viewport.EnsureVisible({match.line, match.first}, text::Viewport::kContextRows);
+    SyncScrollBars();
+    SetSelection(text::SelectionOf(match));
 }
 
 void OutputView::SetFoundHighlight(text::SearchPattern pattern)

@@ -5,6 +5,7 @@
 
 #include "app/view/find_bar.h"
 #include "app/view/go_to_line.h"
+#include "text/viewport.h"
 #include "window_fixture.h"
 
 #include <QImage>
@@ -224,6 +225,46 @@ TEST_F(FindTest, MarksTheMatchesOnScreenWhileTheBarIsOpen)
 
     Press(Qt::Key_Escape);
     EXPECT_FALSE(Marked(view->viewport()->grab().toImage(), needleRow));
+}
+
+TEST_F(FindTest, AFoundMatchComesIntoSightWithRowsOfContextAroundIt)
+{
+    app::OutputView *view = StoreView();
+    const int context = static_cast<int>(text::Viewport::kContextRows);
+    // The rows in full sight above and below the caret's row.
+    const auto rowsAbove = [&](const QRect &caret) { return caret.top() / caret.height(); };
+    const auto rowsBelow = [&](const QRect &caret, int height) {
+        return (height - caret.bottom() - 1) / caret.height();
+    };
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("needle"));
+    Press(Qt::Key_Return); // down to line 500
+    ASSERT_EQ(Selected(), Needle(500));
+    EXPECT_GE(rowsBelow(view->CursorRect(), view->viewport()->height()), context);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F3, Qt::ShiftModifier); // up from line 1900 to 1200
+    ASSERT_EQ(Selected(), Needle(1200));
+    EXPECT_GE(rowsAbove(view->CursorRect()), context);
+    EXPECT_GE(rowsBelow(view->CursorRect(), view->viewport()->height()), context);
+
+    // The same in the editor in the view's place.
+    Press(Qt::Key_Escape);
+    view->setFocus();
+    view->SetSelection({});
+    Press(Qt::Key_X); // at the start, away from the matches
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->moveCursor(QTextCursor::Start);
+    Press(Qt::Key_F, Qt::ControlModifier);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(editor->textCursor().block().blockNumber(), 500);
+    EXPECT_GE(rowsBelow(editor->cursorRect(), editor->viewport()->height()), context);
+    editor->moveCursor(QTextCursor::End);
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(editor->textCursor().block().blockNumber(), 1200);
+    EXPECT_GE(rowsAbove(editor->cursorRect()), context);
 }
 
 TEST_F(FindTest, FindsInTheEditorThatTookTheViewsPlace)
