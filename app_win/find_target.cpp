@@ -69,7 +69,7 @@ public:
 
     std::size_t LineCount() const override { return m_view.Store().LineCount(); }
 
-    void GoToLine(std::size_t line) override { m_view.SetSelection({{line, 0}, {line, 0}}); }
+    void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 
 private:
     // The bytes the count goes through between two looks at the clock.
@@ -133,14 +133,7 @@ public:
         if (!found)
             return std::nullopt;
         const text::TextMatch &match = found->match;
-        // The lines around the match come into sight with it, where there are any.
-        const auto context = static_cast<std::size_t>(text::Viewport::kContextRows);
-        const std::size_t last = lines.starts.size() - 1;
-        for (const std::size_t around : {std::min(last, match.line + context),
-                                         match.line > context ? match.line - context : 0}) {
-            const auto start = static_cast<std::int64_t>(lines.starts[around]);
-            m_editor.Select(start, start);
-        }
+        BringNear(match.line, lines.starts.size());
         const auto first = static_cast<std::int64_t>(lines.starts[match.line] + match.first);
         const auto end = static_cast<std::int64_t>(lines.starts[match.line] + match.last);
         m_editor.Select(end, first);
@@ -217,11 +210,24 @@ public:
 
     void GoToLine(std::size_t line) override
     {
+        BringNear(line, m_editor.LineCount());
         const std::int64_t start = m_editor.LineStart(line);
         m_editor.Select(start, start);
     }
 
 private:
+    // Brings the lines around `line` of `lines` into sight, where there are any, as the view
+    // shows a place with rows of context.
+    void BringNear(std::size_t line, std::size_t lines)
+    {
+        const auto context = static_cast<std::size_t>(text::Viewport::kContextRows);
+        for (const std::size_t around :
+             {std::min(lines - 1, line + context), line > context ? line - context : 0}) {
+            const std::int64_t start = m_editor.LineStart(around);
+            m_editor.Select(start, start);
+        }
+    }
+
     void Snapshot()
     {
         m_length = m_editor.Length();

@@ -541,6 +541,12 @@ void OutputView::SetSelection(const text::Selection &selection)
         m_automation->SelectionChanged();
 }
 
+void OutputView::ShowLine(std::size_t line)
+{
+    m_viewport.EnsureVisible({line, 0}, text::Viewport::kContextRows);
+    SetSelection({{line, 0}, {line, 0}});
+}
+
 void OutputView::ShowMatch(const text::TextMatch &match)
 {
     // Both ends are brought into sight, the start last when they are far apart.

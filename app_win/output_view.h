@@ -67,6 +67,8 @@ public:
     const text::Selection &CurrentSelection() const noexcept { return m_selection; }
     void SetSelection(const text::Selection &selection);
     void SelectAll();
+    // Puts the caret at the start of line `line`, brought into sight with rows of context.
+    void ShowLine(std::size_t line);
     // Selects a match found, brought into sight with rows of context around it.
     void ShowMatch(const text::TextMatch &match);
     // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).

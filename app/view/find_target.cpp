@@ -92,11 +92,7 @@ public:
 
     std::size_t LineCount() const override { return m_view.Store().LineCount(); }
 
-    void GoToLine(std::size_t line) override
-    {
-        m_view.SetSelection({{line, 0}, {line, 0}});
-        m_view.EnsureCursorVisible();
-    }
+    void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 
 private:
     OutputView &m_view;
@@ -252,6 +248,7 @@ public:
         const QTextBlock block = m_editor->document()->findBlockByNumber(static_cast<int>(line));
         if (!block.isValid())
             return;
+        BringNear(block);
         QTextCursor cursor(block);
         m_editor->setTextCursor(cursor);
         m_editor->ensureCursorVisible();
@@ -270,7 +267,19 @@ private:
 
     Found Select(const QTextBlock &block, std::size_t first, std::size_t last, bool wrapped)
     {
-        // The lines around the match come into sight with it, where there are any.
+        BringNear(block);
+        QTextCursor cursor(m_editor->document());
+        cursor.setPosition(block.position() + static_cast<int>(first));
+        cursor.setPosition(block.position() + static_cast<int>(last), QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+        m_editor->ensureCursorVisible();
+        return Found {wrapped};
+    }
+
+    // Brings the lines around `block` into sight, where there are any, as the view shows a
+    // place with rows of context.
+    void BringNear(const QTextBlock &block)
+    {
         const int number = block.blockNumber();
         QTextDocument *document = m_editor->document();
         const int context = static_cast<int>(text::Viewport::kContextRows);
@@ -280,12 +289,6 @@ private:
             m_editor->setTextCursor(QTextCursor(near));
             m_editor->ensureCursorVisible();
         }
-        QTextCursor cursor(m_editor->document());
-        cursor.setPosition(block.position() + static_cast<int>(first));
-        cursor.setPosition(block.position() + static_cast<int>(last), QTextCursor::KeepAnchor);
-        m_editor->setTextCursor(cursor);
-        m_editor->ensureCursorVisible();
-        return Found {wrapped};
     }
 
     void RestartCount()

@@ -286,6 +286,12 @@ void OutputView::SetSelection(const Selection &selection)
     emit SelectionChanged();
 }
 
+void OutputView::ShowLine(std::size_t line)
+{
+    SetSelection({{line, 0}, {line, 0}});
+    EnsureCursorVisible(text::Viewport::kContextRows);
+}
+
 void OutputView::ShowMatch(const text::TextMatch &match)
 {
     // Both ends are brought into sight, the start last when they are far apart.

@@ -108,6 +108,8 @@ public:
     // event, a drop whose text goes in at the caret, or a paste), before anything changed.
     using EditHandler = std::function<void(QEvent &change)>;
     void SetEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    // Puts the caret at the start of line `line`, brought into sight with rows of context.
+    void ShowLine(std::size_t line);
     // Selects a match found, brought into sight with rows of context around it.
     void ShowMatch(const text::TextMatch &match);
     // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).

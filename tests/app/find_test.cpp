@@ -354,6 +354,46 @@ TEST_F(FindTest, CtrlGMovesTheCaretToTheStartOfALineAndRefusesWhatIsNotOne)
               Editor()->document()->findBlockByNumber(19).position());
 }
 
+TEST_F(FindTest, GoToLinePlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
+{
+    const int context = static_cast<int>(text::Viewport::kContextRows);
+    const auto goTo = [this](const QString &number) {
+        Press(Qt::Key_G, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return QApplication::focusWidget()
+                           && QApplication::focusWidget()->objectName() == "lineNumber";
+                },
+                5000));
+        QTest::keyClicks(QApplication::focusWidget(), number);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return m_window->findChild<app::GoToLineDialog *>() == nullptr; }, 5000));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+    };
+    app::OutputView *view = StoreView();
+    goTo(QStringLiteral("1500")); // down: rows below it
+    ASSERT_EQ(Selected(), (Span {{1499, 0}, {1499, 0}}));
+    const QRect below = view->CursorRect();
+    EXPECT_GE((view->viewport()->height() - below.bottom() - 1) / below.height(), context);
+    goTo(QStringLiteral("1000")); // up: rows above it
+    EXPECT_GE(view->CursorRect().top() / view->RowHeight(), context);
+
+    view->SetSelection({});
+    Press(Qt::Key_X);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    goTo(QStringLiteral("1500"));
+    ASSERT_EQ(editor->textCursor().blockNumber(), 1499);
+    const QRect editorBelow = editor->cursorRect();
+    EXPECT_GE((editor->viewport()->height() - editorBelow.bottom() - 1) / editorBelow.height(),
+              context);
+    goTo(QStringLiteral("1000"));
+    ASSERT_EQ(editor->textCursor().blockNumber(), 999);
+    EXPECT_GE(editor->cursorRect().top() / editor->cursorRect().height(), context);
+}
+
 TEST_F(FindTest, TheContextMenusOfferFindAndGoToLineWithTheirShortcuts)
 {
     const auto check = [](QMenu *menu, const char *where) {

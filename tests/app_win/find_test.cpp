@@ -338,6 +338,32 @@ TEST_F(GoToLineTest, GoesToALineInRangeAndRefusesOthers)
     EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {29, 0}));
 }
 
+TEST_F(GoToLineTest, PlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
+{
+    for (int i = 1; i <= 300; ++i)
+        Append("line " + std::to_string(i));
+    View().LinesAppended();
+    View().SetSelection({});
+    ::SetFocus(ViewWindow());
+    const std::uint64_t context = text::Viewport::kContextRows;
+    GoTo(L"150"); // down: rows below it
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {149, 0}));
+    EXPECT_GE(View().TopRow() + View().PageRows(), 149 + context + 1);
+    GoTo(L"50"); // up: rows above it
+    EXPECT_LE(View().TopRow() + context, 49u);
+
+    View().SetSelection({{0, 0}, {0, 0}});
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    winapp::RichEditor *editor = m_window->Editor();
+    ASSERT_NE(editor, nullptr);
+    GoTo(L"250");
+    GoTo(L"100");
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {
+                                              editor->LineStart(99), editor->LineStart(99)}));
+    EXPECT_LE(editor->FirstVisibleRow() + static_cast<std::int64_t>(context), 99);
+}
+
 TEST_F(GoToLineTest, AnEmptyViewHasNoLineToGoTo)
 {
     ::SetFocus(ViewWindow());
