@@ -1,3 +1,8 @@
+// The output view on Windows: its window and messages, its font, its lines' pace and rows, the
+// selection, and the view control it scrolls by rows. Its units: output_view.cpp (this),
+// output_view_paint.cpp (painting and the scroll bars), output_view_input.cpp (keys, scrolling
+// and the clipboard).
+
 #include "app_win/output_view.h"
 
 #include "app_win/automation_api.h"
@@ -28,24 +33,6 @@ constexpr std::chrono::milliseconds kSettleSlice {8};
 constexpr UINT_PTR kRefreshTimer = 2;
 // Rows scrolled by one notch of the wheel.
 constexpr int kWheelRows = 3;
-// The background of a match of the find: a light amber that dark text stays readable on.
-constexpr COLORREF kFoundColour = RGB(255, 214, 102);
-
-const wchar_t *Wide(const std::u16string &text)
-{
-    return reinterpret_cast<const wchar_t *>(text.c_str());
-}
-
-int Length(const std::u16string &text)
-{
-    return static_cast<int>(text.size());
-}
-
-bool KeyDown(int key)
-{
-    return ::GetKeyState(key) < 0;
-}
-
 // The face the DC's font really has.
 std::wstring FaceOf(HFONT font)
 {
@@ -308,25 +295,6 @@ ViewAutomation &OutputView::Automation()
     return *m_automation;
 }
 
-HDC OutputView::BackBuffer(HDC dc, const RECT &client)
-{
-    // Kept between paints: a new bitmap for every paint costs more than the painting of a page
-    // (fresh memory, cleared page by page).
-    const SIZE size {std::max(1L, client.right), std::max(1L, client.bottom)};
-    if (m_buffer && m_bufferSize.cx == size.cx && m_bufferSize.cy == size.cy)
-        return m_buffer;
-    if (!m_buffer) {
-        m_buffer = ::CreateCompatibleDC(dc);
-    } else {
-        ::SelectObject(m_buffer, m_bufferOldBitmap);
-        ::DeleteObject(m_bufferBitmap);
-    }
-    m_bufferBitmap = ::CreateCompatibleBitmap(dc, size.cx, size.cy);
-    m_bufferOldBitmap = ::SelectObject(m_buffer, m_bufferBitmap);
-    m_bufferSize = size;
-    return m_buffer;
-}
-
 void OutputView::StartSettling()
 {
     if (!m_layout.Rows().Settled() && !m_pace.Busy())
@@ -409,62 +377,6 @@ void OutputView::Clear()
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void OutputView::UpdateScrollBars()
-{
-    if (!m_window)
-        return;
-    m_viewport.UpdateExtent();
-    const std::uint64_t rows = RowCount();
-    SetScrollBar(SB_VERT,
-                 static_cast<int>(std::min<std::uint64_t>(rows > 0 ? rows - 1 : 0, INT_MAX)),
-                 static_cast<UINT>(std::min<std::uint64_t>(PageRows(), INT_MAX)),
-                 static_cast<int>(std::min<std::uint64_t>(TopRow(), INT_MAX)));
-
-    const int textWidth = m_wrap ? 0 : static_cast<int>(std::ceil(m_layout.Rows().MaxWidth()));
-    const int visible = std::max(1, m_viewport.Width() - 2 * kMargin);
-    SetScrollBar(SB_HORZ, textWidth > visible ? textWidth : 0, static_cast<UINT>(visible),
-                 m_viewport.Left());
-}
-
-void OutputView::SetScrollBar(int bar, int max, UINT page, int position)
-{
-    ScrollBarState &last = m_scrollBars[bar == SB_VERT ? 1 : 0];
-    if (last.max == max && last.page == page && last.position == position)
-        return;
-    last = {max, page, position};
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = max;
-    info.nPage = page;
-    info.nPos = position;
-    // Drawing a scroll bar is slow under wine, a round trip to the server for each of its parts,
-    // and on a long listing most changes move the thumb by less than a pixel: the bar is drawn
-    // again only when its thumb, its arrows or its place changed.
-    const LONG object = bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
-    SCROLLBARINFO before {};
-    before.cbSize = sizeof before;
-    const bool known = ::GetScrollBarInfo(m_window, object, &before) != FALSE;
-    ::SetScrollInfo(m_window, bar, &info, FALSE);
-    SCROLLBARINFO after {};
-    after.cbSize = sizeof after;
-    if (!known || !::GetScrollBarInfo(m_window, object, &after)) {
-        ::RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-        return;
-    }
-    if (::EqualRect(&before.rcScrollBar, &after.rcScrollBar)
-        && before.xyThumbTop == after.xyThumbTop && before.xyThumbBottom == after.xyThumbBottom
-        && std::equal(std::begin(before.rgstate), std::end(before.rgstate),
-                      std::begin(after.rgstate))) {
-        return;
-    }
-    // The bar's place in client coordinates (outside the client area): its frame is drawn anew.
-    RECT area {};
-    ::UnionRect(&area, &before.rcScrollBar, &after.rcScrollBar);
-    ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT *>(&area), 2);
-    ::RedrawWindow(m_window, &area, nullptr, RDW_INVALIDATE | RDW_FRAME);
-}
-
 void OutputView::ScrollToRow(std::uint64_t row)
 {
     const std::int64_t before = m_viewport.Top();
@@ -473,57 +385,6 @@ void OutputView::ScrollToRow(std::uint64_t row)
         return;
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
-}
-
-void OutputView::ScrollHorizontally(int x)
-{
-    m_viewport.ScrollLeftTo(x);
-    UpdateScrollBars();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-}
-
-void OutputView::OnScroll(int bar, WPARAM request)
-{
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    ::GetScrollInfo(m_window, bar, &info);
-    const std::int64_t line = bar == SB_VERT ? 1 : m_rowHeight;
-    const std::int64_t page = bar == SB_VERT ? static_cast<std::int64_t>(PageRows())
-                                             : static_cast<std::int64_t>(info.nPage);
-    std::int64_t position
-            = bar == SB_VERT ? static_cast<std::int64_t>(TopRow()) : m_viewport.Left();
-    switch (LOWORD(request)) {
-    case SB_LINEUP:
-        position -= line;
-        break;
-    case SB_LINEDOWN:
-        position += line;
-        break;
-    case SB_PAGEUP:
-        position -= page;
-        break;
-    case SB_PAGEDOWN:
-        position += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = info.nTrackPos;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = info.nMax;
-        break;
-    default:
-        return;
-    }
-    position = std::max<std::int64_t>(0, position);
-    if (bar == SB_VERT)
-        ScrollToRow(static_cast<std::uint64_t>(position));
-    else
-        ScrollHorizontally(static_cast<int>(std::min<std::int64_t>(position, INT_MAX)));
 }
 
 text::TextPosition OutputView::PositionAt(int x, int y)
@@ -570,156 +431,10 @@ void OutputView::SelectAll()
         m_automation->SelectionChanged();
 }
 
-std::wstring OutputView::SelectedText() const
-{
-    const std::u16string text = m_selection.Text(m_store);
-    std::wstring shown;
-    shown.reserve(text.size());
-    for (const char16_t unit : text) {
-        if (unit == u'\n')
-            shown += L'\r';
-        shown += static_cast<wchar_t>(unit);
-    }
-    return shown;
-}
-
-void OutputView::Copy() const
-{
-    if (m_selection.Empty())
-        return;
-    const std::wstring text = SelectedText();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory)
-        return;
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t *>(::GlobalLock(memory)));
-    ::GlobalUnlock(memory);
-    if (::OpenClipboard(m_window)) {
-        ::EmptyClipboard();
-        if (::SetClipboardData(CF_UNICODETEXT, memory))
-            memory = nullptr; // the clipboard owns it now
-        ::CloseClipboard();
-    }
-    if (memory)
-        ::GlobalFree(memory);
-}
-
-void OutputView::OnKey(WPARAM key)
-{
-    const bool control = KeyDown(VK_CONTROL);
-    const bool shift = KeyDown(VK_SHIFT);
-    using text::CaretMove;
-    switch (key) {
-    case VK_LEFT:
-        MoveCaret(control ? CaretMove::PreviousWord : CaretMove::PreviousChar, shift);
-        break;
-    case VK_RIGHT:
-        MoveCaret(control ? CaretMove::NextWord : CaretMove::NextChar, shift);
-        break;
-    case VK_UP:
-        MoveCaret(CaretMove::PreviousRow, shift);
-        break;
-    case VK_DOWN:
-        MoveCaret(CaretMove::NextRow, shift);
-        break;
-    case VK_PRIOR:
-        MoveCaret(CaretMove::PreviousPage, shift);
-        break;
-    case VK_NEXT:
-        MoveCaret(CaretMove::NextPage, shift);
-        break;
-    case VK_HOME:
-        MoveCaret(control ? CaretMove::StartOfText : CaretMove::StartOfRow, shift);
-        break;
-    case VK_END:
-        MoveCaret(control ? CaretMove::EndOfText : CaretMove::EndOfRow, shift);
-        break;
-    case VK_INSERT:
-        if (control)
-            Copy();
-        break;
-    default:
-        break;
-    }
-}
-
-void OutputView::MoveCaret(text::CaretMove move, bool extend)
-{
-    const text::CaretStep step = text::MoveCaret(m_layout, m_selection, move, extend, m_goalX,
-                                                 static_cast<std::int64_t>(PageRows()));
-    m_selection = step.selection;
-    m_goalX = step.goalX;
-    EnsureCursorVisible();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-    if (m_automation)
-        m_automation->SelectionChanged();
-}
-
-void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
-{
-    if (!extend)
-        m_selection.anchor = to;
-    m_selection.cursor = to;
-    m_goalX = -1;
-    EnsureCursorVisible();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-    if (m_automation)
-        m_automation->SelectionChanged();
-}
-
 void OutputView::EnsureCursorVisible(std::uint64_t context)
 {
     m_viewport.EnsureVisible(m_selection.cursor, context);
     UpdateScrollBars();
-}
-
-void OutputView::Paint(HDC dc, const RECT &area)
-{
-    ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_WINDOW));
-    const HGDIOBJ oldFont = ::SelectObject(dc, m_font);
-    ::SetBkMode(dc, TRANSPARENT);
-    // The lines on screen get their exact rows first; the rows above them do not move.
-    m_viewport.SettleOnScreen();
-    const std::vector<text::ScreenRow> rows = m_viewport.RowsOnScreen(
-            area.top, area.bottom - 1, m_selection, m_found.FindsNothing() ? nullptr : &m_found);
-    for (const text::ScreenRow &row : rows)
-        PaintRow(dc, row);
-    if (::GetFocus() == m_window) {
-        const auto [x, y] = m_viewport.PointOf(m_selection.cursor);
-        if (y >= kMargin && y < area.bottom) {
-            const int left = static_cast<int>(std::floor(x));
-            const int top = static_cast<int>(y);
-            const RECT caret {left, top, left + 1, top + m_rowHeight};
-            ::FillRect(dc, &caret, ::GetSysColorBrush(COLOR_WINDOWTEXT));
-        }
-    }
-    ::SelectObject(dc, oldFont);
-}
-
-void OutputView::PaintRow(HDC dc, const text::ScreenRow &row)
-{
-    const int left = kMargin - m_viewport.Left();
-    const int y = static_cast<int>(row.y);
-    // The matches of the find under the text, the selection over them.
-    if (!row.matches.empty()) {
-        HBRUSH found = ::CreateSolidBrush(kFoundColour);
-        for (const text::ScreenRow::Span &match : row.matches) {
-            const RECT box {static_cast<int>(std::floor(match.left)), y,
-                            static_cast<int>(std::ceil(match.right)), y + m_rowHeight};
-            ::FillRect(dc, &box, found);
-        }
-        ::DeleteObject(found);
-    }
-    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    ::TextOutW(dc, left, y, Wide(row.shown), Length(row.shown));
-    if (!row.selected)
-        return;
-    const RECT box {static_cast<int>(std::floor(row.selected->left)), y,
-                    static_cast<int>(std::ceil(row.selected->right)), y + m_rowHeight};
-    ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
-    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
-    ::ExtTextOutW(dc, left, y, ETO_CLIPPED | ETO_OPAQUE, &box, Wide(row.shown),
-                  static_cast<UINT>(row.shown.size()), nullptr);
 }
 
 } // namespace tresvane::winapp
