@@ -151,6 +151,11 @@ void Finder::CountSome()
     if (!target.CountDone())
         target.CountSome(FindTarget::Clock::now() + kCountSlice);
     UpdateStatus();
+    // Once all is counted, the timer only looks for new lines and a moved selection.
+    if (m_status) {
+        ::SetTimer(m_status, reinterpret_cast<UINT_PTR>(this),
+                   target.CountDone() ? kIdlePeriodMs : kCountPeriodMs, &Finder::OnCountTimer);
+    }
 }
 
 void Finder::UpdateStatus()

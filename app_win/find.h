@@ -103,6 +103,8 @@ public:
     // How long one slice of the count may take, and how often the timer runs one.
     static constexpr std::chrono::milliseconds kCountSlice {8};
     static constexpr UINT kCountPeriodMs = 16;
+    // How often the timer looks again once the whole text is counted.
+    static constexpr UINT kIdlePeriodMs = 100;
     const std::wstring &FindWhat() const noexcept { return m_findWhat; }
 
 private:
