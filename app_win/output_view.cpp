@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <shellapi.h>
+#include <utility>
 #include <vector>
 #include <windowsx.h>
 
@@ -330,8 +331,11 @@ void OutputView::LinesAppended()
 {
     const auto now = std::chrono::steady_clock::now();
     if (const auto wait = m_pace.Wait(now)) {
-        // Shown when the interval is over, or when the walk ends.
-        ::SetTimer(m_window, kRefreshTimer, static_cast<UINT>(wait->count()), nullptr);
+        // Shown when the interval is over, or when the walk ends; the timer is set once a wait
+        // (each call to the system costs a walk under wine a round trip).
+        if (!m_refreshPending)
+            ::SetTimer(m_window, kRefreshTimer, static_cast<UINT>(wait->count()), nullptr);
+        m_refreshPending = true;
         return;
     }
     m_pace.Shown(now);
@@ -340,7 +344,8 @@ void OutputView::LinesAppended()
 
 void OutputView::ShowNewRows()
 {
-    ::KillTimer(m_window, kRefreshTimer);
+    if (std::exchange(m_refreshPending, false))
+        ::KillTimer(m_window, kRefreshTimer);
     m_layout.Catch();
     if (RowCount() == m_viewport.ShownRows())
         return;
@@ -364,7 +369,8 @@ void OutputView::SetBusy(bool busy)
 
 void OutputView::Clear()
 {
-    ::KillTimer(m_window, kRefreshTimer);
+    if (std::exchange(m_refreshPending, false))
+        ::KillTimer(m_window, kRefreshTimer);
     m_store.Clear();
     m_layout.Rows().Clear();
     m_viewport.Clear();

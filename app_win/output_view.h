@@ -150,6 +150,7 @@ private:
     };
     ScrollBarState m_scrollBars[2];
     text::RefreshPace m_pace;
+    bool m_refreshPending = false; // the timer of the lines held back is set
     text::SearchPattern m_found;
     text::Selection m_selection;
     double m_goalX = -1;
