@@ -1,7 +1,6 @@
+#include "app/application_start.h"
 #include "app/command_line.h"
-#include "app/qt_translations.h"
 #include "app/tfmain.h"
-#include "maker_page/maker_page.h"
 #include "platform/command_line.h"
 
 #include <QApplication>
@@ -39,9 +38,7 @@ int main(int argc, char *argv[])
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArguments.size());
 
-    tresvane::maker::PrepareEngineEnvironment();
-    QApplication application(qtArgc, qtArgv.data());
-    tresvane::app::InstallQtTranslations();
+    const auto application = tresvane::app::StartApplication(qtArgc, qtArgv.data());
     tresvane::app::TFMain window;
     QApplication::setWindowIcon(window.windowIcon());
     if (commandLine.directory)

@@ -1,10 +1,15 @@
 #include "app/save_dialog.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace tresvane::app {
@@ -54,6 +59,56 @@ void WidenColumns(QTreeView &view)
             view.setColumnWidth(column, wanted);
     }
 }
+
+// Makes the dialog wide enough for every column of its detail view to show beside the vertical
+// scroll bar (within its screen), the names keeping the width they have.
+void FitColumns(QFileDialog &dialog, const QTreeView &view)
+{
+    if (!view.isVisible())
+        return;
+    const QHeaderView *header = view.header();
+    int right = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            right = std::max(right, header->sectionPosition(column) + header->sectionSize(column));
+    }
+    const QScrollBar *bar = view.verticalScrollBar();
+    const int scrollBar
+            = bar && bar->isVisible() ? 0 : view.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int missing = right + scrollBar - view.viewport()->width();
+    if (missing <= 0)
+        return;
+    int width = dialog.width() + missing;
+    if (const QScreen *screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    if (width > dialog.width())
+        dialog.resize(width, dialog.height());
+}
+
+// Fits the dialog to its columns as it is shown, once its layout has placed the view.
+class ColumnFitter final : public QObject
+{
+public:
+    ColumnFitter(QFileDialog &dialog, QTreeView &view)
+        : QObject(&dialog)
+        , m_dialog(dialog)
+        , m_view(view)
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            FitColumns(m_dialog, m_view);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QFileDialog &m_dialog;
+    QTreeView &m_view;
+};
 
 } // namespace
 
@@ -131,8 +186,11 @@ void PrepareSaveDialog(QFileDialog &dialog)
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     if (view && model) {
         WidenColumns(*view);
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, view,
-                         [view] { WidenColumns(*view); });
+        new ColumnFitter(dialog, *view);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [&dialog, view] {
+            WidenColumns(*view);
+            FitColumns(dialog, *view);
+        });
     }
 }
 

@@ -36,8 +36,8 @@ protected:
 };
 
 // Makes `dialog` Qt's own (the platform's dialogs take no provider and no locale), with the
-// provider and the delegate above, in Chinese (China) whatever the system's locale, and with
-// columns at least as wide as their texts.
+// provider and the delegate above, in Chinese (China) whatever the system's locale, with
+// columns at least as wide as their texts and wide enough itself for every column to show.
 void PrepareSaveDialog(QFileDialog &dialog);
 
 } // namespace tresvane::app

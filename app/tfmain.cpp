@@ -32,6 +32,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -256,6 +257,9 @@ void TFMain::AddShortcutsAndTips()
     add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, QStringLiteral("停止正在进行的列表"), true);
     add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, QStringLiteral("把列表保存为文本文件"),
         false);
+    // Ctrl+Q closes the window as its close button does, asking first about unsaved edits.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     // The mark edits are too narrow to read a mark of two characters: the tip names the mark and
     // shows the edit's text.
@@ -411,6 +415,7 @@ void TFMain::SetStartEnabled(bool enabled)
 
 void TFMain::WalkBegins()
 {
+    setWindowTitle(m_caption);
     m_ui->RichEdit1->SetBusy(true);
 }
 
@@ -419,7 +424,21 @@ void TFMain::WalkEnds()
     if (QPlainTextEdit *editor = m_sink->Editor())
         editor->setUndoRedoEnabled(true);
     m_ui->RichEdit1->SetBusy(false);
-    setWindowTitle(m_caption);
+    // The caption tells how the walk ended and how many lines it listed, until the next Start or
+    // edit; after an error the error report tells.
+    const std::string caption = m_caption.toStdString();
+    switch (m_session->LastEnd()) {
+    case session::WalkEnd::Completed:
+        setWindowTitle(FromUtf8(session::CompletedCaption(caption, m_session->Listed())));
+        break;
+    case session::WalkEnd::Stopped:
+        setWindowTitle(FromUtf8(session::StoppedCaption(caption, m_session->Listed())));
+        break;
+    case session::WalkEnd::None:
+    case session::WalkEnd::Failed:
+        setWindowTitle(m_caption);
+        break;
+    }
     if (m_closeAfterWalk) {
         m_closeAfterWalk = false;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -485,6 +504,11 @@ void TFMain::EditView(QEvent &change)
     });
     // During a walk the lines it adds are not undone; undo starts when the walk ends.
     editor.setUndoRedoEnabled(!m_session->Walking());
+    // An edit after a walk makes the caption's count of its lines stale.
+    connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_session->Walking())
+            setWindowTitle(m_caption);
+    });
     m_findBar->FollowText();
     ReplayChange(editor, change);
 }

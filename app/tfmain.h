@@ -90,7 +90,7 @@ public:
     // changed its text (null before).
     OutputView *View() const;
     QPlainTextEdit *Editor() const;
-    // The window's caption outside a walk.
+    // The window's own caption, without the part that tells of a walk's progress or end.
     QString Caption() const { return m_caption; }
     // Changes the view's capacity (tests use a small one), counted as session::LineSink counts.
     void SetViewCapacity(qsizetype characters);

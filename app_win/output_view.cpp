@@ -400,7 +400,7 @@ text::TextPosition OutputView::PositionAt(int x, int y)
 
 void OutputView::SetSelection(const text::Selection &selection)
 {
-    m_selection = selection;
+    m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);

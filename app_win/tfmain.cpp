@@ -19,6 +19,7 @@
 
 #include <commctrl.h>
 #include <dbt.h>
+#include <richedit.h>
 
 namespace tresvane::winapp {
 namespace {
@@ -547,6 +548,10 @@ void TFMain::OnCommand(int id, int code, HWND from)
             });
         }
         break;
+    case Control::RichEdit1:
+        if (code == EN_CHANGE && !m_session->Walking())
+            ::SetWindowTextW(m_window, m_caption.c_str());
+        break;
     case Control::EFileType:
     case Control::EditS:
     case Control::EditG:
@@ -748,8 +753,13 @@ RichEditor *TFMain::Editor() const noexcept
 void TFMain::EditView(UINT message, WPARAM wParam, LPARAM lParam)
 {
     RichEditor *editor = m_sink->Editor();
-    if (!editor)
+    if (!editor) {
         editor = &m_sink->SwitchToEditor();
+        // Its changes are told (EN_CHANGE): an edit after a walk makes the caption's count of
+        // its lines stale.
+        const LRESULT events = ::SendMessageW(editor->Handle(), EM_GETEVENTMASK, 0, 0);
+        ::SendMessageW(editor->Handle(), EM_SETEVENTMASK, 0, events | ENM_CHANGE);
+    }
     editor->Replay(message, wParam, lParam);
 }
 
@@ -795,13 +805,30 @@ void TFMain::SetStartEnabled(bool enabled)
 
 void TFMain::WalkBegins()
 {
+    ::SetWindowTextW(m_window, m_caption.c_str());
     m_view->SetBusy(true);
 }
 
 void TFMain::WalkEnds()
 {
     m_view->SetBusy(false);
-    ::SetWindowTextW(m_window, m_caption.c_str());
+    // The caption tells how the walk ended and how many lines it listed, until the next Start or
+    // edit; after an error the error report tells.
+    const std::string caption = platform::Utf8FromNative(m_caption);
+    switch (m_session->LastEnd()) {
+    case session::WalkEnd::Completed:
+        ::SetWindowTextW(m_window,
+                         Wide(session::CompletedCaption(caption, m_session->Listed())).c_str());
+        break;
+    case session::WalkEnd::Stopped:
+        ::SetWindowTextW(m_window,
+                         Wide(session::StoppedCaption(caption, m_session->Listed())).c_str());
+        break;
+    case session::WalkEnd::None:
+    case session::WalkEnd::Failed:
+        ::SetWindowTextW(m_window, m_caption.c_str());
+        break;
+    }
     if (m_closeAfterWalk) {
         m_closeAfterWalk = false;
         ::PostMessageW(m_window, WM_CLOSE, 0, 0);

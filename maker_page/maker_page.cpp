@@ -3,20 +3,37 @@
 #include "platform/codepage.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <algorithm>
 #include <unistd.h>
 
 namespace tresvane::maker {
 
 void PrepareEngineEnvironment()
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The user's own switches stay, and come first.
+    QByteArray switches = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QList<QByteArray> given = switches.split(' ');
+    const auto names = [&given](const QByteArray &name) {
+        return std::any_of(given.begin(), given.end(), [&name](const QByteArray &s) {
+            return s == name || s.startsWith(name + '=');
+        });
+    };
+    // Only the engine's fatal errors on the terminal (the GPU process's passing complaints are
+    // none of the user's business) unless the user asks for its log.
+    if (!names("--log-level") && !names("--enable-logging"))
+        switches.append(" --log-level=3");
+    // Through the engine's switches rather than QTWEBENGINE_DISABLE_SANDBOX, which has the
+    // engine say so on the terminal at every start.
+    if (::geteuid() == 0 && !names("--no-sandbox"))
+        switches.append(" --no-sandbox");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", switches.trimmed());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

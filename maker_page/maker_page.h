@@ -22,9 +22,10 @@ namespace tresvane::maker {
 
 // Prepares the process for the browser engine; call it in main() before the QApplication is
 // made. The engine's sandbox cannot run for the superuser, so when the process runs as root
-// (as CI does) it sets QTWEBENGINE_DISABLE_SANDBOX=1; for any other user the environment is left
-// as it is. Also asks Qt to share OpenGL contexts, which the engine needs set before the
-// application object exists.
+// (as CI does) it adds --no-sandbox to the engine's switches (QTWEBENGINE_CHROMIUM_FLAGS, after
+// those already there), and unless the user's switches set the engine's log it keeps the engine's
+// log to fatal errors (--log-level=3). Also asks Qt to share
+// OpenGL contexts, which the engine needs set before the application object exists.
 void PrepareEngineEnvironment();
 
 // The address of the maker's page: http://<kHost>/pro/htm.htm.

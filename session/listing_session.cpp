@@ -46,17 +46,21 @@ void ListingSession::Start(const platform::NativeString &directory)
     m_sink.Clear();
     m_listed = 0;
     m_lastPump.reset();
-    m_lastProgress = Clock::now();
+    m_lastProgress = m_now();
     m_walking = true;
+    m_lastEnd = WalkEnd::None;
     m_frontEnd.WalkBegins();
     try {
         Host host(*this);
         host.AppendLine(listing::NarrowPath(directory));
         listing::WalkDirectory(host, directory);
     } catch (...) {
+        m_lastEnd = WalkEnd::Failed;
         Finish();
         throw;
     }
+    // A walk that Stop ends returns as one that ran to its end does.
+    m_lastEnd = m_stopRequested ? WalkEnd::Stopped : WalkEnd::Completed;
     Finish();
 }
 
@@ -80,16 +84,16 @@ void ListingSession::AppendLine(platform::NarrowView line)
 
 void ListingSession::PumpMessages()
 {
-    if (m_lastPump && Clock::now() - *m_lastPump < m_pumpSlice)
+    if (m_lastPump && m_now() - *m_lastPump < m_pumpSlice)
         return;
     m_sink.Flush();
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = m_now();
     if (now - m_lastProgress >= m_progressInterval) {
         m_lastProgress = now;
         m_frontEnd.ShowProgress(m_listed);
     }
     m_frontEnd.PumpMessages();
-    m_lastPump = Clock::now();
+    m_lastPump = m_now();
 }
 
 } // namespace tresvane::session

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace tresvane::session {
 
@@ -55,12 +57,18 @@ public:
     virtual void ShowProgress(std::uint64_t lines) = 0;
 };
 
+// How the last walk ended: it ran to its end, Stop ended it, or an error did; None before the
+// first walk and while one runs.
+enum class WalkEnd { None, Completed, Stopped, Failed };
+
 // The Start and Stop commands apart from any toolkit: the stop request, the walk and its host,
 // which hands the lines to the sink (up to its capacity) and lets the front end pump and show the
 // progress now and then.
 class ListingSession
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // The most text the view takes, counting one for each line break (see LineSink::Length). A
     // line past it ends the walk with "RichEdit line insertion error".
     static constexpr std::uint64_t kDefaultCapacity = std::uint64_t {512} * 1024 * 1024;
@@ -86,6 +94,8 @@ public:
     bool Walking() const noexcept { return m_walking; }
     // The lines the running (or last) walk has listed, the first line included.
     std::uint64_t Listed() const noexcept { return m_listed; }
+    // How the last walk ended; already known when the front end hears of the end (WalkEnds).
+    WalkEnd LastEnd() const noexcept { return m_lastEnd; }
 
     std::uint64_t Capacity() const noexcept { return m_capacity; }
     void SetCapacity(std::uint64_t capacity) noexcept { m_capacity = capacity; }
@@ -96,6 +106,9 @@ public:
     {
         m_progressInterval = interval;
     }
+    // Changes the clock that the pace of the pumps and of the progress is read from (the steady
+    // clock unless given another; tests give one that moves only when they move it).
+    void SetClock(std::function<Clock::time_point()> now) { m_now = std::move(now); }
 
 private:
     class Host; // the walk's host, handing its calls to the session
@@ -104,16 +117,16 @@ private:
     void PumpMessages();
     void Finish();
 
-    using Clock = std::chrono::steady_clock;
-
     FrontEnd &m_frontEnd;
     LineSink &m_sink;
     bool m_stopRequested = false;
     bool m_walking = false;
+    WalkEnd m_lastEnd = WalkEnd::None;
     std::uint64_t m_listed = 0;
     std::uint64_t m_capacity = kDefaultCapacity;
     std::chrono::milliseconds m_pumpSlice = kPumpSlice;
     std::chrono::milliseconds m_progressInterval = kProgressInterval;
+    std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
     std::optional<Clock::time_point> m_lastPump; // none before the walk's first pump
     Clock::time_point m_lastProgress;
 };

@@ -21,6 +21,24 @@ char32_t FirstCodePoint(std::u16string_view text)
     return unit;
 }
 
+// `lines` with a comma between each group of three digits.
+std::string GroupedCount(std::uint64_t lines)
+{
+    std::string digits = std::to_string(lines);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
+}
+
+// The caption with its progress part after it.
+std::string WithProgressPart(std::string_view caption, std::string_view part)
+{
+    std::string text(caption);
+    text += " - ";
+    text += part;
+    return text;
+}
+
 } // namespace
 
 std::string SaveStreamFailedMessage(std::string_view path, std::string_view reason)
@@ -55,14 +73,17 @@ std::string LossySaveQuestion(std::size_t count, std::u16string_view first)
 
 std::string ProgressCaption(std::string_view caption, std::uint64_t lines)
 {
-    std::string digits = std::to_string(lines);
-    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), 1, ',');
-    std::string text(caption);
-    text += " - 已列出 ";
-    text += digits;
-    text += " 行";
-    return text;
+    return WithProgressPart(caption, "已列出 " + GroupedCount(lines) + " 行");
+}
+
+std::string CompletedCaption(std::string_view caption, std::uint64_t lines)
+{
+    return WithProgressPart(caption, "共 " + GroupedCount(lines) + " 行");
+}
+
+std::string StoppedCaption(std::string_view caption, std::uint64_t lines)
+{
+    return WithProgressPart(caption, "已停止，" + GroupedCount(lines) + " 行");
 }
 
 } // namespace tresvane::session

@@ -1,7 +1,7 @@
 #pragma once
 
 // The texts the Start and Save commands show, as UTF-8: the errors they raise, the questions
-// they ask and the caption during a walk. Each text is written here and nowhere else.
+// they ask and the caption during a walk and after it. Each text is written here and nowhere else.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,5 +52,11 @@ template<typename SaveEdits> bool MayGoOnAfter(UnsavedEditsAnswer answer, SaveEd
 // The window's caption `caption` during a walk that has listed `lines` lines so far, the count
 // with a comma between each group of three digits.
 std::string ProgressCaption(std::string_view caption, std::uint64_t lines);
+
+// The window's caption `caption` after a walk that ran to its end with `lines` lines, and after
+// one that Stop ended with `lines` lines so far, the counts grouped as ProgressCaption groups
+// them; shown until the next Start or edit.
+std::string CompletedCaption(std::string_view caption, std::uint64_t lines);
+std::string StoppedCaption(std::string_view caption, std::uint64_t lines);
 
 } // namespace tresvane::session

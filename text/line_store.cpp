@@ -1,5 +1,6 @@
 #include "text/line_store.h"
 
+#include "platform/index_check.h"
 #include "text/large_memory.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ void LineStore::Clear() noexcept
 
 std::size_t LineStore::BlockRunEnd(std::size_t first) const noexcept
 {
+    platform::CheckIndex(first, m_lines.size(), "LineStore::BlockRunEnd");
     const std::uint32_t block = m_lines[first].block;
     const auto end = std::partition_point(m_lines.begin() + static_cast<std::ptrdiff_t>(first),
                                           m_lines.end(),
@@ -48,6 +50,7 @@ std::size_t LineStore::BlockRunEnd(std::size_t first) const noexcept
 
 platform::NarrowView LineStore::Line(std::size_t index) const noexcept
 {
+    platform::CheckIndex(index, m_lines.size(), "LineStore::Line");
     const LineStart start = m_lines[index];
     const Block &block = m_blocks[start.block];
     const std::size_t end = index + 1 < m_lines.size() && m_lines[index + 1].block == start.block

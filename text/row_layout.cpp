@@ -34,6 +34,14 @@ TextPosition RowLayout::End() const noexcept
     return {last, m_store.Line(last).Size()};
 }
 
+TextPosition RowLayout::Clamp(TextPosition position) const noexcept
+{
+    if (position.line >= m_store.LineCount())
+        return End();
+    const std::string_view text = m_store.Line(position.line).Bytes();
+    return {position.line, BoundaryAtOrBefore(text, std::min(position.offset, text.size()))};
+}
+
 std::uint64_t RowLayout::RowOf(TextPosition position)
 {
     if (m_store.Empty())
@@ -69,6 +77,8 @@ RowBounds RowLayout::SpanOf(TextPosition position)
 
 double RowLayout::XOf(std::size_t line, std::size_t first, std::size_t offset)
 {
+    if (m_store.Empty())
+        return 0; // the one place of the empty text
     const std::string_view text = m_store.Line(line).Bytes();
     double x = 0;
     for (std::size_t i = first, length = 0; i < offset && i < text.size(); i += length)
@@ -78,6 +88,8 @@ double RowLayout::XOf(std::size_t line, std::size_t first, std::size_t offset)
 
 std::size_t RowLayout::OffsetAtX(const RowBounds &row, double x)
 {
+    if (m_store.Empty())
+        return 0;
     const std::string_view text = m_store.Line(row.line).Bytes();
     double at = 0;
     std::size_t i = row.first;

@@ -52,13 +52,16 @@ public:
 
     // The end of the text: after the last character of the last line.
     TextPosition End() const noexcept;
+    // `position` brought into the text: a line past the last is the end of the text, an offset
+    // past its line's end is that end, and one inside a double-byte character is its start.
+    TextPosition Clamp(TextPosition position) const noexcept;
     // The row `position` is shown in (0 in an empty text).
     std::uint64_t RowOf(TextPosition position);
     // The bytes of row `row` (< Rows().RowCount()).
     RowBounds SpanOfRow(std::uint64_t row);
     // The row `position` is shown in, as its bytes (the empty text has one empty row).
     RowBounds SpanOf(TextPosition position);
-    // The x of `offset` in line `line`, from the row that starts at `first`.
+    // The x of `offset` in line `line`, from the row that starts at `first` (0 in an empty text).
     double XOf(std::size_t line, std::size_t first, std::size_t offset);
     // The offset in row `row` nearest to `x`: before the character whose left half `x` falls in.
     // The end of a row that is not its line's last is the start of the next row, so the offset

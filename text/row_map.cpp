@@ -1,5 +1,6 @@
 #include "text/row_map.h"
 
+#include "text/edit_layer.h"
 #include "text/line_store.h"
 #include "text/width_table.h"
 
@@ -135,15 +136,16 @@ void RowMap::Add(std::size_t line, std::int64_t delta) noexcept
         m_tree[j] = static_cast<std::uint32_t>(static_cast<std::int64_t>(m_tree[j]) + delta);
 }
 
-bool RowMap::Settle(const LineStore &store, WidthTable &widths, std::size_t first, std::size_t last)
+template<typename LineAt>
+bool RowMap::SettleLines(LineAt lineAt, WidthTable &widths, std::size_t first, std::size_t last)
 {
     bool changed = false;
     last = std::min(last, m_rows.size());
     for (std::size_t line = first; line < last && m_estimated > 0; ++line) {
         if (!(m_rows[line] & kEstimated))
             continue;
-        const auto rows = static_cast<std::uint16_t>(std::min<std::size_t>(
-                CountRows(store.Line(line).Bytes(), widths, m_wrapWidth), kCount));
+        const auto rows = static_cast<std::uint16_t>(
+                std::min<std::size_t>(CountRows(lineAt(line), widths, m_wrapWidth), kCount));
         const std::int64_t delta = static_cast<std::int64_t>(rows)
                                    - static_cast<std::int64_t>(m_rows[line] & kCount);
         m_rows[line] = rows;
@@ -156,12 +158,13 @@ bool RowMap::Settle(const LineStore &store, WidthTable &widths, std::size_t firs
     return changed;
 }
 
-bool RowMap::SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline)
+template<typename LineAt>
+bool RowMap::SettleLinesUntil(LineAt lineAt, WidthTable &widths, Deadline deadline)
 {
     constexpr std::size_t kSlice = 512;
     while (m_estimated > 0 && m_settleFrom < m_rows.size()) {
         const std::size_t to = std::min(m_rows.size(), m_settleFrom + kSlice);
-        Settle(store, widths, m_settleFrom, to);
+        SettleLines(lineAt, widths, m_settleFrom, to);
         m_settleFrom = to;
         if (std::chrono::steady_clock::now() >= deadline)
             break;
@@ -169,8 +172,75 @@ bool RowMap::SettleUntil(const LineStore &store, WidthTable &widths, Deadline de
     return m_estimated == 0;
 }
 
+bool RowMap::Settle(const LineStore &store, WidthTable &widths, std::size_t first, std::size_t last)
+{
+    return SettleLines([&](std::size_t line) { return store.Line(line).Bytes(); }, widths, first,
+                       last);
+}
+
+bool RowMap::Settle(const EditLayer &text, WidthTable &widths, std::size_t first, std::size_t last)
+{
+    return SettleLines([&](std::size_t line) { return text.Line(line).Bytes(); }, widths, first,
+                       last);
+}
+
+bool RowMap::SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline)
+{
+    return SettleLinesUntil([&](std::size_t line) { return store.Line(line).Bytes(); }, widths,
+                            deadline);
+}
+
+bool RowMap::SettleUntil(const EditLayer &text, WidthTable &widths, Deadline deadline)
+{
+    return SettleLinesUntil([&](std::size_t line) { return text.Line(line).Bytes(); }, widths,
+                            deadline);
+}
+
+void RowMap::Replace(const EditLayer &text, WidthTable &widths, const LineChange &change)
+{
+    platform::CheckIndex(change.first + change.removed, m_rows.size() + 1, "RowMap::Replace");
+    const auto at = static_cast<std::ptrdiff_t>(change.first);
+    const auto removed = static_cast<std::ptrdiff_t>(change.removed);
+    bool widest = false;
+    for (std::size_t line = change.first; line < change.first + change.removed; ++line) {
+        if (m_rows[line] & kEstimated)
+            --m_estimated;
+        widest = widest || m_widths[line] >= m_maxWidth;
+    }
+    // The same number of lines (a keystroke) moves no entry: the tree takes the differences.
+    const bool inPlace = change.removed == change.inserted;
+    if (!inPlace) {
+        m_widths.erase(m_widths.begin() + at, m_widths.begin() + at + removed);
+        m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + removed);
+        m_widths.insert(m_widths.begin() + at, change.inserted, 0.0F);
+        m_rows.insert(m_rows.begin() + at, change.inserted, std::uint16_t {0});
+    }
+    for (std::size_t line = change.first; line < change.first + change.inserted; ++line) {
+        const std::string_view bytes = text.Line(line).Bytes();
+        m_widths[line] = static_cast<float>(widths.Width(bytes));
+        m_maxWidth = std::max(m_maxWidth, static_cast<double>(m_widths[line]));
+        const bool wraps = m_wrap && m_widths[line] > m_wrapWidth;
+        const auto rows = static_cast<std::uint16_t>(
+                wraps ? std::min<std::size_t>(CountRows(bytes, widths, m_wrapWidth), kCount) : 1);
+        if (inPlace)
+            Add(line,
+                static_cast<std::int64_t>(rows) - static_cast<std::int64_t>(m_rows[line] & kCount));
+        m_rows[line] = rows;
+    }
+    if (widest) {
+        m_maxWidth = 0;
+        for (const float width : m_widths)
+            m_maxWidth = std::max(m_maxWidth, static_cast<double>(width));
+    }
+    // Estimates after the change are looked for again from where it begins.
+    m_settleFrom = std::min(m_settleFrom, change.first);
+    if (!inPlace)
+        Rebuild();
+}
+
 std::uint64_t RowMap::FirstRow(std::size_t line) const noexcept
 {
+    platform::CheckIndex(line, m_widths.size() + 1, "RowMap::FirstRow");
     std::uint64_t rows = 0;
     for (std::size_t j = line; j > 0; j -= j & (~j + 1))
         rows += m_tree[j];

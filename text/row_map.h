@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/index_check.h"
 #include "text/large_memory.h"
 
 #include <chrono>
@@ -10,8 +11,10 @@
 
 namespace tresvane::text {
 
+class EditLayer;
 class LineStore;
 class WidthTable;
+struct LineChange;
 
 // The byte offsets at which the rows after the first of `line` begin when it is wrapped to
 // `width` pixels: after the last blank that falls inside the width, otherwise before the first
@@ -41,8 +44,13 @@ public:
     void Clear() noexcept;
     // Makes the row counts of the lines in [first, last) exact; true when one changed.
     bool Settle(const LineStore &store, WidthTable &widths, std::size_t first, std::size_t last);
+    bool Settle(const EditLayer &text, WidthTable &widths, std::size_t first, std::size_t last);
     // Makes estimated row counts exact in line order until `deadline`; true when none is left.
     bool SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline);
+    bool SettleUntil(const EditLayer &text, WidthTable &widths, Deadline deadline);
+    // Puts the lines `change` inserted in `text` in place of the entries of those it removed,
+    // measured and with their rows counted exactly; the entries after them move along.
+    void Replace(const EditLayer &text, WidthTable &widths, const LineChange &change);
     bool Settled() const noexcept { return m_estimated == 0; }
 
     bool Wrapping() const noexcept { return m_wrap; }
@@ -51,12 +59,24 @@ public:
     std::size_t LineCount() const noexcept { return m_widths.size(); }
     std::uint64_t RowCount() const noexcept { return FirstRow(m_widths.size()); }
     // The display width of line `line` in pixels, unwrapped.
-    double Width(std::size_t line) const noexcept { return m_widths[line]; }
+    double Width(std::size_t line) const noexcept
+    {
+        platform::CheckIndex(line, m_widths.size(), "RowMap::Width");
+        return m_widths[line];
+    }
     // The widest line's width.
     double MaxWidth() const noexcept { return m_maxWidth; }
     // The rows line `line` takes (at least one), exact or estimated.
-    std::size_t Rows(std::size_t line) const noexcept { return m_rows[line] & kCount; }
-    bool Exact(std::size_t line) const noexcept { return !(m_rows[line] & kEstimated); }
+    std::size_t Rows(std::size_t line) const noexcept
+    {
+        platform::CheckIndex(line, m_rows.size(), "RowMap::Rows");
+        return m_rows[line] & kCount;
+    }
+    bool Exact(std::size_t line) const noexcept
+    {
+        platform::CheckIndex(line, m_rows.size(), "RowMap::Exact");
+        return !(m_rows[line] & kEstimated);
+    }
     // The row at which line `line` (<= LineCount()) starts.
     std::uint64_t FirstRow(std::size_t line) const noexcept;
     // The line shown in row `row` (< RowCount()).
@@ -67,6 +87,10 @@ private:
     static constexpr std::uint16_t kCount = 0x7FFF;
 
     std::uint16_t Estimate(std::size_t line, std::size_t bytes) const noexcept;
+    template<typename LineAt>
+    bool SettleLines(LineAt lineAt, WidthTable &widths, std::size_t first, std::size_t last);
+    template<typename LineAt>
+    bool SettleLinesUntil(LineAt lineAt, WidthTable &widths, Deadline deadline);
     void Add(std::size_t line, std::int64_t delta) noexcept;
     void Rebuild();
 

@@ -24,6 +24,7 @@ struct Selection
     TextPosition anchor;
     TextPosition cursor;
 
+    bool operator==(const Selection &) const = default;
     bool Empty() const noexcept { return anchor == cursor; }
     TextPosition Start() const noexcept { return std::min(anchor, cursor); }
     TextPosition End() const noexcept { return std::max(anchor, cursor); }

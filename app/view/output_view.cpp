@@ -280,7 +280,7 @@ void OutputView::EnsureCursorVisible(std::uint64_t context)
 
 void OutputView::SetSelection(const Selection &selection)
 {
-    m_selection = selection;
+    m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
     viewport()->update();
     emit SelectionChanged();

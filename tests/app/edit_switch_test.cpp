@@ -2,6 +2,7 @@
 // listing as the lister writes it, and the caption during a walk.
 
 #include "platform/codepage.h"
+#include "session/messages.h"
 #include "support/narrow.h"
 #include "text/narrow_text.h"
 #include "window_fixture.h"
@@ -259,7 +260,7 @@ TEST_F(ViewInWindowTest, SaveOfTheListingEqualsTheListersOutput)
     EXPECT_EQ(std::count(windowFile.begin(), windowFile.end(), '\n'), 8);
 }
 
-TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
+TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndTellsHowItEnded)
 {
     EXPECT_EQ(app::TFMain::ProgressCaption(QStringLiteral("T"), 7),
               QStringLiteral("T - 已列出 7 行"));
@@ -299,10 +300,25 @@ TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
             Start()->click();
         }
         QObject::disconnect(connection);
+        // Start drops what the caption told of the walk before.
+        if (how != "end") {
+            ASSERT_FALSE(titles.empty());
+            EXPECT_EQ(titles.front(), caption);
+            titles.pop_front();
+        }
         ASSERT_GE(titles.size(), 2);
-        EXPECT_TRUE(progress.match(titles.front()).hasMatch()) << titles.front().toStdString();
-        EXPECT_EQ(titles.back(), caption);
-        EXPECT_EQ(m_window->windowTitle(), caption);
+        for (qsizetype i = 0; i + 1 < titles.size(); ++i)
+            EXPECT_TRUE(progress.match(titles[i]).hasMatch()) << titles[i].toStdString();
+        // After it, the caption tells how the walk ended and how many lines it listed; an
+        // error tells in its own report.
+        const auto lines = static_cast<std::uint64_t>(Lines().size());
+        const QString ended = how == "end" ? QString::fromStdString(
+                                      session::CompletedCaption(caption.toStdString(), lines))
+                              : how == "stop" ? QString::fromStdString(
+                                        session::StoppedCaption(caption.toStdString(), lines))
+                                              : caption;
+        EXPECT_EQ(titles.back(), ended);
+        EXPECT_EQ(m_window->windowTitle(), ended);
         EXPECT_EQ(cursor, Qt::BusyCursor);
         EXPECT_EQ(View()->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))
                           ->cursor()
@@ -310,6 +326,34 @@ TEST_F(ViewInWindowTest, CaptionCountsTheLinesDuringAWalkAndReturnsAfterIt)
                   Qt::IBeamCursor);
     }
     EXPECT_EQ(m_recorder.errors, std::vector<QString> {QStringLiteral("File access denied.")});
+}
+
+TEST_F(ViewInWindowTest, CaptionKeepsHowTheWalkEndedUntilTheTextIsEdited)
+{
+    m_tree.File("a.txt");
+    m_tree.File("b.txt");
+    Choose(m_tree.Root());
+    const QString caption = m_window->Caption();
+    const QString completed
+            = QString::fromStdString(session::CompletedCaption(caption.toStdString(), 3));
+    Start()->click();
+    EXPECT_EQ(m_window->windowTitle(), completed);
+    // Scrolling, selecting and copying change nothing.
+    QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_window->windowTitle(), completed);
+
+    // The first change, which the editor takes over, and each one after it.
+    QTest::keyClicks(View(), QStringLiteral("x"));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(m_window->windowTitle(), caption);
+    m_recorder.unsavedEditsAnswers = {app::UnsavedEditsAnswer::Discard};
+    Start()->click();
+    ASSERT_EQ(Editor(), nullptr);
+    EXPECT_EQ(m_window->windowTitle(), completed);
+    QTest::keyClicks(View(), QStringLiteral("y"));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(m_window->windowTitle(), caption);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextBlock>
+#include <optional>
 
 namespace tresvane::testing {
 namespace {
@@ -186,6 +187,111 @@ TEST_F(FindTest, TheBarTellsThePlaceOfTheMatchAmongAllAndCountsLinesThatArrive)
     Press(Qt::Key_Return);
     EXPECT_EQ(Status(), QStringLiteral("找不到"));
     EXPECT_EQ(Selected(), before);
+}
+
+TEST_F(FindTest, GoingRoundTheEndReachesTheMatchOnTheCaretsOwnLineInTheViewAndTheEditor)
+{
+    // "needle_1200" is on line 1200 alone: next from after it and previous from before it go
+    // round the end of the text to come back to it.
+    const std::size_t line = 1200;
+    const std::size_t bytes = platform::ToAnsi(LineText(line)).Size();
+    const Span only {{line, kNeedleAt}, {line, kNeedleAt + 11}};
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("needle_1200"));
+    ASSERT_TRUE(StatusBecomes(QStringLiteral("共 1 个"))) << Status().toStdString();
+    StoreView()->SetSelection({{line, bytes}, {line, bytes}});
+    Press(Qt::Key_F3);
+    EXPECT_EQ(Selected(), only);
+    EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 1 个（已从头开始）"));
+    StoreView()->SetSelection({{line, 0}, {line, 0}});
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), only);
+    EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 1 个（已从末尾开始）"));
+
+    // The same in the editor, after a change at the start of the text.
+    StoreView()->SetSelection({});
+    StoreView()->setFocus();
+    Press(Qt::Key_X);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    const QTextBlock block = editor->document()->findBlockByNumber(static_cast<int>(line));
+    ASSERT_EQ(block.text(), QString::fromStdString(LineText(line)));
+    const auto placeCaret = [&](int at) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + at);
+        editor->setTextCursor(cursor);
+    };
+    struct Step
+    {
+        int caret;
+        Qt::KeyboardModifiers modifiers;
+        const char *status;
+    };
+    for (const Step &step :
+         {Step {static_cast<int>(block.length() - 1), {}, "第 1 个，共 1 个（已从头开始）"},
+          Step {0, Qt::ShiftModifier, "第 1 个，共 1 个（已从末尾开始）"}}) {
+        SCOPED_TRACE(step.status);
+        placeCaret(step.caret);
+        Press(Qt::Key_F3, step.modifiers);
+        const QTextCursor cursor = editor->textCursor();
+        EXPECT_EQ(cursor.block().blockNumber(), static_cast<int>(line));
+        EXPECT_EQ(cursor.selectedText(), QStringLiteral("needle_1200"));
+        EXPECT_TRUE(StatusBecomes(QString::fromUtf8(step.status))) << Status().toStdString();
+    }
+}
+
+TEST_F(FindTest, AnAtSignIsNotFoundInACharacterWhoseTrailByteLooksLikeOne)
+{
+    // 丂 is 0x81 0x40, its trail byte that of "@".
+    app::OutputView *view = StoreView();
+    for (const char *line : {"|    ├──丂丂.txt", "|    ├──mail@host.txt", "|    ├──丂.txt"})
+        view->Store().Append(platform::ToAnsi(line));
+    view->LinesAppended();
+    ASSERT_EQ(view->Store().Line(kLines).Bytes().substr(11, 4), "\x81\x40\x81\x40");
+    const Span at {{kLines + 1, 15}, {kLines + 1, 16}};
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("@"));
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("共 1 个"))) << Status().toStdString();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Selected(), at);
+    EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 1 个"));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Selected(), at);
+    EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 1 个（已从头开始）"));
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), at);
+}
+
+TEST_F(FindTest, TheCountOfTheNextListingIsItsOwn)
+{
+    // A listing of long lines, counted a slice of lines at a time, then Start lists a small tree
+    // whose matches lie past the first of those slices.
+    app::OutputView *view = StoreView();
+    view->Clear();
+    for (int i = 0; i < 100; ++i)
+        view->Store().Append(platform::ToAnsi("needle needle " + std::string(20000, '-')));
+    view->LinesAppended();
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("needle"));
+    ASSERT_TRUE(StatusBecomes(QStringLiteral("共 200 个"))) << Status().toStdString();
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_TRUE(StatusBecomes(QStringLiteral("第 200 个，共 200 个（已从末尾开始）")))
+            << Status().toStdString();
+
+    for (int i = 0; i < 40; ++i)
+        m_tree.File("file_" + std::to_string(i) + ".txt");
+    m_tree.File("sub/needle_1.txt");
+    m_tree.File("sub/needle_2.txt");
+    Choose(m_tree.Root());
+    Start()->click();
+    ASSERT_EQ(StoreView(), view);
+    ASSERT_EQ(view->Store().LineCount(), 44u);
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("共 2 个"))) << Status().toStdString();
+    for (const char *status : {"第 1 个，共 2 个", "第 2 个，共 2 个"}) {
+        Press(Qt::Key_F3);
+        EXPECT_GE(Selected().first.line, 42u);
+        EXPECT_TRUE(StatusBecomes(QString::fromUtf8(status))) << Status().toStdString();
+    }
 }
 
 // True when some pixel of `area` of the view's picture has the colour of a match.
@@ -392,6 +498,47 @@ TEST_F(FindTest, GoToLinePlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
     goTo(QStringLiteral("1000"));
     ASSERT_EQ(editor->textCursor().blockNumber(), 999);
     EXPECT_GE(editor->cursorRect().top() / editor->cursorRect().height(), context);
+}
+
+TEST(GoToLineDialogTest, TakesEveryLineFromTheFirstToTheLastAndNoOther)
+{
+    // The count of lines is asked again at the confirmation: a walk may have added some.
+    std::size_t lines = 0;
+    struct Case
+    {
+        std::size_t linesWhenOpened, linesWhenConfirmed;
+        const char *typed;
+        std::optional<std::size_t> chosen; // none: refused
+    };
+    const Case cases[] = {
+            {2000, 2000, "1", 0},
+            {2000, 2000, "2000", 1999},
+            {2000, 2000, " 2000 ", 1999},
+            {1, 1, "1", 0},
+            {2000, 2001, "2001", 2000},
+            {2000, 2000, "2001", std::nullopt},
+            {2000, 2000, "0", std::nullopt},
+            {0, 0, "1", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " of " + std::to_string(c.linesWhenConfirmed));
+        lines = c.linesWhenOpened;
+        app::GoToLineDialog dialog([&] { return lines; });
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("lineNumber"));
+        auto *error = dialog.findChild<QLabel *>(QStringLiteral("lineNumberError"));
+        ASSERT_TRUE(edit && error);
+        std::optional<std::size_t> chosen;
+        QObject::connect(&dialog, &app::GoToLineDialog::LineChosen,
+                         [&](std::size_t line) { chosen = line; });
+        dialog.open();
+        edit->setText(QString::fromLatin1(c.typed));
+        lines = c.linesWhenConfirmed;
+        dialog.accept();
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(dialog.isVisible(), !c.chosen);
+        EXPECT_EQ(error->isVisible(), !c.chosen);
+        EXPECT_EQ(dialog.result(), c.chosen ? QDialog::Accepted : QDialog::Rejected);
+    }
 }
 
 TEST_F(FindTest, TheContextMenusOfferFindAndGoToLineWithTheirShortcuts)

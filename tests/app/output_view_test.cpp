@@ -404,6 +404,16 @@ TEST_F(OutputViewTest, OnlyChangesGoToTheEditHandler)
     EXPECT_EQ(changes, std::vector<QEvent::Type> {QEvent::InputMethod});
 }
 
+TEST_F(OutputViewTest, ASelectionOutsideTheTextIsBroughtIntoIt)
+{
+    Append({"abc", "文字"});
+    m_view.SetSelection({{0, 9}, {5, 0}});
+    EXPECT_EQ(m_view.CurrentSelection().anchor, (text::TextPosition {0, 3}));
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {1, 4}));
+    m_view.SetSelection({{1, 3}, {1, 3}}); // inside 字
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {1, 2}));
+}
+
 TEST_F(OutputViewTest, ClearForgetsTheLinesAndTheWidestOfThem)
 {
     m_view.SetLineWrap(false);
@@ -595,6 +605,35 @@ TEST_F(OutputViewTest, TripleClickSelectsTheLineWithItsBreakAndADragGoesOnByLine
     EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {0, 0}));
     DragTo(At(1, 1), true);
     EXPECT_EQ(m_view.SelectedText(), QStringLiteral("├─文件.txt\n"));
+}
+
+TEST_F(OutputViewTest, ADragWithinTheTripleClickedLineKeepsItSelectedForwards)
+{
+    Append({"root", "├─文件.txt", "|目录 name"});
+    const std::size_t lastLength = platform::ToAnsi("|目录 name").Size();
+    struct Case
+    {
+        const char *what;
+        int row;
+        double from, to; // the x of the clicks and of the drag
+        text::Selection selected;
+    };
+    const Case cases[] = {
+            {"rightwards", 1, 5, Advance("├─文件"), {{1, 0}, {2, 0}}},
+            {"leftwards", 1, Advance("├─文件"), 1, {{1, 0}, {2, 0}}},
+            {"past the line's end", 1, 5, 200, {{1, 0}, {2, 0}}},
+            {"on the last line", 2, Advance("|目录"), 2, {{2, 0}, {2, lastLength}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clicks(At(c.row, c.from), 3, 0, true);
+        DragTo(At(c.row, c.to));
+        EXPECT_EQ(m_view.CurrentSelection().anchor, c.selected.anchor);
+        EXPECT_EQ(m_view.CurrentSelection().cursor, c.selected.cursor);
+        DragTo(At(c.row, (c.from + c.to) / 2), true);
+        EXPECT_EQ(m_view.CurrentSelection().anchor, c.selected.anchor);
+        EXPECT_EQ(m_view.CurrentSelection().cursor, c.selected.cursor);
+    }
 }
 
 TEST_F(OutputViewTest, SelectionsByKeyboardAndSelectAllAreOfferedAsThePrimarySelection)

@@ -242,5 +242,23 @@ TEST_F(SaveDialogTest, SizesDatesAndTypesAreChineseInColumnsWideEnoughForThem)
     }
 }
 
+TEST_F(SaveDialogTest, EveryColumnOfTheDetailsShowsWithoutScrolling)
+{
+    ShowFolder();
+    QTreeView *details = Details();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(details->isVisible());
+    const QHeaderView *header = details->header();
+    int right = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            right = std::max(right, header->sectionPosition(column) + header->sectionSize(column));
+    }
+    // The date, the last column, ends inside the view, and the names keep room of their own.
+    EXPECT_LE(right, details->viewport()->width());
+    const QAbstractItemView &items = *details;
+    EXPECT_GE(header->sectionSize(0), items.sizeHintForColumn(0));
+}
+
 } // namespace
 } // namespace tresvane::testing

@@ -126,6 +126,41 @@ TEST_F(KeyboardTest, EscapeStopsAWalkAndDoesNothingOutsideOne)
     EXPECT_TRUE(m_recorder.errors.empty());
 }
 
+TEST_F(KeyboardTest, CtrlQClosesTheWindowAskingFirstAboutUnsavedEdits)
+{
+    m_tree.File("a.txt");
+    Choose(m_tree.Root());
+    const struct
+    {
+        const char *what;
+        bool typed;
+        app::UnsavedEditsAnswer answer;
+        bool closed;
+    } cases[] = {
+            {"nothing typed", false, app::UnsavedEditsAnswer::Cancel, true},
+            {"edits kept", true, app::UnsavedEditsAnswer::Cancel, false},
+            {"edits let go", true, app::UnsavedEditsAnswer::Discard, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_window->show();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+        m_recorder.unsavedEditsAnswers = {app::UnsavedEditsAnswer::Discard}; // the case before's
+        Start()->click();
+        if (c.typed) {
+            QTest::keyClicks(View(), QStringLiteral("typed"));
+            ASSERT_NE(Editor(), nullptr);
+        }
+        View()->setFocus(Qt::OtherFocusReason);
+        m_recorder.unsavedEditsQuestions.clear();
+        m_recorder.unsavedEditsAnswers = {c.answer};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(m_recorder.unsavedEditsQuestions.size(), c.typed ? 1u : 0u);
+        EXPECT_EQ(m_window->isVisible(), !c.closed);
+    }
+}
+
 TEST_F(KeyboardTest, ButtonTipsNameTheirShortcutsAndMarkTipsTheirMark)
 {
     const struct

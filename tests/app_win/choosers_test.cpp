@@ -1,11 +1,14 @@
 // The drive and directory choosers of the window on Windows: the drives with their captions and
-// icons, a drive that is not ready, each drive's current directory, the directory rows drawn with
-// folder icons and indents, opening, and type-to-find.
+// icons, a drive that is not ready and one whose folder is refused, each drive's current directory,
+// the directory rows drawn with folder icons and indents, opening, and type-to-find.
 
 #include "app_win/type_to_find.h"
 #include "window_fixture.h"
 
+#include <cstring>
+#include <cwctype>
 #include <dbt.h>
+#include <stdexcept>
 
 namespace tresvane::testing {
 namespace {
@@ -38,6 +41,79 @@ wchar_t FreeDriveLetter()
     }
     return 0;
 }
+
+// While it lives, the process is refused entry to every folder of drive `letter`: its calls of
+// SetCurrentDirectoryW for them fail with ERROR_ACCESS_DENIED, as the system answers for a folder
+// the user may not enter. A folder's own permissions cannot refuse here: wine as the Linux side's
+// administrator enters any folder. The call is caught at its entry in this program's import table.
+class RefusedDrive
+{
+public:
+    explicit RefusedDrive(wchar_t letter)
+    {
+        s_letter = static_cast<wchar_t>(std::towupper(letter));
+        m_entry = ImportEntry("SetCurrentDirectoryW");
+        if (!m_entry)
+            throw std::runtime_error("SetCurrentDirectoryW is not imported");
+        s_enter = reinterpret_cast<Enter>(*m_entry);
+        Write(reinterpret_cast<ULONG_PTR>(&Refusing));
+    }
+    ~RefusedDrive() { Write(reinterpret_cast<ULONG_PTR>(s_enter)); }
+    RefusedDrive(const RefusedDrive &) = delete;
+    RefusedDrive &operator=(const RefusedDrive &) = delete;
+
+private:
+    using Enter = BOOL(WINAPI *)(LPCWSTR);
+
+    static BOOL WINAPI Refusing(LPCWSTR path)
+    {
+        if (path && path[0] && std::towupper(path[0]) == s_letter && path[1] == L':') {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        return s_enter(path);
+    }
+
+    // The import table's entry of the function `name`, or null.
+    static ULONG_PTR *ImportEntry(const char *name)
+    {
+        auto *base = reinterpret_cast<BYTE *>(::GetModuleHandleW(nullptr));
+        const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+        const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY &imports
+                = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto *library
+             = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+             library->Name != 0; ++library) {
+            auto *entry = reinterpret_cast<IMAGE_THUNK_DATA *>(base + library->FirstThunk);
+            const auto *named = reinterpret_cast<const IMAGE_THUNK_DATA *>(
+                    base
+                    + (library->OriginalFirstThunk ? library->OriginalFirstThunk
+                                                   : library->FirstThunk));
+            for (; named->u1.AddressOfData != 0; ++named, ++entry) {
+                if (IMAGE_SNAP_BY_ORDINAL(named->u1.Ordinal))
+                    continue;
+                const auto *import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(
+                        base + named->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char *>(import->Name), name) == 0)
+                    return reinterpret_cast<ULONG_PTR *>(&entry->u1.Function);
+            }
+        }
+        return nullptr;
+    }
+
+    void Write(ULONG_PTR value)
+    {
+        DWORD protection = 0;
+        ::VirtualProtect(m_entry, sizeof *m_entry, PAGE_READWRITE, &protection);
+        *m_entry = value;
+        ::VirtualProtect(m_entry, sizeof *m_entry, protection, &protection);
+    }
+
+    static inline wchar_t s_letter = 0;
+    static inline Enter s_enter = nullptr;
+    ULONG_PTR *m_entry = nullptr;
+};
 
 class ChooserTest : public WindowTest
 {
@@ -178,6 +254,38 @@ TEST_F(ChooserTest, DriveThatIsNotReadyShowsIoError21AndKeepsTheDirectory)
     for (const winapp::Drive &drive : Drives().Drives())
         EXPECT_NE(drive.root[0], letter);
     EXPECT_EQ(ComboTexts().size(), Drives().Drives().size());
+}
+
+TEST_F(ChooserTest, DriveWhoseFolderIsRefusedReportsTheRefusalAndKeepsTheDirectory)
+{
+    // Under wine the temporary folder is on C: and the Linux side's root is Z:. C:'s current
+    // directory is "inner"; then a folder of Z: is chosen.
+    const std::string inner = m_tree.Dir("inner");
+    ASSERT_EQ(inner[0], 'C');
+    Choose(inner);
+    ChooseDrive(L'Z');
+    ASSERT_TRUE(m_errors.empty());
+    const std::wstring onZ = Directories().Directory();
+    ASSERT_EQ(onZ.substr(0, 2), L"Z:");
+
+    {
+        const RefusedDrive refused(L'C');
+        ChooseDrive(L'C');
+        EXPECT_EQ(m_errors, std::vector<std::wstring> {L"File access denied."});
+        EXPECT_EQ(Directories().Directory(), onZ);
+        EXPECT_EQ(Cwd(), onZ);
+        // Without a current directory kept for the drive, its root is refused: the same word.
+        ::SetEnvironmentVariableW(L"=C:", nullptr);
+        ChooseDrive(L'C');
+        EXPECT_EQ(m_errors,
+                  (std::vector<std::wstring> {L"File access denied.", L"File access denied."}));
+        EXPECT_EQ(Cwd(), onZ);
+    }
+    // Let in, the drive opens at its root.
+    ChooseDrive(L'C');
+    EXPECT_EQ(m_errors.size(), 2u);
+    EXPECT_EQ(Directories().Directory(), L"C:\\");
+    EXPECT_EQ(Cwd(), L"C:\\");
 }
 
 TEST_F(ChooserTest, EachDriveKeepsItsOwnCurrentDirectory)

@@ -142,7 +142,7 @@ TEST_F(EditTest, KeysThatChangeTheTextSwitchAndOthersDoNot)
     };
     const Case cases[] = {
             {"Delete at the caret", {}, VK_DELETE, {{0, 0}, {0, 0}}, "bc\nxyz\n"},
-            {"Delete at the end", {}, VK_DELETE, {{2, 0}, {2, 0}}, nullptr},
+            {"Delete at the end", {}, VK_DELETE, {{1, 3}, {1, 3}}, nullptr},
             {"Backspace at the caret", {}, VK_BACK, {{1, 1}, {1, 1}}, "abc\nyz\n"},
             {"Backspace at the start", {}, VK_BACK, {{0, 0}, {0, 0}}, nullptr},
             {"Enter", {}, VK_RETURN, {{0, 1}, {0, 1}}, "a\nbc\nxyz\n"},
@@ -174,6 +174,47 @@ TEST_F(EditTest, KeysThatChangeTheTextSwitchAndOthersDoNot)
         else
             EXPECT_EQ(m_window->Editor(), nullptr);
     }
+}
+
+TEST_F(EditTest, DeleteChangesTheTextUpToItsEndAndNothingAtIt)
+{
+    const struct
+    {
+        const char *what;
+        text::Selection selection;
+        const char *after; // the editor's text, or null: no switch
+    } cases[] = {
+            {"before the last character", {{1, 2}, {1, 2}}, "abc\nxy\n"},
+            {"at the end of a line before the last", {{0, 3}, {0, 3}}, "abcxyz\n"},
+            {"at the end of the text", {{1, 3}, {1, 3}}, nullptr},
+            {"of a selection that ends at the end", {{1, 1}, {1, 3}}, "abc\nx\n"},
+    };
+    TempTree empty;
+    Choose(empty.Root());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(Control::Button2); // the view again, in place of an editor
+        View().Clear();
+        Append("abc");
+        Append("xyz");
+        View().LinesAppended();
+        View().SetSelection(c.selection);
+        ::SetFocus(ViewWindow());
+        Press(VK_DELETE);
+        if (c.after) {
+            EXPECT_EQ(EditorText(), c.after);
+        } else {
+            EXPECT_EQ(m_window->Editor(), nullptr);
+            EXPECT_EQ(Item(Control::RichEdit1), ViewWindow());
+            EXPECT_EQ(Lines(), (std::vector<std::string> {"abc", "xyz"}));
+        }
+    }
+    // An empty view has no end to delete at.
+    Click(Control::Button2);
+    View().Clear();
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    EXPECT_EQ(m_window->Editor(), nullptr);
 }
 
 TEST_F(EditTest, AnInputMethodsCharacterAndDroppedFilesSwitchToo)
@@ -298,11 +339,51 @@ TEST_F(EditTest, StartAfterAnEditAsksAndListsAfreshIntoTheView)
     Click(Control::Button2);
     EXPECT_EQ(m_unsavedEditsQuestions.size(), 4u);
     EXPECT_EQ(m_window->Editor(), nullptr);
+    ::SetFocus(ViewWindow()); // the click left the focus on the button
     Type("z");
+    ASSERT_NE(m_window->Editor(), nullptr);
     SaveTo(m_scratch.Path("saved.txt"));
     Click(Control::Button2);
     EXPECT_EQ(m_unsavedEditsQuestions.size(), 4u);
     EXPECT_EQ(Lines(), listing);
+}
+
+TEST_F(EditTest, AnEditAfterAWalkTakesTheLineCountOutOfTheCaption)
+{
+    TempTree tree;
+    tree.File("a.txt");
+    Choose(tree.Root());
+    const std::wstring caption = m_window->Caption();
+    const std::wstring completed
+            = Wide(session::CompletedCaption(platform::Utf8FromNative(caption), 2));
+    const auto title = [this] {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(m_window->Handle(), text, 256);
+        return std::wstring(text);
+    };
+    Click(Control::Button2);
+    EXPECT_EQ(title(), completed);
+    // The first change, which the editor takes over.
+    ::SetFocus(ViewWindow());
+    Type("x");
+    ASSERT_NE(m_window->Editor(), nullptr);
+    EXPECT_EQ(title(), caption);
+
+    // A change typed during a walk makes the editor, which takes the walk's lines; one typed in
+    // the editor after the walk takes the count out again.
+    Click(Control::Button2); // 不保存
+    ASSERT_EQ(m_window->Editor(), nullptr);
+    ::SetFocus(ViewWindow());
+    ::PostMessageW(ViewWindow(), WM_CHAR, L'y', 1); // handled at the walk's first pump
+    Click(Control::Button2);
+    ASSERT_NE(m_window->Editor(), nullptr);
+    const std::string typedDuring = EditorText();
+    EXPECT_EQ(typedDuring.substr(0, 1), "y");
+    EXPECT_EQ(std::count(typedDuring.begin(), typedDuring.end(), '\n'), 2);
+    EXPECT_EQ(title(), completed);
+    ::SetFocus(m_window->Editor()->Handle());
+    Type("z");
+    EXPECT_EQ(title(), caption);
 }
 
 TEST_F(EditTest, ClosingTheWindowAsksAboutUnsavedEdits)
@@ -319,6 +400,41 @@ TEST_F(EditTest, ClosingTheWindowAsksAboutUnsavedEdits)
     ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(m_unsavedEditsQuestions.size(), 2u);
     EXPECT_EQ(m_window->Handle(), nullptr);
+}
+
+TEST_F(EditTest, OnceTheEditsAreSavedStartAndClosingAskNothing)
+{
+    TempTree tree;
+    Choose(tree.Root());
+    // Were the question asked, 取消 would keep the editor and the window.
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Cancel;
+    Append("abc");
+    View().LinesAppended();
+    ::SetFocus(ViewWindow());
+    Type("x");
+    SaveTo(m_scratch.Path("first.txt"));
+    EXPECT_FALSE(m_window->Editor()->Modified());
+    Click(Control::Button2);
+    EXPECT_TRUE(m_unsavedEditsQuestions.empty());
+    EXPECT_EQ(m_window->Editor(), nullptr);
+    EXPECT_EQ(Lines(), std::vector<std::string> {platform::ToAnsi(tree.Root()).Bytes()});
+
+    // Edited, saved, edited again: closing asks; saved once more, it asks nothing and closes.
+    ::SetFocus(ViewWindow());
+    Type("y");
+    ASSERT_NE(m_window->Editor(), nullptr);
+    const std::string path = m_scratch.Path("second.txt");
+    SaveTo(path);
+    ::SetFocus(m_window->Editor()->Handle());
+    Type("z");
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(m_unsavedEditsQuestions.size(), 1u);
+    ASSERT_TRUE(::IsWindow(m_window->Handle()));
+    EXPECT_EQ(SaveTo(path).substr(0, 2), "yz");
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 1u);
+    EXPECT_EQ(m_window->Handle(), nullptr);
+    EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(EditTest, LinesOfAWalkReachTheEditorWithoutMakingItModified)

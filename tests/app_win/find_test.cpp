@@ -287,6 +287,105 @@ TEST_F(FindTest, MatchesOnScreenAreMarkedWhileTheDialogIsOpenAndAMatchKeepsConte
     EXPECT_LE(View().TopRow() + text::Viewport::kContextRows, 151u);
 }
 
+TEST_F(FindTest, GoingRoundReachesAMatchOnTheCaretsOwnLineBeyondTheCaret)
+{
+    // "beta" only on the middle line; the caret on that line, after or before the match (or
+    // within it): going round the end or the start comes back to it.
+    Append("alpha");
+    Append("one beta two");
+    Append("gamma");
+    View().LinesAppended();
+    FindInDialog("beta");
+    ASSERT_EQ(Selected(), (Found {1, 4, 8}));
+    const struct
+    {
+        const char *what;
+        std::size_t caret; // on the middle line
+        bool forward;
+    } cases[] = {
+            {"F3 from the end of the line", 12, true},
+            {"F3 from within the match", 6, true},
+            {"Shift+F3 from the start of the line", 0, false},
+            {"Shift+F3 from within the match", 6, false},
+    };
+    const auto press = [this](bool forward) {
+        if (forward)
+            Press(VK_F3);
+        else
+            PressWith({VK_SHIFT}, VK_F3);
+    };
+    const auto wrapNote = [](bool forward) { return forward ? L"已从头开始" : L"已从末尾开始"; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("view: ") + c.what);
+        View().SetSelection({{1, c.caret}, {1, c.caret}});
+        ::SetFocus(ViewWindow());
+        press(c.forward);
+        EXPECT_EQ(Selected(), (Found {1, 4, 8}));
+        EXPECT_NE(DialogTitle().find(wrapNote(c.forward)), std::wstring::npos);
+    }
+
+    // The same in the editor: "lpha\rone beta two\rgamma\r", the middle line from 5.
+    View().SetSelection({});
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    winapp::RichEditor *editor = m_window->Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Text(), u"lpha\rone beta two\rgamma\r");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("editor: ") + c.what);
+        const auto caret = static_cast<std::int64_t>(5 + c.caret);
+        editor->Select(caret, caret);
+        ::SetFocus(editor->Handle());
+        press(c.forward);
+        EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {9, 13}));
+        EXPECT_NE(DialogTitle().find(wrapNote(c.forward)), std::wstring::npos);
+    }
+    EXPECT_TRUE(m_notes.empty());
+}
+
+TEST_F(FindTest, FindWhileTheDialogIsOpenTakesTheNewSelection)
+{
+    Fill();
+    const auto findWhat = [this] {
+        wchar_t text[64] = {};
+        ::GetDlgItemTextW(FindDialog(), edt1, text, 64);
+        return std::wstring(text);
+    };
+    View().SetSelection({{1, 5}, {1, 9}});
+    PressWith({VK_CONTROL}, 'F');
+    const HWND dialog = FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(findWhat(), L"说明");
+
+    // Back in the view, another selection: Ctrl+F brings the same dialog with it.
+    View().SetSelection({{2, 0}, {2, 5}});
+    ::SetFocus(ViewWindow());
+    PressWith({VK_CONTROL}, 'F');
+    EXPECT_EQ(FindDialog(), dialog);
+    EXPECT_EQ(findWhat(), L"delta");
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, edt1));
+    // A selection over two lines, or none, leaves the dialog's text as it is.
+    for (const text::Selection &kept :
+         {text::Selection {{0, 2}, {1, 3}}, text::Selection {{0, 2}, {0, 2}}}) {
+        View().SetSelection(kept);
+        ::SetFocus(ViewWindow());
+        PressWith({VK_CONTROL}, 'F');
+        EXPECT_EQ(findWhat(), L"delta");
+    }
+
+    // In the editor, its selection: "lpha beta\rBeta 说明 gamma\r...", "gamma" from 18.
+    View().SetSelection({});
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    winapp::RichEditor *editor = m_window->Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->Select(18, 23);
+    ::SetFocus(editor->Handle());
+    PressWith({VK_CONTROL}, 'F');
+    EXPECT_EQ(FindDialog(), dialog);
+    EXPECT_EQ(findWhat(), L"gamma");
+}
+
 class GoToLineTest : public FindTest
 {
 protected:
@@ -362,6 +461,31 @@ TEST_F(GoToLineTest, PlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
     EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {
                                               editor->LineStart(99), editor->LineStart(99)}));
     EXPECT_LE(editor->FirstVisibleRow() + static_cast<std::int64_t>(context), 99);
+}
+
+TEST_F(GoToLineTest, LineZeroIsRefusedAndGoesNowhere)
+{
+    // The dialog on its own, telling what it chose.
+    std::vector<std::size_t> chosen;
+    winapp::GoToLineDialog dialog(
+            m_window->Handle(), [] { return std::size_t {50}; },
+            [&chosen](std::size_t line) { chosen.push_back(line); });
+    dialog.Open();
+    ASSERT_NE(dialog.Dialog(), nullptr);
+    const auto confirm = [&dialog](const wchar_t *number) {
+        ::SetDlgItemTextW(dialog.Dialog(), winapp::GoToLineDialog::kNumberId, number);
+        ::SendMessageW(::GetDlgItem(dialog.Dialog(), IDOK), BM_CLICK, 0, 0);
+    };
+    for (const wchar_t *zero : {L"0", L"00", L" 0 "}) {
+        SCOPED_TRACE(platform::Utf8FromNative(zero));
+        confirm(zero);
+        EXPECT_TRUE(chosen.empty());
+        ASSERT_NE(dialog.Dialog(), nullptr);
+        EXPECT_EQ(dialog.Error(), L"请输入 1 到 50 之间的行号。");
+    }
+    confirm(L"1");
+    EXPECT_EQ(dialog.Dialog(), nullptr);
+    EXPECT_EQ(chosen, std::vector<std::size_t> {0});
 }
 
 TEST_F(GoToLineTest, AnEmptyViewHasNoLineToGoTo)

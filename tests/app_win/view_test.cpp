@@ -112,6 +112,60 @@ TEST_F(ViewTest, KeysMoveTheCaretAndShiftSelects)
     EXPECT_EQ(View().SelectedText(), L"说");
 }
 
+TEST_F(ViewTest, ASelectionOutsideTheTextIsBroughtIntoItAndKeysWorkFromThere)
+{
+    Append("abc");
+    Append("xyz");
+    View().LinesAppended();
+    View().SetSelection({{0, 9}, {2, 0}});
+    EXPECT_EQ(View().CurrentSelection().anchor, (text::TextPosition {0, 3}));
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {1, 3}));
+    ::SetFocus(ViewWindow());
+    Press(VK_LEFT);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {0, 3}));
+    Press(VK_END);
+    Press(VK_DOWN);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {1, 3}));
+}
+
+TEST_F(ViewTest, ACaretMovedJustOffThePageIsScrolledIntoSight)
+{
+    for (int i = 0; i < 200; ++i)
+        Append("line " + std::to_string(i));
+    View().LinesAppended();
+    const std::uint64_t page = View().PageRows();
+    ASSERT_GT(View().RowCount(), page + 20);
+    const auto barPosition = [this] {
+        SCROLLINFO info {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS;
+        ::GetScrollInfo(ViewWindow(), SB_VERT, &info);
+        return static_cast<std::uint64_t>(info.nPos);
+    };
+    ::SetFocus(ViewWindow());
+
+    // From the last row shown in full, Down goes to the row just below the page: the view
+    // scrolls by that one row.
+    View().ScrollToRow(10);
+    const std::size_t last = static_cast<std::size_t>(10 + page - 1);
+    View().SetSelection({{last, 0}, {last, 0}});
+    ASSERT_EQ(View().TopRow(), 10u);
+    Press(VK_DOWN);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {last + 1, 0}));
+    EXPECT_EQ(View().TopRow(), 11u);
+    EXPECT_EQ(barPosition(), 11u);
+    // A row still on the page scrolls nothing.
+    Press(VK_UP);
+    EXPECT_EQ(View().TopRow(), 11u);
+
+    // From the top row, Up goes to the row just above the page.
+    View().SetSelection({{11, 0}, {11, 0}});
+    Press(VK_UP);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {10, 0}));
+    EXPECT_EQ(View().TopRow(), 10u);
+    EXPECT_EQ(barPosition(), 10u);
+}
+
 TEST_F(ViewTest, MouseSelectsAndCopyPutsUnicodeTextOnTheClipboard)
 {
     Append("first line");

@@ -3,6 +3,7 @@
 
 #include "app_win/maker_pane.h"
 #include "app_win/panel.h"
+#include "session/messages.h"
 #include "window_fixture.h"
 
 #include <algorithm>
@@ -121,6 +122,38 @@ TEST_F(CommandsTest, StopDuringAWalkKeepsTheLinesSoFar)
     for (const std::string &line : lines)
         kept += line + "\r\n";
     EXPECT_EQ(SaveTo(m_scratch.Path("stopped.txt")), kept);
+}
+
+TEST_F(CommandsTest, CaptionTellsHowTheLastWalkEndedAndItsLineCount)
+{
+    for (const char *dir : {"one", "two"}) {
+        for (const char *file : {"x.txt", "y.txt"})
+            m_tree.File(std::string(dir) + "/" + file);
+    }
+    const std::string caption = platform::Utf8FromNative(m_window->Caption());
+    const auto title = [this] {
+        wchar_t text[256] = {};
+        ::GetWindowTextW(m_window->Handle(), text, 256);
+        return platform::Utf8FromNative(text);
+    };
+    Choose(m_tree.Root());
+    Click(Control::Button2);
+    ASSERT_EQ(Lines().size(), 7u);
+    EXPECT_EQ(title(), session::CompletedCaption(caption, 7));
+
+    ::PostMessageW(Item(Control::Stop), BM_CLICK, 0, 0); // handled at the walk's first pump
+    Click(Control::Button2);
+    ASSERT_LT(Lines().size(), 7u);
+    EXPECT_EQ(title(), session::StoppedCaption(caption, Lines().size()));
+
+    // After an error the report tells; the caption is the window's own.
+    const std::string gone = m_tree.Dir("gone");
+    Choose(gone);
+    ::SetCurrentDirectoryW(Wide(m_tree.Root()).c_str());
+    ASSERT_TRUE(::RemoveDirectoryW(Wide(gone).c_str()));
+    Click(Control::Button2);
+    EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(title(), caption);
 }
 
 TEST_F(CommandsTest, StopBeforeStartDoesNotHoldBackTheNextWalk)

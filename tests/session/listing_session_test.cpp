@@ -30,6 +30,7 @@ public:
     Lines lines;
     std::size_t shown = 0; // the lines shown by the last Flush
     std::vector<std::string> *log = nullptr;
+    std::function<void()> onAppend;
 
     std::uint64_t Length() const override
     {
@@ -38,7 +39,12 @@ public:
             length += line.size() + 1;
         return length;
     }
-    void Append(platform::NarrowView line) override { lines.emplace_back(line.Bytes()); }
+    void Append(platform::NarrowView line) override
+    {
+        lines.emplace_back(line.Bytes());
+        if (onAppend)
+            onAppend();
+    }
     void Flush() override { shown = lines.size(); }
     void Clear() override
     {
@@ -64,6 +70,7 @@ public:
     std::vector<std::uint64_t> progress; // the counts shown
     int pumps = 0;
     std::function<void()> onPump;
+    std::function<void()> onWalkEnds;
 
     platform::NarrowString LineMark() override { return lineMark; }
     platform::NarrowString BlankMark() override { return marks.blank; }
@@ -84,7 +91,12 @@ public:
         log.push_back(enabled ? "enable start" : "disable start");
     }
     void WalkBegins() override { log.push_back("walk begins"); }
-    void WalkEnds() override { log.push_back("walk ends"); }
+    void WalkEnds() override
+    {
+        log.push_back("walk ends");
+        if (onWalkEnds)
+            onWalkEnds();
+    }
     void PumpMessages() override
     {
         ++pumps;
@@ -206,6 +218,44 @@ TEST_F(SessionTest, EveryPumpShowsTheLinesSoFarAndTheProgressWhenTheIntervalsAre
     EXPECT_EQ(m_frontEnd.progress, (std::vector<std::uint64_t> {1, 2, 3, 5, 6}));
 }
 
+TEST_F(SessionTest, TheFrontEndPumpsAtTheSessionsPaceNotAtEveryPumpOfTheWalk)
+{
+    // Six file lines, with a pump of the walk before each; the session's clock moves only when a
+    // line is listed, by the time a line takes in each case.
+    for (const char *name : {"f1", "f2", "f3", "f4", "f5", "f6"})
+        m_tree.File(name);
+    ASSERT_EQ(session::ListingSession::kPumpSlice, std::chrono::milliseconds(8));
+    ASSERT_EQ(session::ListingSession::kProgressInterval, std::chrono::milliseconds(100));
+    session::ListingSession::Clock::time_point now {};
+    m_session.SetClock([&] { return now; });
+    struct Case
+    {
+        int lineMilliseconds;
+        std::vector<std::size_t> shownAtPump; // the lines shown when the front end pumps
+        std::vector<std::uint64_t> progress;
+    };
+    const std::vector<Case> cases {
+            // The first pump of a walk reaches the front end, the later ones once 8 ms passed.
+            {0, {1}, {}},
+            {3, {1, 4}, {}},
+            {8, {1, 2, 3, 4, 5, 6}, {}},
+            // The progress once 100 ms passed since the walk began or it was last shown.
+            {40, {1, 2, 3, 4, 5, 6}, {3, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lineMilliseconds) + " ms a line");
+        m_sink.onAppend = [&] { now += std::chrono::milliseconds(c.lineMilliseconds); };
+        std::vector<std::size_t> shownAtPump;
+        m_frontEnd.onPump = [&] { shownAtPump.push_back(m_sink.shown); };
+        m_frontEnd.progress.clear();
+        Start(m_tree.Root());
+        EXPECT_EQ(m_sink.lines.size(), 7u);
+        EXPECT_EQ(m_sink.shown, 7u);
+        EXPECT_EQ(shownAtPump, c.shownAtPump);
+        EXPECT_EQ(m_frontEnd.progress, c.progress);
+    }
+}
+
 TEST_F(SessionTest, LinePastTheCapacityEndsTheWalkKeepingTheLinesBefore)
 {
     // Names of one length give lines of one length.
@@ -264,6 +314,47 @@ TEST_F(SessionTest, StartDirectoryThatIsGoneLeavesItsPathAndEnablesStartBeforeTh
                                                      "walk begins", "walk ends", "enable start"}));
     EXPECT_EQ(m_sink.lines, Lines {NarrowPathOf(gone)});
     EXPECT_EQ(m_sink.shown, 1u);
+}
+
+TEST_F(SessionTest, TheFrontEndHearsHowTheWalkEndedAndHowManyLinesItListed)
+{
+    for (const char *name : {"one", "two", "three"})
+        m_tree.File(name);
+    m_tree.File("sub/four");
+    EXPECT_EQ(m_session.LastEnd(), session::WalkEnd::None);
+    struct Heard
+    {
+        session::WalkEnd end;
+        std::uint64_t listed;
+        std::size_t lines;
+    };
+    std::vector<Heard> heard;
+    m_frontEnd.onWalkEnds = [&] {
+        heard.push_back({m_session.LastEnd(), m_session.Listed(), m_sink.lines.size()});
+    };
+    session::WalkEnd during = session::WalkEnd::Completed;
+    m_frontEnd.onPump = [&] { during = m_session.LastEnd(); };
+
+    Start(m_tree.Root());
+    EXPECT_EQ(during, session::WalkEnd::None); // nothing is known while the walk runs
+    m_frontEnd.onPump = [&] {
+        if (m_frontEnd.pumps == 1)
+            m_session.RequestStop();
+    };
+    m_frontEnd.pumps = 0;
+    Start(m_tree.Root());
+    m_frontEnd.onPump = nullptr;
+    EXPECT_THROW(Start(m_tree.Path("gone")), platform::IoError);
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].end, session::WalkEnd::Completed);
+    EXPECT_EQ(heard[0].listed, 6u); // the directory, three files, the subdirectory and its file
+    EXPECT_EQ(heard[0].lines, 6u);
+    EXPECT_EQ(heard[1].end, session::WalkEnd::Stopped);
+    EXPECT_EQ(heard[1].listed, 2u);
+    EXPECT_EQ(heard[1].lines, 2u);
+    EXPECT_EQ(heard[2].end, session::WalkEnd::Failed);
+    EXPECT_EQ(m_session.LastEnd(), session::WalkEnd::Failed);
 }
 
 } // namespace

@@ -27,6 +27,26 @@ TEST(Messages, ProgressCaptionGroupsTheDigitsInThrees)
     EXPECT_EQ(session::ProgressCaption("Tresvane 林丰", 12), "Tresvane 林丰 - 已列出 12 行");
 }
 
+TEST(Messages, CaptionAfterAWalkTellsHowItEndedWithTheCountGrouped)
+{
+    const struct
+    {
+        std::uint64_t lines;
+        const char *completed;
+        const char *stopped;
+    } cases[] = {
+            {1, "T - 共 1 行", "T - 已停止，1 行"},
+            {999, "T - 共 999 行", "T - 已停止，999 行"},
+            {1000, "T - 共 1,000 行", "T - 已停止，1,000 行"},
+            {1234567, "T - 共 1,234,567 行", "T - 已停止，1,234,567 行"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(session::CompletedCaption("T", c.lines), c.completed);
+        EXPECT_EQ(session::StoppedCaption("T", c.lines), c.stopped);
+    }
+    EXPECT_EQ(session::CompletedCaption("Tresvane 林丰", 12), "Tresvane 林丰 - 共 12 行");
+}
+
 TEST(Messages, LossySaveQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
 {
     EXPECT_EQ(session::LossySaveQuestion(2, u"한"),

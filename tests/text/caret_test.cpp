@@ -1,4 +1,5 @@
-// The caret's moves by the keyboard over a wrapped text, as a table of moves.
+// The caret's moves by the keyboard over a wrapped text, as a table of moves, and by word over
+// runs of blanks.
 
 #include "support/narrow.h"
 #include "text/caret.h"
@@ -123,6 +124,45 @@ TEST_F(CaretTest, MovesByCharacterWordRowPageLineAndText)
         EXPECT_EQ(step.selection.anchor, c.to.anchor);
         EXPECT_EQ(step.selection.cursor, c.to.cursor);
         EXPECT_EQ(step.goalX, c.goalAfter);
+    }
+}
+
+TEST(CaretWordTest, ByWordPassesOverRunsOfBlanks)
+{
+    // Unwrapped lines whose words lie apart by one blank and by runs of blanks.
+    text::LineStore store;
+    for (const char *line : {"ab  cd", "  lead", "x   文件   y", "one two   "})
+        store.Append(platform::ToAnsi(line));
+    text::RowLayout layout(store, TwoColumns);
+    layout.Catch();
+    const std::size_t file = AnsiBytes("x   ").size(); // 4: 文件 starts here
+    const std::size_t y = AnsiBytes("x   文件   ").size();
+    struct Case
+    {
+        TextPosition from;
+        CaretMove move;
+        TextPosition to;
+    };
+    const Case cases[] = {
+            {{0, 4}, CaretMove::PreviousWord, {0, 0}},
+            {{0, 3}, CaretMove::PreviousWord, {0, 0}}, // from within the blanks
+            {{0, 6}, CaretMove::PreviousWord, {0, 4}},
+            {{1, 2}, CaretMove::PreviousWord, {1, 0}}, // blanks only before it
+            {{2, y}, CaretMove::PreviousWord, {2, file}},
+            {{2, file}, CaretMove::PreviousWord, {2, 0}},
+            {{3, 10}, CaretMove::PreviousWord, {3, 4}},
+            {{0, 0}, CaretMove::NextWord, {0, 4}},
+            {{2, 0}, CaretMove::NextWord, {2, file}},
+            {{2, file}, CaretMove::NextWord, {2, y}},
+            {{3, 4}, CaretMove::NextWord, {3, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Describe({c.from, c.from}) + " by move "
+                     + std::to_string(static_cast<int>(c.move)));
+        const text::CaretStep step
+                = text::MoveCaret(layout, {c.from, c.from}, c.move, false, -1, 3);
+        EXPECT_EQ(step.selection.cursor, c.to);
+        EXPECT_TRUE(step.selection.Empty());
     }
 }
 

@@ -24,6 +24,33 @@ protected:
     text::RowLayout m_layout {m_store, TwoColumns};
 };
 
+TEST_F(RowLayoutTest, PositionsOutsideTheTextAreBroughtIntoIt)
+{
+    // An empty text has one place, at the start of its one row.
+    EXPECT_EQ(m_layout.Clamp({3, 7}), (TextPosition {0, 0}));
+    EXPECT_EQ(m_layout.SpanOf({}), RowBounds {});
+    EXPECT_EQ(m_layout.XOf(0, 0, 0), 0);
+    EXPECT_EQ(m_layout.OffsetAtX(RowBounds {}, 30), 0u);
+    for (const char *line : {"abc", "a文b"})
+        Add(line);
+    m_layout.Catch();
+    struct Case
+    {
+        TextPosition given, kept;
+    };
+    const Case cases[] = {
+            {{0, 2}, {0, 2}}, // inside: kept
+            {{0, 9}, {0, 3}}, // past the line's end: that end
+            {{1, 2}, {1, 1}}, // inside 文: its start
+            {{2, 0}, {1, 4}}, // the line after the last: the end of the text
+            {{99, 99}, {1, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.given.line) + ":" + std::to_string(c.given.offset));
+        EXPECT_EQ(m_layout.Clamp(c.given), c.kept);
+    }
+}
+
 TEST_F(RowLayoutTest, RowsOfPositionsAndBytesOfRowsFollowTheWrap)
 {
     for (const char *line : {"root", "abc def ghi", "a文b"})

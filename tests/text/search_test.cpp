@@ -32,6 +32,8 @@ std::string Gbk(const char *utf8)
 // Two characters whose trail bytes are the ASCII letters "A" and "a" (0x81 0x41, 0x81 0x61).
 const std::string kTrailA = "\x81\x41";
 const std::string kTrailLowerA = "\x81\x61";
+// 丂, whose trail byte is "@" (0x81 0x40), the lowest a trail byte may be.
+const std::string kTrailAt = "\x81\x40";
 
 void Fill(LineStore &store, const std::vector<std::string> &lines)
 {
@@ -51,6 +53,7 @@ TEST(SearchPatternTest, MatchesShownCharactersNeverHalfOfOne)
     };
     ASSERT_EQ(Gbk("丄"), kTrailA);
     ASSERT_EQ(Gbk("乤"), kTrailLowerA);
+    ASSERT_EQ(Gbk("丂"), kTrailAt);
     const std::string zhong = Gbk("中");
     const std::vector<Case> cases {
             {"Latin letters in either case", u"ReadMe", false, Gbk("|  ├──README.txt"), {{9, 15}}},
@@ -68,6 +71,12 @@ TEST(SearchPatternTest, MatchesShownCharactersNeverHalfOfOne)
              kTrailA + zhong + "A" + zhong,
              {{4, 7}}},
             {"a trail letter keeps its case", u"丄", false, kTrailLowerA + kTrailA, {{2, 4}}},
+            {"a trail byte below the letters is no punctuation either",
+             u"@",
+             false,
+             kTrailAt + "@" + kTrailAt,
+             {{2, 3}}},
+            {"nor the start of a longer match", u"@@", false, kTrailAt + "@@", {{2, 4}}},
             {"a double-byte character", u"中", false, "a" + zhong + zhong, {{1, 3}, {3, 5}}},
             {"a control character is the blank it is shown as",
              u"a b",
@@ -159,6 +168,68 @@ TEST(FindTest, NextAndPreviousGoRoundTheEnd)
     EXPECT_FALSE(FindNext(store, SearchPattern(u"anothing", false), {}));
     EXPECT_FALSE(FindNext(store, SearchPattern(u"ce", false), {}));
     EXPECT_FALSE(FindPrevious(store, SearchPattern(u"ce", false), {4, 3}));
+}
+
+TEST(FindTest, GoingRoundTheEndReachesTheMatchOnTheCaretsOwnLine)
+{
+    // The only match lies on the caret's line: before the caret for next, after it for previous.
+    LineStore store;
+    Fill(store, {"first", "a file here", "last"});
+    const SearchPattern pattern(u"file", false);
+    const TextMatch only {1, 2, 6};
+    struct Case
+    {
+        const char *what;
+        bool forward;
+        TextPosition from;
+    };
+    const std::vector<Case> cases {
+            {"next from after it", true, {1, 6}},
+            {"next from the line's end", true, {1, 11}},
+            {"next from inside it", true, {1, 3}},
+            {"previous from before it", false, {1, 2}},
+            {"previous from the line's start", false, {1, 0}},
+            {"previous from inside it", false, {1, 5}},
+    };
+    for (const Case &c : cases) {
+        const auto found = c.forward ? FindNext(store, pattern, c.from)
+                                     : FindPrevious(store, pattern, c.from);
+        ASSERT_TRUE(found) << c.what;
+        EXPECT_EQ(found->match, only) << c.what;
+        EXPECT_TRUE(found->wrapped) << c.what;
+    }
+    // The same on the first and on the last line, where going round begins and ends.
+    LineStore edges;
+    Fill(edges, {"file one", "x", "two file"});
+    const auto next = FindNext(edges, SearchPattern(u"one", false), {0, 8});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->match, (TextMatch {0, 5, 8}));
+    EXPECT_TRUE(next->wrapped);
+    const auto previous = FindPrevious(edges, SearchPattern(u"two", false), {2, 0});
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->match, (TextMatch {2, 0, 3}));
+    EXPECT_TRUE(previous->wrapped);
+}
+
+TEST(FindTest, ACharacterWhoseTrailByteIsAnAtSignHoldsNoAtSign)
+{
+    // 丂 is 0x81 0x40; an "@" is found only where it stands as a character of its own, by the
+    // scan of the store as by its count.
+    LineStore store;
+    Fill(store, {kTrailAt + kTrailAt, "x" + kTrailAt, "mail@host " + kTrailAt});
+    const SearchPattern at(u"@", false);
+    const TextMatch only {2, 4, 5};
+    const auto next = FindNext(store, at, {});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->match, only);
+    EXPECT_FALSE(next->wrapped);
+    const auto previous = FindPrevious(store, at, {2, 0});
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->match, only);
+    EXPECT_TRUE(previous->wrapped);
+    MatchCounter counter(at);
+    while (!counter.Step(store, 1)) { }
+    EXPECT_EQ(counter.Count(), 1u);
 }
 
 // Every match of the store, line by line through MatchesIn.
@@ -424,6 +495,28 @@ TEST(MatchCounterTest, CountsOnAsLinesArriveAndAgainAfterAClear)
     EXPECT_TRUE(counter.Step(store, 1000));
     EXPECT_EQ(counter.Count(), 5u);
     EXPECT_EQ(counter.MatchesBefore(store, {5, 0}), 5u);
+}
+
+TEST(MatchCounterTest, APlaceInTheNextListingIsCountedInItAlone)
+{
+    // A listing counted a line at a time leaves a place to start from at each of its lines; the
+    // next listing, counted in one slice, is counted from its own start, however its lines lie
+    // beside the earlier listing's.
+    LineStore store;
+    Fill(store, std::vector<std::string>(20, "dir dir"));
+    MatchCounter counter(SearchPattern(u"dir", false));
+    while (!counter.Step(store, 1)) { }
+    ASSERT_EQ(counter.Count(), 40u);
+    store.Clear();
+    std::vector<std::string> next(20, "file");
+    next[0] = next[10] = next[19] = "subdir";
+    Fill(store, next);
+    EXPECT_EQ(counter.MatchesBefore(store, {10, 3}), std::nullopt); // not counted yet
+    EXPECT_TRUE(counter.Step(store, 1000));
+    EXPECT_EQ(counter.Count(), 3u);
+    for (const auto &[line, before] : std::vector<std::pair<std::size_t, std::uint64_t>> {
+                 {0, 0}, {5, 1}, {10, 1}, {15, 2}, {19, 2}})
+        EXPECT_EQ(counter.MatchesBefore(store, {line, 3}), before) << line;
 }
 
 } // namespace
