@@ -1,172 +1,27 @@
+// Find on Windows: the system's Find dialog, find next and previous, and the count of matches
+// under the dialog's controls.
+
 #include "app_win/find.h"
 
 #include "app_win/error_report.h"
-#include "app_win/output_view.h"
-#include "app_win/rich_editor.h"
+#include "text/find_steps.h"
 
 #include <algorithm>
 #include <dlgs.h>
 #include <stdexcept>
-#include <vector>
 
 namespace tresvane::winapp {
 namespace {
 
-using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-
-// The room of the dialog's text, and the longest selection taken as the text to look for.
+// The room of the dialog's text.
 constexpr std::size_t kFindWhatRoom = 1024;
-constexpr std::size_t kLongestTakenSelection = 1000;
-
-// --- the view's lines
-
-class ViewTarget final : public FindTarget
-{
-public:
-    explicit ViewTarget(OutputView &view)
-        : m_view(view)
-    { }
-
-    HWND Window() const override { return m_view.Handle(); }
-
-    std::optional<bool> Find(const text::SearchPattern &pattern, bool forward) override
-    {
-        const text::Selection selection = m_view.CurrentSelection();
-        const auto found = forward ? text::FindNext(m_view.Store(), pattern, selection.End())
-                                   : text::FindPrevious(m_view.Store(), pattern, selection.Start());
-        if (!found)
-            return std::nullopt;
-        const text::TextMatch &match = found->match;
-        const text::TextPosition first {match.line, match.first};
-        const text::TextPosition last {match.line, match.last};
-        // Both ends are brought into sight.
-        m_view.SetSelection({last, first});
-        m_view.SetSelection({first, last});
-        return found->wrapped;
-    }
-
-    std::wstring SelectedLineText() const override
-    {
-        const text::Selection &selection = m_view.CurrentSelection();
-        return selection.Start().line == selection.End().line ? m_view.SelectedText()
-                                                              : std::wstring();
-    }
-
-    std::size_t LineCount() const override { return m_view.Store().LineCount(); }
-
-    void GoToLine(std::size_t line) override { m_view.SetSelection({{line, 0}, {line, 0}}); }
-
-private:
-    OutputView &m_view;
-};
-
-// --- the editor's text, its lines found by their breaks
-
-class EditorTarget final : public FindTarget
-{
-public:
-    explicit EditorTarget(RichEditor &editor)
-        : m_editor(editor)
-    { }
-
-    HWND Window() const override { return m_editor.Handle(); }
-
-    std::optional<bool> Find(const text::SearchPattern &pattern, bool forward) override
-    {
-        if (pattern.FindsNothing())
-            return std::nullopt;
-        const std::u16string text = m_editor.Text();
-        // The start of each line.
-        std::vector<std::size_t> starts {0};
-        for (std::size_t at = text.find(u'\r'); at != std::u16string::npos;
-             at = text.find(u'\r', at + 1))
-            starts.push_back(at + 1);
-        const auto lineText = [&](std::size_t line) {
-            const std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : text.size();
-            return std::u16string_view(text).substr(starts[line], end - starts[line]);
-        };
-        const auto matchesIn = [&](std::size_t line) { return pattern.MatchesIn(lineText(line)); };
-        const auto select
-                = [&](std::size_t line, std::pair<std::size_t, std::size_t> match, bool wrapped) {
-                      const auto first = static_cast<std::int64_t>(starts[line] + match.first);
-                      const auto last = static_cast<std::int64_t>(starts[line] + match.second);
-                      m_editor.Select(last, first);
-                      m_editor.Select(first, last);
-                      return std::optional<bool>(wrapped);
-                  };
-
-        const auto [selectionStart, selectionEnd] = m_editor.GetSelection();
-        const auto at = static_cast<std::size_t>(
-                std::max<std::int64_t>(0, forward ? selectionEnd : selectionStart));
-        const std::size_t here = static_cast<std::size_t>(
-                std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1);
-        const std::size_t offset = at - starts[here];
-        if (forward) {
-            for (std::size_t line = here; line < starts.size(); ++line) {
-                for (const auto &match : matchesIn(line)) {
-                    if (line != here || match.first >= offset)
-                        return select(line, match, false);
-                }
-            }
-            for (std::size_t line = 0; line <= here; ++line) {
-                const Ranges matches = matchesIn(line);
-                if (!matches.empty())
-                    return select(line, matches.front(), true);
-            }
-            return std::nullopt;
-        }
-        for (std::size_t line = here + 1; line-- > 0;) {
-            const Ranges matches = matchesIn(line);
-            for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-                if (line != here || match->second <= offset)
-                    return select(line, *match, false);
-            }
-        }
-        for (std::size_t line = starts.size(); line-- > here;) {
-            const Ranges matches = matchesIn(line);
-            if (!matches.empty())
-                return select(line, matches.back(), true);
-        }
-        return std::nullopt;
-    }
-
-    std::wstring SelectedLineText() const override
-    {
-        const auto [first, last] = m_editor.GetSelection();
-        if (first >= last)
-            return {};
-        const std::u16string text = m_editor.Text();
-        const std::u16string_view selected = std::u16string_view(text).substr(
-                static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
-        if (selected.find(u'\r') != std::u16string_view::npos)
-            return {};
-        return {selected.begin(), selected.end()};
-    }
-
-    std::size_t LineCount() const override { return m_editor.LineCount(); }
-
-    void GoToLine(std::size_t line) override
-    {
-        const std::int64_t start = m_editor.LineStart(line);
-        m_editor.Select(start, start);
-    }
-
-private:
-    RichEditor &m_editor;
-};
 
 } // namespace
 
-std::unique_ptr<FindTarget> MakeFindTarget(OutputView &view, RichEditor *editor)
-{
-    if (editor)
-        return std::make_unique<EditorTarget>(*editor);
-    return std::make_unique<ViewTarget>(view);
-}
-
 std::wstring NotFoundMessage(const text::SearchPattern &pattern)
 {
-    return pattern.Lacking() ? L"找不到（有 GBK 中没有的字符）" : L"找不到";
+    const std::u16string text = text::NotFoundText(pattern);
+    return {text.begin(), text.end()};
 }
 
 Finder::Finder(HWND owner, TargetSource target)
@@ -186,10 +41,45 @@ UINT Finder::Message()
     return kMessage;
 }
 
+void Finder::ShownTextChanged()
+{
+    // The editor that was shown may be gone: its target holds nothing to clear.
+    if (m_current) {
+        m_current->Highlight({});
+        m_current.reset();
+    }
+    if (m_dialog && m_counted) {
+        Target();
+        UpdateStatus();
+    }
+}
+
+FindTarget &Finder::Target()
+{
+    if (!m_current) {
+        m_current = m_target();
+        if (m_counted) {
+            m_current->RestartCount(*m_counted);
+            if (m_dialog)
+                m_current->Highlight(*m_counted);
+        }
+    }
+    return *m_current;
+}
+
+text::SearchPattern Finder::Pattern() const
+{
+    return text::SearchPattern(
+            std::u16string_view(reinterpret_cast<const char16_t *>(m_findWhat.data()),
+                                m_findWhat.size()),
+            m_caseSensitive);
+}
+
 void Finder::Open()
 {
-    std::wstring selected = m_target()->SelectedLineText();
-    if (selected.size() > kLongestTakenSelection)
+    std::wstring selected = Target().SelectedLineText();
+    if (!text::Offered(std::u16string_view(reinterpret_cast<const char16_t *>(selected.data()),
+                                           selected.size())))
         selected.clear();
     if (m_dialog) {
         if (!selected.empty())
@@ -215,6 +105,83 @@ void Finder::Open()
     wchar_t title[128] = {};
     ::GetWindowTextW(m_dialog, title, static_cast<int>(std::size(title)));
     m_title = title;
+    AddStatus();
+    if (m_counted) {
+        Target().Highlight(*m_counted);
+        UpdateStatus();
+    }
+}
+
+void Finder::AddStatus()
+{
+    // A row under the dialog's controls, as wide as they are, in the dialog's font.
+    RECT window {};
+    ::GetWindowRect(m_dialog, &window);
+    RECT client {};
+    ::GetClientRect(m_dialog, &client);
+    RECT margins {7, 4, 7, 10}; // dialog units: the side margin, the gap and the row's height
+    ::MapDialogRect(m_dialog, &margins);
+    const int height = margins.bottom + margins.top;
+    ::SetWindowPos(m_dialog, nullptr, 0, 0, window.right - window.left,
+                   window.bottom - window.top + height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_status = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                 margins.left, client.bottom, client.right - 2 * margins.left,
+                                 margins.bottom, m_dialog,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)),
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (!m_status)
+        return;
+    ::SendMessageW(m_status, WM_SETFONT,
+                   static_cast<WPARAM>(::SendMessageW(m_dialog, WM_GETFONT, 0, 0)), FALSE);
+    // The timer's id is the finder; the timer goes with the status window.
+    ::SetTimer(m_status, reinterpret_cast<UINT_PTR>(this), kCountPeriodMs, &Finder::OnCountTimer);
+}
+
+void CALLBACK Finder::OnCountTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    reinterpret_cast<Finder *>(id)->CountSome();
+}
+
+void Finder::CountSome()
+{
+    // Lines a walk adds are counted on; a changed selection is told.
+    if (!m_counted)
+        return;
+    FindTarget &target = Target();
+    if (!target.CountDone())
+        target.CountSome(FindTarget::Clock::now() + kCountSlice);
+    UpdateStatus();
+    // Once all is counted, the timer only looks for new lines and a moved selection.
+    if (m_status) {
+        ::SetTimer(m_status, reinterpret_cast<UINT_PTR>(this),
+                   target.CountDone() ? kIdlePeriodMs : kCountPeriodMs, &Finder::OnCountTimer);
+    }
+}
+
+void Finder::UpdateStatus()
+{
+    if (!m_status)
+        return;
+    text::FindStatus status;
+    if (m_counted) {
+        FindTarget &target = Target();
+        status = text::TellFind(!m_findWhat.empty(), *m_counted, m_notFound, target.CountDone(),
+                                target.Count(), target.SelectedMatchNumber(), m_wrappedForward);
+    }
+    // The dialog's title tells of going round the end.
+    const std::u16string shown = text::FindStatusText(status, false);
+    const std::wstring wide(shown.begin(), shown.end());
+    if (wide != StatusText())
+        ::SetWindowTextW(m_status, wide.c_str());
+}
+
+std::wstring Finder::StatusText() const
+{
+    if (!m_status)
+        return {};
+    wchar_t text[128] = {};
+    ::GetWindowTextW(m_status, text, static_cast<int>(std::size(text)));
+    return text;
 }
 
 void Finder::FindNext(bool forward)
@@ -231,6 +198,9 @@ void Finder::OnMessage(LPARAM lParam)
     const auto *request = reinterpret_cast<const FINDREPLACEW *>(lParam);
     if (request->Flags & FR_DIALOGTERM) {
         m_dialog = nullptr;
+        m_status = nullptr; // gone with the dialog, and its timer with it
+        if (m_current)
+            m_current->Highlight({});
         return;
     }
     if (!(request->Flags & FR_FINDNEXT))
@@ -247,19 +217,33 @@ bool Finder::DialogMessage(MSG &message)
 
 void Finder::Find(bool forward)
 {
-    const text::SearchPattern pattern(
-            std::u16string_view(reinterpret_cast<const char16_t *>(m_findWhat.data()),
-                                m_findWhat.size()),
-            m_caseSensitive);
-    const std::unique_ptr<FindTarget> target = m_target();
-    const std::optional<bool> wrapped = target->Find(pattern, forward);
+    const text::SearchPattern pattern = Pattern();
+    FindTarget &target = Target();
+    if (!m_counted || m_counted->Bytes() != pattern.Bytes()
+        || m_counted->CaseSensitive() != pattern.CaseSensitive()
+        || m_counted->Lacking() != pattern.Lacking()) {
+        m_counted = pattern;
+        target.RestartCount(pattern);
+        if (m_dialog)
+            target.Highlight(pattern);
+    }
+    const std::optional<bool> wrapped = target.Find(pattern, forward);
+    m_notFound = !wrapped;
+    m_wrappedForward.reset();
+    if (wrapped && *wrapped)
+        m_wrappedForward = forward;
     // The dialog's title tells when the find went round the end of the text.
     if (m_dialog) {
         std::wstring title = m_title;
-        if (wrapped && *wrapped)
-            title += forward ? L"（已从头开始）" : L"（已从末尾开始）";
+        if (wrapped && *wrapped) {
+            const std::u16string note = text::WrapNote(forward);
+            title += L"（" + std::wstring(note.begin(), note.end()) + L"）";
+        }
         ::SetWindowTextW(m_dialog, title.c_str());
     }
+    if (!target.CountDone())
+        target.CountSome(FindTarget::Clock::now() + kCountSlice);
+    UpdateStatus();
     if (!wrapped)
         CurrentDialogs().inform(m_dialog ? m_dialog : m_owner, NotFoundMessage(pattern));
 }

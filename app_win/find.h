@@ -2,7 +2,9 @@
 
 #include "text/search.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,10 +19,14 @@ class OutputView;
 class RichEditor;
 
 // The text that find and go to line work on: the output view's lines, or the text of the editor
-// that took the view's place. Both follow the same rules of matching (text::SearchPattern).
+// that took the view's place. Both follow the same rules of matching (text::SearchPattern) and
+// step through the view control's find (text/find_steps.h); the count of matches goes on a
+// slice at a time.
 class FindTarget
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     virtual ~FindTarget() = default;
 
     // The window that shows the text.
@@ -31,6 +37,17 @@ public:
     virtual std::optional<bool> Find(const text::SearchPattern &pattern, bool forward) = 0;
     // The selected text when it lies within a line; else empty.
     virtual std::wstring SelectedLineText() const = 0;
+    // Marks every match of `pattern` on screen (a pattern that finds nothing marks none); the
+    // editor marks only the match it selects.
+    virtual void Highlight(const text::SearchPattern &pattern) = 0;
+    // Counts the matches of `pattern` from the start of the text again, then on until `until`
+    // (at least a slice): true when the whole text is counted.
+    virtual void RestartCount(const text::SearchPattern &pattern) = 0;
+    virtual bool CountSome(Clock::time_point until) = 0;
+    virtual bool CountDone() const = 0;
+    virtual std::uint64_t Count() const = 0;
+    // The place (from 1) among all matches of the selected match, once counted that far.
+    virtual std::optional<std::uint64_t> SelectedMatchNumber() const = 0;
     // The lines of the text, and the caret put at the start of line `line` (from 0), scrolled
     // into view.
     virtual std::size_t LineCount() const = 0;
@@ -48,7 +65,10 @@ std::wstring NotFoundMessage(const text::SearchPattern &pattern);
 // Find: the system's modeless Find dialog (FindTextW; Match case, Up and Down, no whole words),
 // owned by the window `owner`, which hands the dialog's registered message (FINDMSGSTRING) to
 // OnMessage; and find next and previous with the text last looked for. A found match is selected
-// and scrolled into view; finding nothing is told through the dialogs' inform.
+// and scrolled into view with rows of context; finding nothing is told through the dialogs'
+// inform. Below its controls the dialog tells the place of the selected match among all ("第 N
+// 个，共 M 个"), counted a slice at a time from a timer, and the matches on screen are marked
+// while it is open.
 class Finder
 {
 public:
@@ -69,15 +89,33 @@ public:
     void FindNext(bool forward);
     // Handles the dialog's message (its lParam).
     void OnMessage(LPARAM lParam);
+    // The text shown changed place: the editor took the view's place, or the view came back.
+    // Counted and marked anew.
+    void ShownTextChanged();
     // Hands a message for the dialog to it (IsDialogMessage); true when it was.
     bool DialogMessage(MSG &message);
 
     // The dialog while it is open; null otherwise.
     HWND Dialog() const noexcept { return m_dialog; }
+    // The status under the dialog's controls (kStatusId in the dialog).
+    static constexpr int kStatusId = 0x4F0;
+    std::wstring StatusText() const;
+    // How long one slice of the count may take, and how often the timer runs one.
+    static constexpr std::chrono::milliseconds kCountSlice {8};
+    static constexpr UINT kCountPeriodMs = 16;
+    // How often the timer looks again once the whole text is counted.
+    static constexpr UINT kIdlePeriodMs = 100;
     const std::wstring &FindWhat() const noexcept { return m_findWhat; }
 
 private:
     void Find(bool forward);
+    // The target of the text shown now, made anew after ShownTextChanged.
+    FindTarget &Target();
+    text::SearchPattern Pattern() const;
+    void AddStatus();
+    void CountSome();
+    void UpdateStatus();
+    static void CALLBACK OnCountTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
 
     HWND m_owner;
     TargetSource m_target;
@@ -87,6 +125,13 @@ private:
     std::wstring m_title; // the dialog's own title
     std::wstring m_findWhat; // the text last looked for
     bool m_caseSensitive = false;
+    std::unique_ptr<FindTarget> m_current;
+    HWND m_status = nullptr; // in the dialog
+    // What is counted and marked (none before the first find), whether the last find found
+    // nothing, and which way it went round the end.
+    std::optional<text::SearchPattern> m_counted;
+    bool m_notFound = false;
+    std::optional<bool> m_wrappedForward;
 };
 
 } // namespace tresvane::winapp

@@ -1,6 +1,10 @@
+// The go-to-line dialog on Windows: a dialog made in memory that asks for the number and tells
+// the control's outcome in words.
+
 #include "app_win/go_to_line.h"
 
-#include <cwctype>
+#include "text/go_to_line.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -72,26 +76,6 @@ std::wstring ItemText(HWND dialog, int id)
     text.resize(static_cast<std::size_t>(
             ::GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-// The line number in `text` (blanks around it allowed), or 0 when it is none.
-unsigned long long LineNumber(const std::wstring &text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::iswspace(text[first]))
-        ++first;
-    while (last > first && std::iswspace(text[last - 1]))
-        --last;
-    if (first == last || last - first > 19)
-        return 0;
-    unsigned long long number = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        if (text[i] < L'0' || text[i] > L'9')
-            return 0;
-        number = number * 10 + static_cast<unsigned long long>(text[i] - L'0');
-    }
-    return number;
 }
 
 } // namespace
@@ -174,11 +158,14 @@ INT_PTR CALLBACK GoToLineDialog::Procedure(HWND dialog, UINT message, WPARAM wPa
 void GoToLineDialog::Accept()
 {
     const std::size_t lines = m_lines();
-    const unsigned long long line = LineNumber(ItemText(m_dialog, kNumberId));
-    if (line < 1 || line > lines) {
+    const std::wstring typed = ItemText(m_dialog, kNumberId);
+    const text::GoToLine chosen = text::ParseGoToLine(
+            {reinterpret_cast<const char16_t *>(typed.data()), typed.size()}, lines);
+    if (chosen.outcome != text::GoToLine::Outcome::Line) {
         const std::wstring error
-                = lines == 0 ? L"没有可以转到的行。"
-                             : L"请输入 1 到 " + std::to_wstring(lines) + L" 之间的行号。";
+                = chosen.outcome == text::GoToLine::Outcome::NoLines
+                          ? L"没有可以转到的行。"
+                          : L"请输入 1 到 " + std::to_wstring(lines) + L" 之间的行号。";
         ::SetDlgItemTextW(m_dialog, kErrorId, error.c_str());
         const HWND edit = ::GetDlgItem(m_dialog, kNumberId);
         ::SetFocus(edit);
@@ -186,7 +173,7 @@ void GoToLineDialog::Accept()
         return;
     }
     Close();
-    m_chosen(static_cast<std::size_t>(line - 1));
+    m_chosen(chosen.line);
 }
 
 void GoToLineDialog::Close()

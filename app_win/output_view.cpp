@@ -1,15 +1,22 @@
+// The output view on Windows: its window and messages, its font, its lines' pace and rows, the
+// selection, and the view control it scrolls by rows. Its units: output_view.cpp (this),
+// output_view_paint.cpp (painting and the scroll bars), output_view_input.cpp (keys, scrolling
+// and the clipboard).
+
 #include "app_win/output_view.h"
 
 #include "app_win/automation_api.h"
 #include "app_win/panel.h"
 #include "app_win/rich_editor.h"
 #include "app_win/view_automation.h"
+#include "text/find_steps.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <shellapi.h>
+#include <utility>
 #include <vector>
 #include <windowsx.h>
 
@@ -23,24 +30,10 @@ constexpr UINT kRowsChanged = WM_APP + 2;
 constexpr UINT_PTR kSettleTimer = 1;
 constexpr UINT kSettlePeriodMs = 15;
 constexpr std::chrono::milliseconds kSettleSlice {8};
+// The timer that shows the lines a walk's pace held back.
+constexpr UINT_PTR kRefreshTimer = 2;
 // Rows scrolled by one notch of the wheel.
 constexpr int kWheelRows = 3;
-
-const wchar_t *Wide(const std::u16string &text)
-{
-    return reinterpret_cast<const wchar_t *>(text.c_str());
-}
-
-int Length(const std::u16string &text)
-{
-    return static_cast<int>(text.size());
-}
-
-bool KeyDown(int key)
-{
-    return ::GetKeyState(key) < 0;
-}
-
 // The face the DC's font really has.
 std::wstring FaceOf(HFONT font)
 {
@@ -93,19 +86,22 @@ void OutputView::UseFont(HFONT font)
 void OutputView::SetDpi(UINT dpi)
 {
     UseFont(CreateViewFont(dpi));
+    m_viewport.SetRowHeight(m_rowHeight);
     m_layout.Remeasure([this](std::u16string_view character) { return Measure(character); });
-    m_left = 0;
-    UpdateWrap();
-    m_top = std::min(m_top, MaxTop());
+    m_viewport.ScrollLeftTo(0);
+    m_viewport.Rewrap();
+    StartSettling();
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 OutputView::OutputView(HWND parent, int id)
     : m_layout(m_store, [this](std::u16string_view character) { return Measure(character); })
+    , m_viewport(m_layout, text::ScrollUnit::Row, kMargin)
 {
     m_measureDc = ::CreateCompatibleDC(nullptr);
     UseFont(CreateViewFont());
+    m_viewport.SetRowHeight(m_rowHeight);
     m_layout.SetRowsChangedHandler([this] { ::PostMessageW(m_window, kRowsChanged, 0, 0); });
 
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -177,10 +173,15 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const bool enter = keys && keys->message == WM_KEYDOWN && keys->wParam == VK_RETURN;
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (enter && m_editHandler ? DLGC_WANTMESSAGE : 0);
     }
-    case WM_SIZE:
-        UpdateWrap();
+    case WM_SIZE: {
+        RECT client {};
+        ::GetClientRect(m_window, &client);
+        m_viewport.Resize(client.right, client.bottom);
+        StartSettling();
         UpdateScrollBars();
+        ::InvalidateRect(m_window, nullptr, FALSE);
         return 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -193,6 +194,12 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Paint(buffer, client);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
         ::EndPaint(m_window, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client {};
+        ::GetClientRect(m_window, &client);
+        Paint(reinterpret_cast<HDC>(wParam), client);
         return 0;
     }
     case WM_SETFOCUS:
@@ -217,7 +224,7 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: {
         const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
         const auto rows = static_cast<std::int64_t>(notches) * kWheelRows;
-        const auto top = static_cast<std::int64_t>(m_top) - rows;
+        const auto top = static_cast<std::int64_t>(TopRow()) - rows;
         ScrollToRow(static_cast<std::uint64_t>(std::max<std::int64_t>(0, top)));
         return 0;
     }
@@ -259,6 +266,8 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kSettleTimer)
             SettleSome();
+        else if (wParam == kRefreshTimer)
+            ShowNewRows();
         return 0;
     case kRowsChanged:
         UpdateScrollBars();
@@ -277,11 +286,7 @@ void OutputView::SetEditHandler(EditHandler handler)
 
 std::pair<std::size_t, std::uint64_t> OutputView::TopLineAndRow()
 {
-    const text::RowMap &rows = m_layout.Rows();
-    if (rows.RowCount() == 0)
-        return {0, 0};
-    const std::size_t line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
-    return {line, m_top - rows.FirstRow(line)};
+    return m_viewport.TopLineAndRow();
 }
 
 ViewAutomation &OutputView::Automation()
@@ -291,75 +296,24 @@ ViewAutomation &OutputView::Automation()
     return *m_automation;
 }
 
-HDC OutputView::BackBuffer(HDC dc, const RECT &client)
+void OutputView::StartSettling()
 {
-    // Kept between paints: a new bitmap for every paint costs more than the painting of a page
-    // (fresh memory, cleared page by page).
-    const SIZE size {std::max(1L, client.right), std::max(1L, client.bottom)};
-    if (m_buffer && m_bufferSize.cx == size.cx && m_bufferSize.cy == size.cy)
-        return m_buffer;
-    if (!m_buffer) {
-        m_buffer = ::CreateCompatibleDC(dc);
-    } else {
-        ::SelectObject(m_buffer, m_bufferOldBitmap);
-        ::DeleteObject(m_bufferBitmap);
-    }
-    m_bufferBitmap = ::CreateCompatibleBitmap(dc, size.cx, size.cy);
-    m_bufferOldBitmap = ::SelectObject(m_buffer, m_bufferBitmap);
-    m_bufferSize = size;
-    return m_buffer;
-}
-
-double OutputView::WrapWidth() const
-{
-    RECT client {};
-    ::GetClientRect(m_window, &client);
-    return std::max(1.0, static_cast<double>(client.right - 2 * kMargin));
-}
-
-std::uint64_t OutputView::PageRows() const noexcept
-{
-    RECT client {};
-    ::GetClientRect(m_window, &client);
-    return static_cast<std::uint64_t>(std::max(1L, (client.bottom - 2 * kMargin) / m_rowHeight));
-}
-
-std::uint64_t OutputView::MaxTop() const noexcept
-{
-    const std::uint64_t rows = RowCount();
-    const std::uint64_t page = PageRows();
-    return rows > page ? rows - page : 0;
-}
-
-void OutputView::UpdateWrap()
-{
-    text::RowMap &rows = m_layout.Rows();
-    const double width = WrapWidth();
-    if (rows.Wrapping() == m_wrap && (!m_wrap || rows.WrapWidth() == width))
-        return;
-    // The line at the top stays at the top.
-    std::size_t line = 0;
-    std::uint64_t within = 0;
-    if (rows.RowCount() > 0) {
-        line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
-        within = m_top - rows.FirstRow(line);
-    }
-    rows.SetWrap(m_wrap, width);
-    if (rows.LineCount() > 0) {
-        const std::uint64_t inLine = std::min<std::uint64_t>(within, rows.Rows(line) - 1);
-        m_top = std::min(rows.FirstRow(line) + inLine, MaxTop());
-    }
-    if (!rows.Settled())
+    if (!m_layout.Rows().Settled() && !m_pace.Busy())
         ::SetTimer(m_window, kSettleTimer, kSettlePeriodMs, nullptr);
-    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::SettleSome()
 {
-    const bool settled = m_layout.Rows().SettleUntil(
-            m_store, m_layout.Widths(), std::chrono::steady_clock::now() + kSettleSlice);
+    // The top line stays where it is on screen, or the end in sight while the view follows it.
+    const text::Viewport::Place place = m_viewport.TakePlace();
+    const bool settled
+            = m_pace.Busy()
+              || m_layout.Rows().SettleUntil(m_store, m_layout.Widths(),
+                                             std::chrono::steady_clock::now() + kSettleSlice);
     if (settled)
         ::KillTimer(m_window, kSettleTimer);
+    m_viewport.UpdateExtent();
+    m_viewport.KeepPlace(place);
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -367,190 +321,81 @@ void OutputView::SettleSome()
 void OutputView::SetLineWrap(bool wrap)
 {
     m_wrap = wrap;
-    if (!wrap)
-        m_left = 0;
-    UpdateWrap();
+    m_viewport.SetWrap(wrap);
+    StartSettling();
     UpdateScrollBars();
+    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::LinesAppended()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_busy && m_lastRefresh && now - *m_lastRefresh < kBusyRefreshInterval)
-        return; // shown at a later call, or when the walk ends
-    m_lastRefresh = now;
+    if (const auto wait = m_pace.Wait(now)) {
+        // Shown when the interval is over, or when the walk ends; the timer is set once a wait
+        // (each call to the system costs a walk under wine a round trip).
+        if (!m_refreshPending)
+            ::SetTimer(m_window, kRefreshTimer, static_cast<UINT>(wait->count()), nullptr);
+        m_refreshPending = true;
+        return;
+    }
+    m_pace.Shown(now);
     ShowNewRows();
 }
 
 void OutputView::ShowNewRows()
 {
-    const bool following = m_top >= MaxTop();
-    const std::uint64_t before = RowCount();
+    if (std::exchange(m_refreshPending, false))
+        ::KillTimer(m_window, kRefreshTimer);
     m_layout.Catch();
-    if (RowCount() == before)
+    if (RowCount() == m_viewport.ShownRows())
         return;
-    if (following)
-        m_top = MaxTop();
+    const text::Viewport::NewRows shown = m_viewport.ShowNewRows();
     if (m_automation)
         m_automation->LinesShown();
     UpdateScrollBars();
     // Only new rows that come into sight are painted.
-    if (following || before < m_top + PageRows() + 1)
+    if (shown.inSight)
         ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void OutputView::SetBusy(bool busy)
 {
-    m_busy = busy;
-    m_lastRefresh.reset();
-    if (!busy)
+    m_pace.SetBusy(busy);
+    if (!busy) {
         ShowNewRows();
+        StartSettling();
+    }
 }
 
 void OutputView::Clear()
 {
+    if (std::exchange(m_refreshPending, false))
+        ::KillTimer(m_window, kRefreshTimer);
     m_store.Clear();
     m_layout.Rows().Clear();
+    m_viewport.Clear();
+    m_pace.Reset();
     m_selection = {};
     m_goalX = -1;
-    m_top = 0;
-    m_left = 0;
-    m_lastRefresh.reset();
     if (m_automation)
         m_automation->Cleared();
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void OutputView::UpdateScrollBars()
-{
-    if (!m_window)
-        return;
-    m_top = std::min(m_top, MaxTop());
-    const std::uint64_t rows = RowCount();
-    SetScrollBar(SB_VERT,
-                 static_cast<int>(std::min<std::uint64_t>(rows > 0 ? rows - 1 : 0, INT_MAX)),
-                 static_cast<UINT>(std::min<std::uint64_t>(PageRows(), INT_MAX)),
-                 static_cast<int>(std::min<std::uint64_t>(m_top, INT_MAX)));
-
-    RECT client {};
-    ::GetClientRect(m_window, &client);
-    const int textWidth = m_wrap ? 0 : static_cast<int>(std::ceil(m_layout.Rows().MaxWidth()));
-    const int visible = std::max(1L, client.right - 2 * kMargin);
-    m_left = std::max(0, std::min(m_left, textWidth - visible));
-    SetScrollBar(SB_HORZ, textWidth > visible ? textWidth : 0, static_cast<UINT>(visible), m_left);
-}
-
-void OutputView::SetScrollBar(int bar, int max, UINT page, int position)
-{
-    ScrollBarState &last = m_scrollBars[bar == SB_VERT ? 1 : 0];
-    if (last.max == max && last.page == page && last.position == position)
-        return;
-    last = {max, page, position};
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = max;
-    info.nPage = page;
-    info.nPos = position;
-    // Drawing a scroll bar is slow under wine, a round trip to the server for each of its parts,
-    // and on a long listing most changes move the thumb by less than a pixel: the bar is drawn
-    // again only when its thumb, its arrows or its place changed.
-    const LONG object = bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
-    SCROLLBARINFO before {};
-    before.cbSize = sizeof before;
-    const bool known = ::GetScrollBarInfo(m_window, object, &before) != FALSE;
-    ::SetScrollInfo(m_window, bar, &info, FALSE);
-    SCROLLBARINFO after {};
-    after.cbSize = sizeof after;
-    if (!known || !::GetScrollBarInfo(m_window, object, &after)) {
-        ::RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-        return;
-    }
-    if (::EqualRect(&before.rcScrollBar, &after.rcScrollBar)
-        && before.xyThumbTop == after.xyThumbTop && before.xyThumbBottom == after.xyThumbBottom
-        && std::equal(std::begin(before.rgstate), std::end(before.rgstate),
-                      std::begin(after.rgstate))) {
-        return;
-    }
-    // The bar's place in client coordinates (outside the client area): its frame is drawn anew.
-    RECT area {};
-    ::UnionRect(&area, &before.rcScrollBar, &after.rcScrollBar);
-    ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT *>(&area), 2);
-    ::RedrawWindow(m_window, &area, nullptr, RDW_INVALIDATE | RDW_FRAME);
-}
-
 void OutputView::ScrollToRow(std::uint64_t row)
 {
-    const std::uint64_t top = std::min(row, MaxTop());
-    if (top == m_top)
+    const std::int64_t before = m_viewport.Top();
+    m_viewport.ScrollToRow(row);
+    if (m_viewport.Top() == before)
         return;
-    m_top = top;
     UpdateScrollBars();
     ::InvalidateRect(m_window, nullptr, FALSE);
-}
-
-void OutputView::ScrollHorizontally(int x)
-{
-    m_left = std::max(0, x);
-    UpdateScrollBars();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-}
-
-void OutputView::OnScroll(int bar, WPARAM request)
-{
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    ::GetScrollInfo(m_window, bar, &info);
-    const std::int64_t line = bar == SB_VERT ? 1 : m_rowHeight;
-    const std::int64_t page = bar == SB_VERT ? static_cast<std::int64_t>(PageRows())
-                                             : static_cast<std::int64_t>(info.nPage);
-    std::int64_t position = bar == SB_VERT ? static_cast<std::int64_t>(m_top) : m_left;
-    switch (LOWORD(request)) {
-    case SB_LINEUP:
-        position -= line;
-        break;
-    case SB_LINEDOWN:
-        position += line;
-        break;
-    case SB_PAGEUP:
-        position -= page;
-        break;
-    case SB_PAGEDOWN:
-        position += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = info.nTrackPos;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = info.nMax;
-        break;
-    default:
-        return;
-    }
-    position = std::max<std::int64_t>(0, position);
-    if (bar == SB_VERT)
-        ScrollToRow(static_cast<std::uint64_t>(position));
-    else
-        ScrollHorizontally(static_cast<int>(std::min<std::int64_t>(position, INT_MAX)));
 }
 
 text::TextPosition OutputView::PositionAt(int x, int y)
 {
-    const std::uint64_t rows = RowCount();
-    if (rows == 0)
-        return {};
-    const std::int64_t offsetRows
-            = static_cast<std::int64_t>(std::floor(static_cast<double>(y - kMargin) / m_rowHeight));
-    const std::int64_t row = std::clamp<std::int64_t>(static_cast<std::int64_t>(m_top) + offsetRows,
-                                                      0, static_cast<std::int64_t>(rows - 1));
-    const text::RowBounds span = m_layout.SpanOfRow(static_cast<std::uint64_t>(row));
-    return {span.line, m_layout.OffsetAtX(span, x - kMargin + m_left)};
+    return m_viewport.PositionAt(x, y);
 }
 
 void OutputView::SetSelection(const text::Selection &selection)
@@ -563,6 +408,26 @@ void OutputView::SetSelection(const text::Selection &selection)
         m_automation->SelectionChanged();
 }
 
+void OutputView::ShowLine(std::size_t line)
+{
+    m_viewport.EnsureVisible({line, 0}, text::Viewport::kContextRows);
+    SetSelection({{line, 0}, {line, 0}});
+}
+
+void OutputView::ShowMatch(const text::TextMatch &match)
+{
+    // Both ends are brought into sight, the start last when they are far apart.
+    m_viewport.EnsureVisible({match.line, match.last}, text::Viewport::kContextRows);
+    m_viewport.EnsureVisible({match.line, match.first}, text::Viewport::kContextRows);
+    SetSelection(text::SelectionOf(match));
+}
+
+void OutputView::SetFoundHighlight(text::SearchPattern pattern)
+{
+    m_found = std::move(pattern);
+    ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
 void OutputView::SelectAll()
 {
     m_selection = {{}, m_layout.End()};
@@ -572,194 +437,10 @@ void OutputView::SelectAll()
         m_automation->SelectionChanged();
 }
 
-std::wstring OutputView::SelectedText() const
+void OutputView::EnsureCursorVisible(std::uint64_t context)
 {
-    const std::u16string text = m_selection.Text(m_store);
-    std::wstring shown;
-    shown.reserve(text.size());
-    for (const char16_t unit : text) {
-        if (unit == u'\n')
-            shown += L'\r';
-        shown += static_cast<wchar_t>(unit);
-    }
-    return shown;
-}
-
-void OutputView::Copy() const
-{
-    if (m_selection.Empty())
-        return;
-    const std::wstring text = SelectedText();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory)
-        return;
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t *>(::GlobalLock(memory)));
-    ::GlobalUnlock(memory);
-    if (::OpenClipboard(m_window)) {
-        ::EmptyClipboard();
-        if (::SetClipboardData(CF_UNICODETEXT, memory))
-            memory = nullptr; // the clipboard owns it now
-        ::CloseClipboard();
-    }
-    if (memory)
-        ::GlobalFree(memory);
-}
-
-void OutputView::OnKey(WPARAM key)
-{
-    const bool control = KeyDown(VK_CONTROL);
-    const bool shift = KeyDown(VK_SHIFT);
-    using text::CaretMove;
-    switch (key) {
-    case VK_LEFT:
-        MoveCaret(control ? CaretMove::PreviousWord : CaretMove::PreviousChar, shift);
-        break;
-    case VK_RIGHT:
-        MoveCaret(control ? CaretMove::NextWord : CaretMove::NextChar, shift);
-        break;
-    case VK_UP:
-        MoveCaret(CaretMove::PreviousRow, shift);
-        break;
-    case VK_DOWN:
-        MoveCaret(CaretMove::NextRow, shift);
-        break;
-    case VK_PRIOR:
-        MoveCaret(CaretMove::PreviousPage, shift);
-        break;
-    case VK_NEXT:
-        MoveCaret(CaretMove::NextPage, shift);
-        break;
-    case VK_HOME:
-        MoveCaret(control ? CaretMove::StartOfText : CaretMove::StartOfRow, shift);
-        break;
-    case VK_END:
-        MoveCaret(control ? CaretMove::EndOfText : CaretMove::EndOfRow, shift);
-        break;
-    case VK_INSERT:
-        if (control)
-            Copy();
-        break;
-    default:
-        break;
-    }
-}
-
-void OutputView::MoveCaret(text::CaretMove move, bool extend)
-{
-    const text::CaretStep step = text::MoveCaret(m_layout, m_selection, move, extend, m_goalX,
-                                                 static_cast<std::int64_t>(PageRows()));
-    m_selection = step.selection;
-    m_goalX = step.goalX;
-    EnsureCursorVisible();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-    if (m_automation)
-        m_automation->SelectionChanged();
-}
-
-void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
-{
-    if (!extend)
-        m_selection.anchor = to;
-    m_selection.cursor = to;
-    m_goalX = -1;
-    EnsureCursorVisible();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-    if (m_automation)
-        m_automation->SelectionChanged();
-}
-
-void OutputView::EnsureCursorVisible()
-{
-    if (RowCount() == 0)
-        return;
-    const std::uint64_t row = m_layout.RowOf(m_selection.cursor);
-    if (row < m_top)
-        m_top = row;
-    else if (row >= m_top + PageRows())
-        m_top = row - PageRows() + 1;
-    if (!m_wrap) {
-        const text::RowBounds span = m_layout.SpanOf(m_selection.cursor);
-        const int x
-                = static_cast<int>(m_layout.XOf(span.line, span.first, m_selection.cursor.offset));
-        RECT client {};
-        ::GetClientRect(m_window, &client);
-        const int visible = std::max(1L, client.right - 2 * kMargin);
-        if (x < m_left)
-            m_left = x;
-        else if (x >= m_left + visible)
-            m_left = x - visible + 1;
-    }
+    m_viewport.EnsureVisible(m_selection.cursor, context);
     UpdateScrollBars();
-}
-
-void OutputView::Paint(HDC dc, const RECT &area)
-{
-    ::FillRect(dc, &area, ::GetSysColorBrush(COLOR_WINDOW));
-    const HGDIOBJ oldFont = ::SelectObject(dc, m_font);
-    ::SetBkMode(dc, TRANSPARENT);
-    text::RowMap &rows = m_layout.Rows();
-    const std::uint64_t page = PageRows() + 1;
-    if (rows.RowCount() > 0) {
-        // The lines on screen get their exact rows first; the rows above them do not move.
-        std::size_t line = rows.LineAtRow(std::min(m_top, rows.RowCount() - 1));
-        if (!rows.Settled())
-            m_layout.Settle(line, line + static_cast<std::size_t>(page) + 1);
-        std::uint64_t row = rows.FirstRow(line);
-        for (; line < rows.LineCount() && row < m_top + page; ++line) {
-            const std::string_view bytes = m_store.Line(line).Bytes();
-            const std::size_t count = rows.Rows(line);
-            std::vector<std::size_t> breaks;
-            if (count > 1)
-                breaks = text::WrapLine(bytes, m_layout.Widths(), rows.WrapWidth());
-            bool lineBreak = false;
-            const auto selected = m_selection.InLine(line, bytes.size(), &lineBreak);
-            for (std::size_t k = 0; k < count; ++k, ++row) {
-                if (row < m_top)
-                    continue;
-                const std::size_t first = k == 0 ? 0 : breaks[k - 1];
-                const std::size_t last = k < breaks.size() ? breaks[k] : bytes.size();
-                const int y = kMargin + static_cast<int>(row - m_top) * m_rowHeight;
-                PaintRow(dc, line, first, last, y, selected, lineBreak && k + 1 == count);
-            }
-        }
-    }
-    if (::GetFocus() == m_window) {
-        const text::RowBounds span = m_layout.SpanOf(m_selection.cursor);
-        const std::uint64_t row = m_layout.RowOf(m_selection.cursor);
-        if (row >= m_top && row < m_top + page) {
-            const int x = kMargin - m_left
-                          + static_cast<int>(
-                                  m_layout.XOf(span.line, span.first, m_selection.cursor.offset));
-            const int y = kMargin + static_cast<int>(row - m_top) * m_rowHeight;
-            const RECT caret {x, y, x + 1, y + m_rowHeight};
-            ::FillRect(dc, &caret, ::GetSysColorBrush(COLOR_WINDOWTEXT));
-        }
-    }
-    ::SelectObject(dc, oldFont);
-}
-
-void OutputView::PaintRow(HDC dc, std::size_t line, std::size_t first, std::size_t last, int y,
-                          std::pair<std::size_t, std::size_t> selected, bool withBreak)
-{
-    const std::string_view bytes = m_store.Line(line).Bytes();
-    const std::u16string shown = text::Shown(bytes.substr(first, last - first));
-    const int left = kMargin - m_left;
-    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    ::TextOutW(dc, left, y, Wide(shown), Length(shown));
-    const std::size_t a = std::max(selected.first, first);
-    const std::size_t b = std::min(selected.second, last);
-    if (a >= b && !withBreak)
-        return;
-    const double xa = m_layout.XOf(line, first, a < b ? a : last);
-    const double xb = m_layout.XOf(line, first, std::max(a, b))
-                      + (withBreak ? m_layout.Widths().Width(" ") : 0);
-    const RECT box {left + static_cast<int>(xa), y, left + static_cast<int>(std::ceil(xb)),
-                    y + m_rowHeight};
-    ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
-    ::SetTextColor(dc, ::GetSysColor(COLOR_HIGHLIGHTTEXT));
-    ::ExtTextOutW(dc, left, y, ETO_CLIPPED | ETO_OPAQUE, &box, Wide(shown),
-                  static_cast<UINT>(shown.size()), nullptr);
 }
 
 } // namespace tresvane::winapp

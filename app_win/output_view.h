@@ -3,7 +3,9 @@
 #include "text/caret.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
+#include "text/search.h"
 #include "text/selection.h"
+#include "text/viewport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -32,7 +34,8 @@ public:
     // The space between the view's edges and its text.
     static constexpr int kMargin = 4;
     // While a walk runs the view shows new lines at most this often.
-    static constexpr std::chrono::milliseconds kBusyRefreshInterval {100};
+    static constexpr std::chrono::milliseconds kBusyRefreshInterval
+            = text::RefreshPace::kBusyInterval;
 
     // Makes the view's window, a child of `parent` with the id `id`.
     OutputView(HWND parent, int id);
@@ -64,14 +67,21 @@ public:
     const text::Selection &CurrentSelection() const noexcept { return m_selection; }
     void SetSelection(const text::Selection &selection);
     void SelectAll();
+    // Puts the caret at the start of line `line`, brought into sight with rows of context.
+    void ShowLine(std::size_t line);
+    // Selects a match found, brought into sight with rows of context around it.
+    void ShowMatch(const text::TextMatch &match);
+    // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).
+    void SetFoundHighlight(text::SearchPattern pattern);
+    const text::SearchPattern &FoundHighlight() const noexcept { return m_found; }
     // The selected text, lines joined by CR LF.
     std::wstring SelectedText() const;
     // Puts the selected text on the clipboard as CF_UNICODETEXT.
     void Copy() const;
 
     // The row at the top of the view and the number of rows it shows in full.
-    std::uint64_t TopRow() const noexcept { return m_top; }
-    std::uint64_t PageRows() const noexcept;
+    std::uint64_t TopRow() const noexcept { return m_viewport.TopRow(); }
+    std::uint64_t PageRows() const noexcept { return m_viewport.PageRows(); }
     std::uint64_t RowCount() const noexcept { return m_layout.Rows().RowCount(); }
     int RowHeight() const noexcept { return m_rowHeight; }
     // Scrolls so that row `row` is at the top (as far as the text goes).
@@ -81,7 +91,7 @@ public:
     // The line at the top of the view and the row of it there.
     std::pair<std::size_t, std::uint64_t> TopLineAndRow();
     // The pixels scrolled to the left (without wrap).
-    int HorizontalOffset() const noexcept { return m_left; }
+    int HorizontalOffset() const noexcept { return m_viewport.Left(); }
 
     // The handler of the user's changes: given the message of the first one. Files may be
     // dropped on the view while there is one.
@@ -101,22 +111,19 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     double Measure(std::u16string_view character) const;
-    double WrapWidth() const;
-    void UpdateWrap();
+    void StartSettling();
     void ShowNewRows();
     void UpdateScrollBars();
     void SetScrollBar(int bar, int max, UINT page, int position);
-    std::uint64_t MaxTop() const noexcept;
     void ScrollHorizontally(int x);
     HDC BackBuffer(HDC dc, const RECT &client);
     void Paint(HDC dc, const RECT &area);
-    void PaintRow(HDC dc, std::size_t line, std::size_t first, std::size_t last, int y,
-                  std::pair<std::size_t, std::size_t> selected, bool withBreak);
+    void PaintRow(HDC dc, const text::ScreenRow &row);
     void OnKey(WPARAM key);
     void OnScroll(int bar, WPARAM request);
     void MoveCaret(text::CaretMove move, bool extend);
     void MoveCursorTo(text::TextPosition to, bool extend);
-    void EnsureCursorVisible();
+    void EnsureCursorVisible(std::uint64_t context = 0);
     void SettleSome();
     void UseFont(HFONT font);
 
@@ -131,10 +138,8 @@ private:
     text::LineStore m_store;
     text::RowLayout m_layout;
     int m_rowHeight = 12;
+    text::Viewport m_viewport; // scrolled by whole rows
     bool m_wrap = true;
-    std::uint64_t m_top = 0; // the row at the top of the view
-    int m_left = 0; // the pixels scrolled to the left, without wrap
-    std::uint64_t m_shownRows = 0; // the rows the scroll bars were last given
     // What each scroll bar was last given (SB_HORZ, SB_VERT), so that an unchanged bar is left
     // alone.
     struct ScrollBarState
@@ -144,8 +149,9 @@ private:
         int position = 0;
     };
     ScrollBarState m_scrollBars[2];
-    bool m_busy = false;
-    std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
+    text::RefreshPace m_pace;
+    bool m_refreshPending = false; // the timer of the lines held back is set
+    text::SearchPattern m_found;
     text::Selection m_selection;
     double m_goalX = -1;
     bool m_selecting = false;

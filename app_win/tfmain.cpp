@@ -135,6 +135,8 @@ TFMain::TFMain()
         m_controls[static_cast<std::size_t>(Control::RichEdit1)] = shown;
         if (shown != m_view->Handle()) // the editor speaks as the view did
             NameForAssistiveTools(shown, kOutputName);
+        if (m_finder)
+            m_finder->ShownTextChanged();
         Layout();
     });
     const auto target = [this] { return MakeFindTarget(*m_view, m_sink->Editor()); };

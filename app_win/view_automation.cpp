@@ -1,3 +1,6 @@
+// The output view for UI Automation: the document element with the text pattern, its text
+// ranges over the view control's text units, and the events told while a client listens.
+
 #include "app_win/view_automation.h"
 
 #include "app_win/accessible_names.h"
@@ -8,6 +11,7 @@
 #include "text/line_store.h"
 #include "text/narrow_text.h"
 #include "text/search.h"
+#include "text/text_units.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,10 +38,27 @@ constexpr GUID kOwnRangeId {
         0x9f1c3b52, 0x6d0e, 0x4a57, {0xb8, 0xe2, 0x1c, 0x4f, 0x7a, 0x9d, 0x0e, 0x63}};
 
 // A run of the text, [start, end) in characters.
-struct Span
+using Span = text::TextSpan;
+
+// The view control's unit for a unit of UI Automation: a format (one look throughout) is a word,
+// a paragraph a line, a page the whole text.
+text::TextUnit UnitOf(TextUnit unit) noexcept
 {
-    std::uint64_t start = 0, end = 0;
-};
+    switch (unit) {
+    case TextUnit::Character:
+        return text::TextUnit::Character;
+    case TextUnit::Format:
+    case TextUnit::Word:
+        return text::TextUnit::Word;
+    case TextUnit::Line:
+    case TextUnit::Paragraph:
+        return text::TextUnit::Line;
+    case TextUnit::Page:
+    case TextUnit::Document:
+    default:
+        return text::TextUnit::Document;
+    }
+}
 
 VARIANT_BOOL Bool(bool value)
 {
@@ -494,25 +515,8 @@ private:
     // text goes; the boundaries passed, negative going back.
     int Step(std::uint64_t &at, TextUnit unit, int count)
     {
-        const std::uint64_t total = m_owner->Count();
-        int moved = 0;
-        if (unit == TextUnit::Character) {
-            if (count > 0) {
-                const std::uint64_t by
-                        = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), total - at);
-                at += by;
-                return static_cast<int>(by);
-            }
-            const std::uint64_t by = std::min<std::uint64_t>(
-                    static_cast<std::uint64_t>(-static_cast<std::int64_t>(count)), at);
-            at -= by;
-            return -static_cast<int>(by);
-        }
-        for (; moved < count && at < total; ++moved)
-            at = m_owner->UnitAt(at, unit).end;
-        for (; moved > count && at > 0; --moved)
-            at = m_owner->UnitAt(at - 1, unit).start;
-        return moved;
+        return text::StepOverUnits(m_owner->Index(), m_owner->View()->Store(), at, UnitOf(unit),
+                                   count);
     }
 
     ReferenceCount m_references;
@@ -522,63 +526,12 @@ private:
 
 Span ViewProvider::UnitAt(std::uint64_t offset, TextUnit unit)
 {
-    const text::CharIndex &index = Index();
-    const std::uint64_t count = index.CharacterCount();
-    offset = std::min(offset, count);
-    switch (unit) {
-    case TextUnit::Character:
-        return {offset, std::min(offset + 1, count)};
-    case TextUnit::Format: // one look throughout: the next larger unit
-    case TextUnit::Word: {
-        if (offset == count)
-            return {count, count};
-        const std::size_t line = index.LineAt(offset);
-        const std::uint64_t lineStart = index.LineStart(line);
-        if (offset - lineStart >= index.LineLength(line))
-            return {offset, offset + 1}; // the line separator
-        const std::string_view bytes = m_view->Store().Line(line).Bytes();
-        const auto [first, last] = text::WordAt(
-                bytes, text::ByteOffsetOfUnit(bytes, static_cast<std::size_t>(offset - lineStart)));
-        return {lineStart + text::Utf16Offset(bytes, first),
-                lineStart + text::Utf16Offset(bytes, last)};
-    }
-    case TextUnit::Line:
-    case TextUnit::Paragraph: {
-        if (count == 0)
-            return {};
-        const std::size_t line = index.LineAt(offset);
-        return {index.LineStart(line),
-                line + 1 < index.LineCount() ? index.LineStart(line + 1) : count};
-    }
-    case TextUnit::Page:
-    case TextUnit::Document:
-    default:
-        return {0, count};
-    }
+    return text::UnitAt(Index(), m_view->Store(), offset, UnitOf(unit));
 }
 
 std::u16string ViewProvider::Text(std::uint64_t start, std::uint64_t end, std::uint64_t limit)
 {
-    const text::CharIndex &index = Index();
-    end = std::min(end, index.CharacterCount());
-    if (limit < end - std::min(start, end))
-        end = start + limit;
-    std::u16string result;
-    if (start >= end)
-        return result;
-    result.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end - start, 1u << 20)));
-    for (std::size_t line = index.LineAt(start); line < index.LineCount(); ++line) {
-        const std::uint64_t lineStart = index.LineStart(line);
-        if (lineStart >= end)
-            break;
-        std::u16string piece = text::Decode(m_view->Store().Line(line).Bytes());
-        if (line + 1 < index.LineCount())
-            piece += u'\n';
-        const std::uint64_t from = std::max(start, lineStart) - lineStart;
-        const std::uint64_t to = std::min<std::uint64_t>(end - lineStart, piece.size());
-        result.append(piece, static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    }
-    return result;
+    return text::TextBetween(Index(), m_view->Store(), start, end, limit);
 }
 
 TextRange *ViewProvider::NewRange(std::uint64_t start, std::uint64_t end)
@@ -684,21 +637,11 @@ HRESULT TextRange::Move(TextUnit unit, int count, int *result)
     }
     // A run moves from the start of its first unit by whole units and becomes one unit; it never
     // moves onto the end of the text, where no unit begins.
-    const std::uint64_t total = m_owner->Count();
-    at = m_owner->UnitAt(at, unit).start;
-    int moved = 0;
-    for (; moved < count; ++moved) {
-        const std::uint64_t next = m_owner->UnitAt(at, unit).end;
-        if (next >= total)
-            break;
-        at = next;
-    }
-    for (; moved > count && at > 0; --moved)
-        at = m_owner->UnitAt(at - 1, unit).start;
-    const Span span = m_owner->UnitAt(at, unit);
-    m_start = span.start;
-    m_end = span.end;
-    *result = moved;
+    const text::UnitsMoved moved = text::MoveByUnits(m_owner->Index(), m_owner->View()->Store(), at,
+                                                     UnitOf(unit), count);
+    m_start = moved.span.start;
+    m_end = moved.span.end;
+    *result = moved.moved;
     return S_OK;
 }
 

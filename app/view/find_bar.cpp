@@ -3,6 +3,8 @@
 #include "app/error_report.h"
 #include "app/view/find_target.h"
 #include "app/view/output_view.h"
+#include "app/view/qt_text.h"
+#include "text/find_steps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +20,6 @@
 
 namespace tresvane::app {
 namespace {
-
-// The longest selection the bar takes as the text to look for.
-constexpr qsizetype kLongestTakenSelection = 1000;
 
 std::u16string_view Units(const QString &text)
 {
@@ -151,8 +150,7 @@ void FindBar::Open()
     const bool wasHidden = isHidden();
     show();
     const QString selected = Target().SelectedLineText();
-    const bool take = !selected.isEmpty() && selected.size() <= kLongestTakenSelection
-                      && selected != m_edit->text();
+    const bool take = text::Offered(Units(selected)) && selected != m_edit->text();
     if (take)
         m_edit->setText(selected); // looks for it anew
     else if (wasHidden)
@@ -189,13 +187,13 @@ void FindBar::Find(bool forward)
         if (m_edit->text().isEmpty())
             return;
     }
-    m_wrapNote.clear();
+    m_wrappedForward.reset();
     m_notFound = false;
     const auto found = Target().Find(m_pattern, forward);
     if (!found)
         m_notFound = true;
     else if (found->wrapped)
-        m_wrapNote = forward ? QStringLiteral("已从头开始") : QStringLiteral("已从末尾开始");
+        m_wrappedForward = forward;
     UpdateStatus();
 }
 
@@ -203,7 +201,7 @@ void FindBar::PatternChanged()
 {
     m_pattern = text::SearchPattern(Units(m_edit->text()), m_caseSensitive->isChecked());
     m_notFound = false;
-    m_wrapNote.clear();
+    m_wrappedForward.reset();
     FindTarget &target = Target();
     target.RestartCount(m_pattern);
     if (isVisible()) {
@@ -229,29 +227,15 @@ void FindBar::CountSome()
 void FindBar::UpdateStatus()
 {
     m_statusTime = FindTarget::Clock::now();
-    QString status;
-    if (m_edit->text().isEmpty()) {
-        // nothing to tell
-    } else if (m_pattern.Lacking()) {
-        status = QStringLiteral("找不到（有 GBK 中没有的字符）");
-    } else {
+    text::FindStatus status;
+    if (!m_edit->text().isEmpty()) {
         FindTarget &target = Target();
-        const bool done = target.CountDone();
-        const std::uint64_t count = target.Count();
-        if (m_notFound || (done && count == 0)) {
-            status = QStringLiteral("找不到");
-        } else {
-            const QString total = done ? QStringLiteral("共 %1 个").arg(count)
-                                       : QStringLiteral("已找到 %1 个…").arg(count);
-            const auto number = target.SelectedMatchNumber();
-            status = number ? QStringLiteral("第 %1 个，%2").arg(*number).arg(total) : total;
-            // The word about going round stays while the match found is selected.
-            if (number && !m_wrapNote.isEmpty())
-                status += QStringLiteral("（%1）").arg(m_wrapNote);
-        }
+        status = text::TellFind(true, m_pattern, m_notFound, target.CountDone(), target.Count(),
+                                target.SelectedMatchNumber(), m_wrappedForward);
     }
-    if (status != m_status->text())
-        m_status->setText(status);
+    const QString shown = ToQString(text::FindStatusText(status));
+    if (shown != m_status->text())
+        m_status->setText(shown);
 }
 
 QString FindBar::StatusText() const

@@ -93,7 +93,7 @@ private:
 
     text::SearchPattern m_pattern;
     QTimer m_countTimer;
-    QString m_wrapNote; // the word about the last find going round the end
+    std::optional<bool> m_wrappedForward; // the last find went round the end, which way
     bool m_notFound = false; // the last find found nothing (the text holds no match)
     std::chrono::steady_clock::time_point m_statusTime; // when the status was last made
 };

@@ -1,6 +1,7 @@
 #include "app/view/find_target.h"
 
 #include "app/view/output_view.h"
+#include "text/find_steps.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -49,20 +50,11 @@ public:
 
     std::optional<Found> Find(const text::SearchPattern &pattern, bool forward) override
     {
-        const Selection selection = m_view.CurrentSelection();
-        const auto found = forward ? text::FindNext(m_view.Store(), pattern, selection.End())
-                                   : text::FindPrevious(m_view.Store(), pattern, selection.Start());
+        const auto found
+                = text::FindFrom(m_view.Store(), pattern, m_view.CurrentSelection(), forward);
         if (!found)
             return std::nullopt;
-        const text::TextMatch &match = found->match;
-        const TextPosition first {match.line, match.first};
-        const TextPosition last {match.line, match.last};
-        // Both ends are brought into sight, the start last when they are far apart.
-        m_view.SetSelection({first, last});
-        m_view.EnsureCursorVisible();
-        m_view.SetSelection({last, first});
-        m_view.EnsureCursorVisible();
-        m_view.SetSelection({first, last});
+        m_view.ShowMatch(found->match);
         return Found {found->wrapped};
     }
 
@@ -90,34 +82,17 @@ public:
 
     std::optional<std::uint64_t> SelectedMatchNumber() const override
     {
-        const Selection selection = m_view.CurrentSelection();
-        const TextPosition start = selection.Start();
-        const TextPosition end = selection.End();
-        if (selection.Empty() || start.line != end.line || start.line >= m_view.Store().LineCount())
-            return std::nullopt;
-        const Ranges matches
-                = m_counter.Pattern().MatchesIn(m_view.Store().Line(start.line).Bytes());
-        if (!Contains(matches, start.offset, end.offset))
-            return std::nullopt;
-        const auto before = m_counter.MatchesBefore(m_view.Store(), start);
-        if (!before)
-            return std::nullopt;
-        return *before + 1;
+        return text::SelectedMatchNumber(m_counter, m_view.Store(), m_view.CurrentSelection());
     }
 
     QString SelectedLineText() const override
     {
-        const Selection selection = m_view.CurrentSelection();
-        return selection.Start().line == selection.End().line ? m_view.SelectedText() : QString();
+        return text::WithinALine(m_view.CurrentSelection()) ? m_view.SelectedText() : QString();
     }
 
     std::size_t LineCount() const override { return m_view.Store().LineCount(); }
 
-    void GoToLine(std::size_t line) override
-    {
-        m_view.SetSelection({{line, 0}, {line, 0}});
-        m_view.EnsureCursorVisible();
-    }
+    void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 
 private:
     OutputView &m_view;
@@ -166,39 +141,27 @@ public:
         const QTextCursor cursor = m_editor->textCursor();
         QTextDocument *document = m_editor->document();
         const int at = forward ? cursor.selectionEnd() : cursor.selectionStart();
-        const QTextBlock here = document->findBlock(at);
-        const auto offset = static_cast<std::size_t>(at - here.position());
-        if (forward) {
-            for (QTextBlock block = here; block.isValid(); block = block.next()) {
-                for (const auto &[first, last] : MatchesIn(pattern, block.text())) {
-                    if (block != here || first >= offset)
-                        return Select(block, first, last, false);
-                }
-            }
-            for (QTextBlock block = document->firstBlock();
-                 block.isValid() && block.blockNumber() <= here.blockNumber();
-                 block = block.next()) {
-                const Ranges matches = MatchesIn(pattern, block.text());
-                if (!matches.empty())
-                    return Select(block, matches.front().first, matches.front().second, true);
-            }
+        QTextBlock block = document->findBlock(at);
+        const text::TextPosition from {static_cast<std::size_t>(block.blockNumber()),
+                                       static_cast<std::size_t>(at - block.position())};
+        // The steps go from block to block, next to the one before.
+        const auto matchesIn = [&](std::size_t line) {
+            const auto number = static_cast<int>(line);
+            if (number == block.blockNumber() + 1)
+                block = block.next();
+            else if (number == block.blockNumber() - 1)
+                block = block.previous();
+            else if (number != block.blockNumber())
+                block = document->findBlockByNumber(number);
+            return MatchesIn(pattern, block.text());
+        };
+        const auto found = text::FindInLines(static_cast<std::size_t>(document->blockCount()),
+                                             matchesIn, from, forward);
+        if (!found)
             return std::nullopt;
-        }
-        for (QTextBlock block = here; block.isValid(); block = block.previous()) {
-            const Ranges matches = MatchesIn(pattern, block.text());
-            for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-                if (block != here || match->second <= offset)
-                    return Select(block, match->first, match->second, false);
-            }
-        }
-        for (QTextBlock block = document->lastBlock();
-             block.isValid() && block.blockNumber() >= here.blockNumber();
-             block = block.previous()) {
-            const Ranges matches = MatchesIn(pattern, block.text());
-            if (!matches.empty())
-                return Select(block, matches.back().first, matches.back().second, true);
-        }
-        return std::nullopt;
+        const text::TextMatch &match = found->match;
+        return Select(document->findBlockByNumber(static_cast<int>(match.line)), match.first,
+                      match.last, found->wrapped);
     }
 
     void Highlight(const text::SearchPattern &pattern) override
@@ -285,6 +248,7 @@ public:
         const QTextBlock block = m_editor->document()->findBlockByNumber(static_cast<int>(line));
         if (!block.isValid())
             return;
+        BringNear(block);
         QTextCursor cursor(block);
         m_editor->setTextCursor(cursor);
         m_editor->ensureCursorVisible();
@@ -303,12 +267,28 @@ private:
 
     Found Select(const QTextBlock &block, std::size_t first, std::size_t last, bool wrapped)
     {
+        BringNear(block);
         QTextCursor cursor(m_editor->document());
         cursor.setPosition(block.position() + static_cast<int>(first));
         cursor.setPosition(block.position() + static_cast<int>(last), QTextCursor::KeepAnchor);
         m_editor->setTextCursor(cursor);
         m_editor->ensureCursorVisible();
         return Found {wrapped};
+    }
+
+    // Brings the lines around `block` into sight, where there are any, as the view shows a
+    // place with rows of context.
+    void BringNear(const QTextBlock &block)
+    {
+        const int number = block.blockNumber();
+        QTextDocument *document = m_editor->document();
+        const int context = static_cast<int>(text::Viewport::kContextRows);
+        for (const int around : {number + context, number - context}) {
+            const QTextBlock near = document->findBlockByNumber(
+                    std::clamp(around, 0, document->blockCount() - 1));
+            m_editor->setTextCursor(QTextCursor(near));
+            m_editor->ensureCursorVisible();
+        }
     }
 
     void RestartCount()

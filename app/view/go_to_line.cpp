@@ -1,4 +1,8 @@
+// The go-to-line dialog on Linux: asks for the number, tells the control's outcome in words.
+
 #include "app/view/go_to_line.h"
+
+#include "text/go_to_line.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -43,18 +47,22 @@ GoToLineDialog::GoToLineDialog(std::function<std::size_t()> lines, QWidget *pare
 void GoToLineDialog::accept()
 {
     const std::size_t lines = m_lines();
-    bool number = false;
-    const qulonglong line = m_edit->text().trimmed().toULongLong(&number);
-    if (!number || line < 1 || line > lines) {
-        m_error->setText(lines == 0 ? QStringLiteral("没有可以转到的行。")
-                                    : QStringLiteral("请输入 1 到 %1 之间的行号。").arg(lines));
+    const QString typed = m_edit->text();
+    const text::GoToLine chosen
+            = text::ParseGoToLine({reinterpret_cast<const char16_t *>(typed.utf16()),
+                                   static_cast<std::size_t>(typed.size())},
+                                  lines);
+    if (chosen.outcome != text::GoToLine::Outcome::Line) {
+        m_error->setText(chosen.outcome == text::GoToLine::Outcome::NoLines
+                                 ? QStringLiteral("没有可以转到的行。")
+                                 : QStringLiteral("请输入 1 到 %1 之间的行号。").arg(lines));
         m_error->show();
         m_edit->setFocus();
         m_edit->selectAll();
         return;
     }
     QDialog::accept();
-    emit LineChosen(static_cast<std::size_t>(line - 1));
+    emit LineChosen(chosen.line);
 }
 
 } // namespace tresvane::app

@@ -1,11 +1,12 @@
-// The output view's state: its lines and their rows, scrolling, following the end during a
-// walk, the geometry of rows and places in pixels, and the selection.
+// The output view's state: its lines, the viewport's scroll bars and sizes, the pace of new lines
+// during a walk, and the selection.
 
 #include "app/view/output_view.h"
 
 #include "app/view/output_view_accessible.h"
 #include "app/view/qt_text.h"
 #include "app/view/selection_offer.h"
+#include "text/find_steps.h"
 #include "text/narrow_text.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tresvane::app {
 namespace {
@@ -31,6 +33,7 @@ int ClampToInt(double value)
 OutputView::OutputView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_layout(m_store, MeasureFont(font()))
+    , m_viewport(m_layout, text::ScrollUnit::Pixel, kMargin)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
@@ -76,9 +79,12 @@ void OutputView::FontChanged()
     const QFontMetricsF metrics(font());
     m_rowHeight = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
     m_ascent = static_cast<int>(std::ceil(metrics.ascent()));
+    m_viewport.SetRowHeight(m_rowHeight);
+    m_viewport.Resize(viewport()->width(), viewport()->height());
     // Every width is measured anew, then wrapped anew.
     m_layout.Remeasure(MeasureFont(font()));
-    UpdateWrap();
+    m_layout.Rows().SetWrap(m_wrap, m_viewport.WrapWidth());
+    m_settleTimer.start();
     UpdateScrollBars();
     viewport()->update();
 }
@@ -90,106 +96,73 @@ void OutputView::changeEvent(QEvent *event)
         FontChanged();
 }
 
-double OutputView::WrapWidth() const
-{
-    return std::max(1.0, static_cast<double>(viewport()->width() - 2 * kMargin));
-}
-
-void OutputView::UpdateWrap()
-{
-    m_layout.Rows().SetWrap(m_wrap, WrapWidth());
-    m_settleTimer.start();
-}
-
-double OutputView::RowTop(std::uint64_t row) const noexcept
-{
-    return kMargin + static_cast<double>(row) * m_rowHeight;
-}
-
-bool OutputView::AtEnd() const
-{
-    const QScrollBar *bar = verticalScrollBar();
-    return bar->maximum() > 0 && bar->value() >= bar->maximum();
-}
-
-OutputView::TopPlace OutputView::TakeTopPlace() const
-{
-    const auto [line, row] = TopRow();
-    const double offset
-            = m_layout.Rows().LineCount() == 0
-                      ? 0.0
-                      : verticalScrollBar()->value() - RowTop(m_layout.Rows().FirstRow(line) + row);
-    return {line, row, offset, AtEnd()};
-}
-
-void OutputView::KeepTopRow(const TopPlace &place)
-{
-    QScrollBar *bar = verticalScrollBar();
-    const text::RowMap &rows = m_layout.Rows();
-    if (place.atEnd) {
-        bar->setValue(bar->maximum());
-    } else if (bar->value() > 0 && place.line < rows.LineCount()) {
-        const double top = RowTop(rows.FirstRow(place.line)
-                                  + std::min(place.row, rows.Rows(place.line) - 1));
-        bar->setValue(ClampToInt(top + std::max(0.0, place.offset)));
-    }
-}
-
 void OutputView::SettleSome()
 {
     // The top line stays where it is on screen, or the end in sight while the view follows it.
-    const TopPlace place = TakeTopPlace();
+    const text::Viewport::Place place = m_viewport.TakePlace();
     bool settled = m_layout.Rows().Settled();
-    if (!m_busy && !settled) {
+    if (!m_pace.Busy() && !settled) {
         settled = m_layout.Rows().SettleUntil(m_store, m_layout.Widths(),
                                               std::chrono::steady_clock::now()
                                                       + std::chrono::milliseconds(4));
     }
-    UpdateScrollBars();
-    KeepTopRow(place);
-    if (settled || m_busy)
+    m_viewport.UpdateExtent();
+    m_viewport.KeepPlace(place);
+    SyncScrollBars();
+    if (settled || m_pace.Busy())
         m_settleTimer.stop();
 }
 
 void OutputView::UpdateScrollBars()
 {
+    m_viewport.UpdateExtent();
+    SyncScrollBars();
+}
+
+void OutputView::SyncScrollBars()
+{
+    // The bars follow the viewport here; a value the user gives them goes the other way.
+    const bool syncing = std::exchange(m_syncingBars, true);
     const QSize size = viewport()->size();
-    const double height = RowTop(m_layout.Rows().RowCount()) + kMargin;
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(0, ClampToInt(height - size.height()));
+    vertical->setRange(0, ClampToInt(static_cast<double>(m_viewport.MaxTop())));
     vertical->setPageStep(size.height());
     vertical->setSingleStep(m_rowHeight);
+    vertical->setValue(ClampToInt(static_cast<double>(m_viewport.Top())));
     QScrollBar *horizontal = horizontalScrollBar();
-    const double width = m_wrap ? 0.0 : std::ceil(m_layout.Rows().MaxWidth()) + 2 * kMargin;
-    horizontal->setRange(0, ClampToInt(width - size.width()));
+    horizontal->setRange(0, m_viewport.MaxLeft());
     horizontal->setPageStep(size.width());
     horizontal->setSingleStep(m_rowHeight);
+    horizontal->setValue(m_viewport.Left());
+    m_syncingBars = syncing;
 }
 
 void OutputView::SetLineWrap(bool wrap)
 {
     if (wrap == m_wrap)
         return;
-    const TopPlace place = TakeTopPlace();
     m_wrap = wrap;
-    UpdateWrap();
-    UpdateScrollBars();
-    KeepTopRow(place);
+    m_viewport.SetWrap(wrap);
+    m_settleTimer.start();
+    SyncScrollBars();
     viewport()->update();
 }
 
 void OutputView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    const TopPlace place = TakeTopPlace();
-    UpdateWrap();
-    UpdateScrollBars();
-    KeepTopRow(place);
+    m_viewport.Resize(viewport()->width(), viewport()->height());
+    m_settleTimer.start();
+    SyncScrollBars();
     viewport()->update();
 }
 
 void OutputView::scrollContentsBy(int, int)
 {
+    if (!m_syncingBars) {
+        m_viewport.ScrollTo(verticalScrollBar()->value());
+        m_viewport.ScrollLeftTo(horizontalScrollBar()->value());
+    }
     viewport()->update();
 }
 
@@ -197,24 +170,19 @@ void OutputView::LinesAppended()
 {
     emit TextChanged();
     m_layout.Catch();
-    if (!m_layout.Rows().Settled() && !m_busy)
+    if (!m_layout.Rows().Settled() && !m_pace.Busy())
         m_settleTimer.start();
-    if (m_layout.Rows().RowCount() == m_shownRows)
+    if (m_layout.Rows().RowCount() == m_viewport.ShownRows())
         return;
     // During a walk the scroll bar and the screen follow at a rate the eye can use: painting them
     // at every batch of lines would cost the walk more than the lines do.
-    if (m_busy && m_lastRefresh) {
-        const auto due = *m_lastRefresh + m_refreshInterval;
-        const auto now = std::chrono::steady_clock::now();
-        if (now < due) {
-            if (!m_refreshTimer.isActive()) {
-                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-                m_refreshTimer.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(
-                                             wait.count(), std::numeric_limits<int>::max())),
-                                     this);
-            }
-            return;
+    if (const auto wait = m_pace.Wait(std::chrono::steady_clock::now())) {
+        if (!m_refreshTimer.isActive()) {
+            m_refreshTimer.start(static_cast<int>(std::min<std::chrono::milliseconds::rep>(
+                                         wait->count(), std::numeric_limits<int>::max())),
+                                 this);
         }
+        return;
     }
     ShowNewRows();
 }
@@ -222,18 +190,11 @@ void OutputView::LinesAppended()
 void OutputView::ShowNewRows()
 {
     m_refreshTimer.stop();
-    m_lastRefresh = std::chrono::steady_clock::now();
-    QScrollBar *bar = verticalScrollBar();
-    // New lines are followed while the end is in sight, which it also is while the text fits.
-    const bool followEnd = AtEnd() || bar->maximum() == 0;
-    const std::uint64_t before = m_shownRows;
-    m_shownRows = m_layout.Rows().RowCount();
-    UpdateScrollBars();
-    if (followEnd && bar->value() < bar->maximum()) {
-        bar->setValue(bar->maximum());
-    } else if (RowTop(before) - bar->value() < viewport()->height()) {
+    m_pace.Shown(std::chrono::steady_clock::now());
+    const text::Viewport::NewRows shown = m_viewport.ShowNewRows();
+    SyncScrollBars();
+    if (shown.inSight)
         viewport()->update();
-    }
     AnnounceNewLines();
 }
 
@@ -245,17 +206,15 @@ void OutputView::Clear()
     AnnounceCleared();
     m_store.Clear();
     m_layout.Rows().Clear();
-    m_shownRows = 0;
+    m_viewport.Clear();
     m_refreshTimer.stop();
-    m_lastRefresh.reset();
+    m_pace.Reset();
     m_selection = {};
     m_goalX = -1;
     m_selecting = false;
     m_afterDoubleClick = false;
     m_autoScroll.stop();
     UpdateScrollBars();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
     viewport()->update();
     emit SelectionChanged();
     emit TextChanged();
@@ -263,10 +222,9 @@ void OutputView::Clear()
 
 void OutputView::SetBusy(bool busy)
 {
-    // The rows of wrapped lines are settled once the walk is over, not in its message pumps.
-    if (busy)
-        m_lastRefresh.reset(); // the walk's first lines show at once
-    m_busy = busy;
+    // The rows of wrapped lines are settled once the walk is over, not in its message pumps;
+    // the walk's first lines show at once.
+    m_pace.SetBusy(busy);
     if (!busy && m_refreshTimer.isActive())
         ShowNewRows();
     if (!busy && !m_layout.Rows().Settled())
@@ -288,70 +246,34 @@ void OutputView::timerEvent(QTimerEvent *event)
 
 TextPosition OutputView::PositionAt(QPointF point) const
 {
-    if (m_store.Empty())
-        return {};
-    const double y = point.y() + verticalScrollBar()->value() - kMargin;
-    const std::uint64_t rows = m_layout.Rows().RowCount();
-    const std::uint64_t row
-            = y < 0 ? 0 : std::min(rows - 1, static_cast<std::uint64_t>(y / m_rowHeight));
-    const text::RowBounds span = m_layout.SpanOfRow(row);
-    const double x = point.x() + horizontalScrollBar()->value() - kMargin;
-    return {span.line, m_layout.OffsetAtX(span, x)};
+    return m_viewport.PositionAt(point.x(), point.y());
 }
 
 QRect OutputView::CursorRect() const
 {
-    double x = kMargin - horizontalScrollBar()->value();
-    const std::uint64_t row = m_layout.RowOf(m_selection.cursor);
-    if (!m_store.Empty()) {
-        const text::RowBounds span = m_layout.SpanOfRow(row);
-        x += m_layout.XOf(span.line, span.first, m_selection.cursor.offset);
-    }
-    const double y = RowTop(row) - verticalScrollBar()->value();
+    const auto [x, y] = m_viewport.PointOf(m_selection.cursor);
     return {static_cast<int>(std::floor(x)), static_cast<int>(y), 1, m_rowHeight};
 }
 
 std::pair<std::size_t, std::size_t> OutputView::TopRow() const
 {
-    const text::RowMap &rows = m_layout.Rows();
-    if (rows.LineCount() == 0)
-        return {0, 0};
-    const int y = verticalScrollBar()->value() - kMargin;
-    const std::uint64_t row = std::min(rows.RowCount() - 1,
-                                       static_cast<std::uint64_t>(std::max(0, y) / m_rowHeight));
-    const std::size_t line = rows.LineAtRow(row);
-    return {line, static_cast<std::size_t>(row - rows.FirstRow(line))};
+    return m_viewport.TopLineAndRow();
 }
 
 void OutputView::ScrollToRow(std::size_t line, std::size_t row)
 {
     if (line >= m_layout.Rows().LineCount())
         return;
-    const std::uint64_t at = m_layout.Rows().FirstRow(line) + row;
-    verticalScrollBar()->setValue(at == 0 ? 0 : ClampToInt(RowTop(at)));
+    m_viewport.ScrollToRow(m_layout.Rows().FirstRow(line) + row);
+    SyncScrollBars();
+    viewport()->update();
 }
 
-void OutputView::EnsureCursorVisible()
+void OutputView::EnsureCursorVisible(std::uint64_t context)
 {
-    QScrollBar *vertical = verticalScrollBar();
-    const std::uint64_t row = m_layout.RowOf(m_selection.cursor);
-    const double top = RowTop(row);
-    const int height = viewport()->height();
-    if (top < vertical->value())
-        vertical->setValue(row == 0 ? 0 : ClampToInt(top));
-    else if (top + m_rowHeight > vertical->value() + height)
-        vertical->setValue(ClampToInt(top + m_rowHeight
-                                      + (row + 1 == m_layout.Rows().RowCount() ? kMargin : 0)
-                                      - height));
-    if (m_wrap || m_store.Empty())
-        return;
-    QScrollBar *horizontal = horizontalScrollBar();
-    const double x = kMargin + m_layout.XOf(m_selection.cursor.line, 0, m_selection.cursor.offset);
-    const int width = viewport()->width();
-    if (x - kMargin < horizontal->value())
-        horizontal->setValue(ClampToInt(x - kMargin));
-    else if (x + kMargin > horizontal->value() + width)
-        horizontal->setValue(ClampToInt(x + kMargin - width));
+    m_viewport.EnsureVisible(m_selection.cursor, context);
+    SyncScrollBars();
+    viewport()->update();
 }
 
 // --- selection
@@ -362,6 +284,21 @@ void OutputView::SetSelection(const Selection &selection)
     m_goalX = -1;
     viewport()->update();
     emit SelectionChanged();
+}
+
+void OutputView::ShowLine(std::size_t line)
+{
+    SetSelection({{line, 0}, {line, 0}});
+    EnsureCursorVisible(text::Viewport::kContextRows);
+}
+
+void OutputView::ShowMatch(const text::TextMatch &match)
+{
+    // Both ends are brought into sight, the start last when they are far apart.
+    m_viewport.EnsureVisible({match.line, match.last}, text::Viewport::kContextRows);
+    m_viewport.EnsureVisible({match.line, match.first}, text::Viewport::kContextRows);
+    SyncScrollBars();
+    SetSelection(text::SelectionOf(match));
 }
 
 void OutputView::SetFoundHighlight(text::SearchPattern pattern)

@@ -6,6 +6,7 @@
 #include "text/row_layout.h"
 #include "text/search.h"
 #include "text/selection.h"
+#include "text/viewport.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -57,10 +58,11 @@ public:
     // SetBusy(true) or Clear, then at most once per refresh interval (the lines held back
     // meanwhile follow at its end, or when the view is no longer busy).
     void LinesAppended();
-    static constexpr std::chrono::milliseconds kBusyRefreshInterval {100};
+    static constexpr std::chrono::milliseconds kBusyRefreshInterval
+            = text::RefreshPace::kBusyInterval;
     void SetBusyRefreshInterval(std::chrono::milliseconds interval)
     {
-        m_refreshInterval = interval;
+        m_pace.SetInterval(interval);
     }
     // Removes every line and the selection.
     void Clear();
@@ -94,8 +96,9 @@ public:
     std::pair<std::size_t, std::size_t> TopRow() const;
     // Scrolls so that `line` (its row `row`) is the top row.
     void ScrollToRow(std::size_t line, std::size_t row = 0);
-    // Scrolls as little as needed to show the caret.
-    void EnsureCursorVisible();
+    // Scrolls as little as needed to show the caret, with `context` rows around it where the
+    // view has room.
+    void EnsureCursorVisible(std::uint64_t context = 0);
     // The height of a row in pixels.
     int RowHeight() const noexcept { return m_rowHeight; }
     // Shows a busy mouse cursor over the text while on.
@@ -105,6 +108,10 @@ public:
     // event, a drop whose text goes in at the caret, or a paste), before anything changed.
     using EditHandler = std::function<void(QEvent &change)>;
     void SetEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    // Puts the caret at the start of line `line`, brought into sight with rows of context.
+    void ShowLine(std::size_t line);
+    // Selects a match found, brought into sight with rows of context around it.
+    void ShowMatch(const text::TextMatch &match);
     // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).
     void SetFoundHighlight(text::SearchPattern pattern);
     const text::SearchPattern &FoundHighlight() const noexcept { return m_found; }
@@ -155,26 +162,10 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    // Where the text stands in the viewport, taken before a change of the rows and kept after
-    // it: the top row with the pixels scrolled into it, or the end while the view shows it.
-    struct TopPlace
-    {
-        std::size_t line = 0;
-        std::size_t row = 0;
-        double offset = 0;
-        bool atEnd = false;
-    };
-
     void FontChanged();
-    double WrapWidth() const;
-    void UpdateWrap();
+    // Gives the scroll range the layout's rows, then the bars the viewport's place.
     void UpdateScrollBars();
-    // The end of a text taller than the viewport is in sight.
-    bool AtEnd() const;
-    TopPlace TakeTopPlace() const;
-    void KeepTopRow(const TopPlace &place);
-    // The y of the top of row `row` in the text, scrolled to the top.
-    double RowTop(std::uint64_t row) const noexcept;
+    void SyncScrollBars();
     void SettleSome();
     void ShowNewRows();
     void Select(const Selection &selection);
@@ -200,12 +191,12 @@ private:
     // the caret's rectangle for an input method). The settle timer they start is part of them.
     mutable text::RowLayout m_layout;
     mutable QTimer m_settleTimer; // settles estimated rows while the view is idle
-    bool m_busy = false;
-    // The rows the scroll range was last given new lines for, and when; no time while the next
-    // lines are to show at once (the first of a walk, or after a clear).
-    std::uint64_t m_shownRows = 0;
-    std::optional<std::chrono::steady_clock::time_point> m_lastRefresh;
-    std::chrono::milliseconds m_refreshInterval = kBusyRefreshInterval;
+    // The place scrolled to and the rows given to the scroll range (questions settle rows, as
+    // the layout's do); the bars are set from it, not it from them, while m_syncingBars.
+    mutable text::Viewport m_viewport;
+    bool m_syncingBars = false;
+    // When the lines of a walk show, with the timer of the lines held back.
+    text::RefreshPace m_pace;
     QBasicTimer m_refreshTimer;
     Selection m_selection;
     bool m_wrap = true;

@@ -8,8 +8,8 @@
 #include "app/view/qt_text.h"
 #include "text/char_index.h"
 #include "text/narrow_text.h"
+#include "text/text_units.h"
 
-#include <QScrollBar>
 #include <algorithm>
 #include <limits>
 
@@ -92,26 +92,7 @@ QAccessible::State OutputViewAccessible::state() const
 
 QString OutputViewAccessible::Text(std::uint64_t start, std::uint64_t end) const
 {
-    const text::CharIndex &index = View().CharacterIndex();
-    const text::LineStore &store = View().Store();
-    end = std::min(end, index.CharacterCount());
-    QString result;
-    if (start >= end)
-        return result;
-    for (std::size_t line = index.LineAt(start); line < index.LineCount(); ++line) {
-        const std::uint64_t lineStart = index.LineStart(line);
-        if (lineStart >= end)
-            break;
-        QString piece = DecodeToQString(store.Line(line).Bytes());
-        if (line + 1 < index.LineCount())
-            piece.append(QLatin1Char('\n'));
-        const std::uint64_t from = std::max(start, lineStart) - lineStart;
-        const std::uint64_t to
-                = std::min(end - lineStart, static_cast<std::uint64_t>(piece.size()));
-        result.append(QStringView(piece).mid(static_cast<qsizetype>(from),
-                                             static_cast<qsizetype>(to - from)));
-    }
-    return result;
+    return ToQString(text::TextBetween(View().CharacterIndex(), View().Store(), start, end));
 }
 
 QString OutputViewAccessible::text(int startOffset, int endOffset) const
@@ -130,38 +111,26 @@ std::optional<OutputViewAccessible::Span>
 OutputViewAccessible::SpanAt(std::uint64_t offset, QAccessible::TextBoundaryType type) const
 {
     const text::CharIndex &index = View().CharacterIndex();
-    const std::uint64_t count = index.CharacterCount();
-    if (offset > count)
+    if (offset > index.CharacterCount())
         return std::nullopt;
+    text::TextUnit unit = text::TextUnit::Character;
     switch (type) {
     case QAccessible::NoBoundary:
-        return Span {0, count};
+        unit = text::TextUnit::Document;
+        break;
     case QAccessible::SentenceBoundary:
     case QAccessible::ParagraphBoundary:
-    case QAccessible::LineBoundary: {
-        if (count == 0)
-            return Span {};
-        const std::size_t line = index.LineAt(offset);
-        return Span {index.LineStart(line),
-                     line + 1 < index.LineCount() ? index.LineStart(line + 1) : count};
-    }
-    case QAccessible::WordBoundary: {
-        if (offset == count)
-            return Span {count, count};
-        const std::size_t line = index.LineAt(offset);
-        const std::uint64_t lineStart = index.LineStart(line);
-        if (offset - lineStart >= index.LineLength(line))
-            return Span {offset, offset + 1}; // the line separator
-        const std::string_view bytes = View().Store().Line(line).Bytes();
-        const auto [first, last] = text::WordAt(
-                bytes, text::ByteOffsetOfUnit(bytes, static_cast<std::size_t>(offset - lineStart)));
-        return Span {lineStart + text::Utf16Offset(bytes, first),
-                     lineStart + text::Utf16Offset(bytes, last)};
-    }
+    case QAccessible::LineBoundary:
+        unit = text::TextUnit::Line;
+        break;
+    case QAccessible::WordBoundary:
+        unit = text::TextUnit::Word;
+        break;
     case QAccessible::CharBoundary:
     default:
-        return Span {offset, std::min(offset + 1, count)};
+        break;
     }
+    return text::UnitAt(index, View().Store(), offset, unit);
 }
 
 QString OutputViewAccessible::Answer(const std::optional<Span> &span, int *startOffset,
@@ -316,9 +285,9 @@ const text::CharIndex &OutputView::CharacterIndex() const
 
 QRect OutputView::CharacterRect(TextPosition position) const
 {
-    const double left = kMargin - horizontalScrollBar()->value();
+    const double left = kMargin - m_viewport.Left();
     const std::uint64_t row = m_layout.RowOf(position);
-    const int top = static_cast<int>(RowTop(row)) - verticalScrollBar()->value();
+    const int top = static_cast<int>(m_viewport.RowY(row));
     double x = 0;
     double width = m_layout.Widths().Width(" "); // the line break's
     if (!m_store.Empty()) {

@@ -7,6 +7,8 @@
 // inserted as lines show, the text removed when it is cleared, the caret moved, the selection
 // changed) are in output_view_accessible.cpp with the interface.
 
+#include "text/text_units.h"
+
 #include <QAccessibleWidget>
 #include <cstdint>
 #include <optional>
@@ -55,10 +57,7 @@ public:
 
 private:
     // A run of the text, [start, end) in characters.
-    struct Span
-    {
-        std::uint64_t start = 0, end = 0;
-    };
+    using Span = text::TextSpan;
 
     OutputView &View() const;
     // The run of `boundaryType` that holds `offset`: a character, a word (as a double click takes

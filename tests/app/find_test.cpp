@@ -5,6 +5,7 @@
 
 #include "app/view/find_bar.h"
 #include "app/view/go_to_line.h"
+#include "text/viewport.h"
 #include "window_fixture.h"
 
 #include <QImage>
@@ -332,6 +333,46 @@ TEST_F(FindTest, MarksTheMatchesOnScreenWhileTheBarIsOpen)
     EXPECT_FALSE(Marked(view->viewport()->grab().toImage(), needleRow));
 }
 
+TEST_F(FindTest, AFoundMatchComesIntoSightWithRowsOfContextAroundIt)
+{
+    app::OutputView *view = StoreView();
+    const int context = static_cast<int>(text::Viewport::kContextRows);
+    // The rows in full sight above and below the caret's row.
+    const auto rowsAbove = [&](const QRect &caret) { return caret.top() / caret.height(); };
+    const auto rowsBelow = [&](const QRect &caret, int height) {
+        return (height - caret.bottom() - 1) / caret.height();
+    };
+    Press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(BarEdit(), QStringLiteral("needle"));
+    Press(Qt::Key_Return); // down to line 500
+    ASSERT_EQ(Selected(), Needle(500));
+    EXPECT_GE(rowsBelow(view->CursorRect(), view->viewport()->height()), context);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    Press(Qt::Key_F3, Qt::ShiftModifier); // up from line 1900 to 1200
+    ASSERT_EQ(Selected(), Needle(1200));
+    EXPECT_GE(rowsAbove(view->CursorRect()), context);
+    EXPECT_GE(rowsBelow(view->CursorRect(), view->viewport()->height()), context);
+
+    // The same in the editor in the view's place.
+    Press(Qt::Key_Escape);
+    view->setFocus();
+    view->SetSelection({});
+    Press(Qt::Key_X); // at the start, away from the matches
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->moveCursor(QTextCursor::Start);
+    Press(Qt::Key_F, Qt::ControlModifier);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(editor->textCursor().block().blockNumber(), 500);
+    EXPECT_GE(rowsBelow(editor->cursorRect(), editor->viewport()->height()), context);
+    editor->moveCursor(QTextCursor::End);
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    Press(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(editor->textCursor().block().blockNumber(), 1200);
+    EXPECT_GE(rowsAbove(editor->cursorRect()), context);
+}
+
 TEST_F(FindTest, FindsInTheEditorThatTookTheViewsPlace)
 {
     // A line typed at the start: the editor takes the view's place.
@@ -417,6 +458,46 @@ TEST_F(FindTest, CtrlGMovesTheCaretToTheStartOfALineAndRefusesWhatIsNotOne)
             [&] { return m_window->findChild<app::GoToLineDialog *>() == nullptr; }, 5000));
     EXPECT_EQ(Editor()->textCursor().position(),
               Editor()->document()->findBlockByNumber(19).position());
+}
+
+TEST_F(FindTest, GoToLinePlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
+{
+    const int context = static_cast<int>(text::Viewport::kContextRows);
+    const auto goTo = [this](const QString &number) {
+        Press(Qt::Key_G, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return QApplication::focusWidget()
+                           && QApplication::focusWidget()->objectName() == "lineNumber";
+                },
+                5000));
+        QTest::keyClicks(QApplication::focusWidget(), number);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return m_window->findChild<app::GoToLineDialog *>() == nullptr; }, 5000));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
+    };
+    app::OutputView *view = StoreView();
+    goTo(QStringLiteral("1500")); // down: rows below it
+    ASSERT_EQ(Selected(), (Span {{1499, 0}, {1499, 0}}));
+    const QRect below = view->CursorRect();
+    EXPECT_GE((view->viewport()->height() - below.bottom() - 1) / below.height(), context);
+    goTo(QStringLiteral("1000")); // up: rows above it
+    EXPECT_GE(view->CursorRect().top() / view->RowHeight(), context);
+
+    view->SetSelection({});
+    Press(Qt::Key_X);
+    QPlainTextEdit *editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    goTo(QStringLiteral("1500"));
+    ASSERT_EQ(editor->textCursor().blockNumber(), 1499);
+    const QRect editorBelow = editor->cursorRect();
+    EXPECT_GE((editor->viewport()->height() - editorBelow.bottom() - 1) / editorBelow.height(),
+              context);
+    goTo(QStringLiteral("1000"));
+    ASSERT_EQ(editor->textCursor().blockNumber(), 999);
+    EXPECT_GE(editor->cursorRect().top() / editor->cursorRect().height(), context);
 }
 
 TEST(GoToLineDialogTest, TakesEveryLineFromTheFirstToTheLastAndNoOther)

@@ -4,6 +4,7 @@
 #include "app_win/find.h"
 #include "app_win/go_to_line.h"
 #include "app_win/rich_editor.h"
+#include "text/viewport.h"
 #include "window_fixture.h"
 
 #include <dlgs.h>
@@ -182,6 +183,110 @@ TEST_F(FindTest, FindWorksInTheEditorAfterTheSwitch)
     EXPECT_EQ(m_notes, std::vector<std::wstring> {L"找不到"});
 }
 
+// The dialog's status (the place of the match among all) once it says `status`, the timer's
+// slices of the count pumped meanwhile; what it said last when it does not within seconds.
+std::wstring StatusBecomes(winapp::TFMain &window, const std::wstring &status)
+{
+    for (int i = 0; i < 1000 && window.Find().StatusText() != status; ++i) {
+        ::Sleep(5);
+        window.PumpMessages();
+    }
+    return window.Find().StatusText();
+}
+
+TEST_F(FindTest, TheDialogTellsThePlaceOfTheMatchAmongAllAndCountsLinesThatArrive)
+{
+    Fill();
+    FindInDialog("beta");
+    EXPECT_EQ(m_window->Find().StatusText(), L"第 1 个，共 3 个");
+    wchar_t shown[64] = {};
+    ::GetDlgItemTextW(FindDialog(), winapp::Finder::kStatusId, shown, 64);
+    EXPECT_STREQ(shown, L"第 1 个，共 3 个");
+    ::SetFocus(ViewWindow());
+    Press(VK_F3);
+    EXPECT_EQ(m_window->Find().StatusText(), L"第 2 个，共 3 个");
+    Press(VK_F3);
+    Press(VK_F3); // round the end: the title says so
+    EXPECT_EQ(m_window->Find().StatusText(), L"第 1 个，共 3 个");
+    EXPECT_NE(DialogTitle().find(L"已从头开始"), std::wstring::npos);
+
+    // Lines that arrive are counted on; a selection that is no match has no place.
+    Append("beta and beta");
+    View().LinesAppended();
+    EXPECT_EQ(StatusBecomes(*m_window, L"第 1 个，共 5 个"), L"第 1 个，共 5 个");
+    View().SetSelection({});
+    EXPECT_EQ(StatusBecomes(*m_window, L"共 5 个"), L"共 5 个");
+
+    FindInDialog("epsilon");
+    EXPECT_EQ(m_window->Find().StatusText(), L"找不到");
+
+    // In the editor in the view's place too.
+    FindInDialog("beta");
+    View().SetSelection({{0, 0}, {0, 0}});
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    ASSERT_NE(m_window->Editor(), nullptr);
+    FindInDialog("beta");
+    EXPECT_EQ(m_window->Editor()->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    EXPECT_EQ(StatusBecomes(*m_window, L"第 1 个，共 5 个"), L"第 1 个，共 5 个");
+}
+
+TEST_F(FindTest, MatchesOnScreenAreMarkedWhileTheDialogIsOpenAndAMatchKeepsContext)
+{
+    for (int i = 0; i < 300; ++i)
+        Append(i == 150 || i == 151 ? "a needle " + std::to_string(i)
+                                    : "file " + std::to_string(i));
+    View().LinesAppended();
+    View().SetSelection({});
+    ::SetFocus(ViewWindow());
+    ASSERT_GT(View().PageRows(), 2 * text::Viewport::kContextRows + 1);
+
+    // The match found has rows of context below it.
+    FindInDialog("needle");
+    EXPECT_EQ(Selected(), (Found {150, 2, 8}));
+    EXPECT_GE(View().TopRow() + View().PageRows(), 150 + text::Viewport::kContextRows + 1);
+    EXPECT_LE(View().TopRow() + text::Viewport::kContextRows, 150u);
+    ASSERT_FALSE(View().FoundHighlight().FindsNothing());
+
+    // Drawn into a bitmap: the other match on screen is marked, a line without one is not.
+    const auto marked = [this](std::size_t line) {
+        RECT client {};
+        ::GetClientRect(ViewWindow(), &client);
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+        ::ReleaseDC(nullptr, screen);
+        const HGDIOBJ old = ::SelectObject(dc, bitmap);
+        ::SendMessageW(ViewWindow(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        const int top = winapp::OutputView::kMargin
+                        + static_cast<int>(line - View().TopRow()) * View().RowHeight();
+        bool found = false;
+        for (int y = top; y < top + View().RowHeight() && !found; ++y) {
+            for (int x = 0; x < client.right && !found; ++x)
+                found = ::GetPixel(dc, x, y) == RGB(255, 214, 102);
+        }
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+        return found;
+    };
+    EXPECT_TRUE(marked(151));
+    EXPECT_FALSE(marked(149));
+
+    Press(VK_ESCAPE);
+    ASSERT_EQ(FindDialog(), nullptr);
+    EXPECT_TRUE(View().FoundHighlight().FindsNothing());
+    EXPECT_FALSE(marked(151));
+
+    // Found upwards, the match has rows of context above it.
+    View().ScrollToRow(280);
+    ::SetFocus(ViewWindow());
+    View().SetSelection({{299, 0}, {299, 0}});
+    PressWith({VK_SHIFT}, VK_F3);
+    EXPECT_EQ(Selected(), (Found {151, 2, 8}));
+    EXPECT_LE(View().TopRow() + text::Viewport::kContextRows, 151u);
+}
+
 TEST_F(FindTest, GoingRoundReachesAMatchOnTheCaretsOwnLineBeyondTheCaret)
 {
     // "beta" only on the middle line; the caret on that line, after or before the match (or
@@ -330,6 +435,32 @@ TEST_F(GoToLineTest, GoesToALineInRangeAndRefusesOthers)
     Press(VK_ESCAPE);
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {29, 0}));
+}
+
+TEST_F(GoToLineTest, PlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
+{
+    for (int i = 1; i <= 300; ++i)
+        Append("line " + std::to_string(i));
+    View().LinesAppended();
+    View().SetSelection({});
+    ::SetFocus(ViewWindow());
+    const std::uint64_t context = text::Viewport::kContextRows;
+    GoTo(L"150"); // down: rows below it
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {149, 0}));
+    EXPECT_GE(View().TopRow() + View().PageRows(), 149 + context + 1);
+    GoTo(L"50"); // up: rows above it
+    EXPECT_LE(View().TopRow() + context, 49u);
+
+    View().SetSelection({{0, 0}, {0, 0}});
+    ::SetFocus(ViewWindow());
+    Press(VK_DELETE);
+    winapp::RichEditor *editor = m_window->Editor();
+    ASSERT_NE(editor, nullptr);
+    GoTo(L"250");
+    GoTo(L"100");
+    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {
+                                              editor->LineStart(99), editor->LineStart(99)}));
+    EXPECT_LE(editor->FirstVisibleRow() + static_cast<std::int64_t>(context), 99);
 }
 
 TEST_F(GoToLineTest, LineZeroIsRefusedAndGoesNowhere)
