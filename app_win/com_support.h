@@ -2,7 +2,11 @@
 
 // Small helpers for the COM objects the window uses and the ones it implements.
 
+#include <new>
 #include <objbase.h>
+#include <oleauto.h>
+#include <string>
+#include <string_view>
 #include <windows.h>
 
 namespace tresvane::winapp {
@@ -72,5 +76,49 @@ public:
 private:
     LONG m_count = 1;
 };
+
+// A BSTR freed when it goes out of scope.
+class Bstr
+{
+public:
+    Bstr() = default;
+    explicit Bstr(std::wstring_view text)
+        : m_text(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
+    {
+        if (!m_text)
+            throw std::bad_alloc();
+    }
+    Bstr(const Bstr &) = delete;
+    Bstr &operator=(const Bstr &) = delete;
+    ~Bstr() { ::SysFreeString(m_text); }
+    // Where a call that hands out a string puts it; frees what was held first.
+    BSTR *Receive() noexcept
+    {
+        ::SysFreeString(m_text);
+        m_text = nullptr;
+        return &m_text;
+    }
+    BSTR Get() const noexcept { return m_text; }
+    std::wstring_view View() const noexcept
+    {
+        return m_text ? std::wstring_view(m_text, ::SysStringLen(m_text)) : std::wstring_view();
+    }
+
+private:
+    BSTR m_text = nullptr;
+};
+
+// Raises the error of a failed COM call as std::runtime_error: "Interface not supported" for a
+// missing interface, otherwise "OLE error XXXXXXXX" with the code.
+void ThrowIfFailed(HRESULT result);
+
+// True when the two interfaces belong to the same object (their IUnknown is the same).
+bool SameObject(IUnknown *a, IUnknown *b);
+
+// The text of a VARIANT holding a string, directly or by reference; empty for any other value.
+std::wstring VariantText(const VARIANT &value);
+
+// The object a VARIANT holds (an IDispatch or an IUnknown), or nullptr.
+IUnknown *VariantObject(const VARIANT &value) noexcept;
 
 } // namespace tresvane::winapp

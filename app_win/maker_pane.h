@@ -5,97 +5,16 @@
 // body of the shown document gets the fallback fragment. When the control cannot be made, or
 // loads nothing at all, the same fragment stands in a plain link control instead.
 
-#include "maker_page/maker_core.h"
+#include "app_win/maker_document.h"
+#include "app_win/maker_menu.h"
+#include "app_win/maker_services.h"
+#include "app_win/maker_text.h"
 
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <windows.h>
 
-struct IOleObject;
-
 namespace tresvane::winapp {
-
-// What the pane takes from the system, replaceable as a whole: tests make the engine fail,
-// record the addresses handed to the system's browser and point the page at a local address.
-struct PaneServices
-{
-    // Makes the WebBrowser control, reached as its OLE object; a failure leaves the fallback
-    // control in the pane.
-    std::function<HRESULT(IOleObject **browser)> createBrowser;
-    // Opens `address` in the system's web browser (the fallback control's link).
-    std::function<void(const std::wstring &address)> openInSystemBrowser;
-    // The page the pane loads when the window is made, and the home page the fallback fragment
-    // links to (UTF-8 addresses).
-    std::string pageAddress;
-    std::string homePage;
-    // How long a navigation may go without any document completing before the pane takes the
-    // engine for one that cannot load and shows the fallback control (a document that completes
-    // later brings the engine back).
-    UINT loadTimeoutMs = 0;
-};
-
-// The services in use: the real ones unless a test replaced them.
-PaneServices &CurrentPaneServices();
-// The real services: the WebBrowser control, ShellExecuteW "open", the maker's page.
-PaneServices RealPaneServices();
-
-// True when the body's HTML, as the engine gives it (UTF-16), holds the page marker once turned
-// into narrow text in the system's code page.
-bool CarriesMarker(std::wstring_view bodyHtml);
-
-// The fallback fragment linking to `homePage`, in the form the document takes it (UTF-16).
-std::wstring FallbackHtml(const std::wstring &homePage);
-
-// The script that puts a new body with `html` as its content in place of a frameset; `html`
-// reaches the page as a string literal, never as script code.
-std::wstring FramesetScript(std::wstring_view html);
-
-// The fallback fragment (narrow HTML text) as the markup of a link control: the text a user sees
-// in the page, blanks collapsed as HTML collapses them, a line break for <br>, hidden inputs and
-// other tags left out, and each link as <a href="...">text</a>.
-std::wstring LinkMarkupOfFragment(std::wstring_view html);
-
-// Takes out of a context menu of the browser the commands that make no sense for a fixed page
-// in a small pane (save, print, view the source, properties, open elsewhere, ...), keeping
-// moving back and forth, reloading and stopping, the editing commands, selecting, following a
-// link in the pane and copying its address; separators left at an end or doubled go too.
-void TrimBrowserMenu(HMENU menu);
-
-// How one marker check ended (maker_core.h); a check here reports no Failed: the document's
-// errors go to the caller.
-using CheckOutcome = maker::CheckOutcome;
-
-// What the marker check reads and writes of the shown document: the engine's in the pane.
-class PageDocument
-{
-public:
-    // True while a navigation or a download is in progress.
-    virtual bool Busy() = 0;
-    // The top-level document's body as HTML, its own tag included (outerHTML); nothing when
-    // there is no document or it has no body. Raises std::runtime_error ("Interface not
-    // supported") for a document that is not an HTML document.
-    virtual std::optional<std::wstring> BodyHtml() = 0;
-    // Replaces the content of the body with `html`, without a new navigation (a frameset gives
-    // way to a body); false when there is no document or no body.
-    virtual bool SetBodyHtml(const std::wstring &html) = 0;
-    // Starts loading `address` (UTF-8).
-    virtual void Navigate(const std::string &address) = 0;
-
-protected:
-    PageDocument() = default;
-    PageDocument(const PageDocument &) = default;
-    PageDocument &operator=(const PageDocument &) = default;
-    ~PageDocument() = default;
-};
-
-// The marker check of a completed load (WebBrowser1DocumentComplete) on `document`: nothing while
-// it is busy; otherwise its body's HTML, turned into narrow text, is searched for the page marker,
-// and when it is missing the body's content becomes the fallback fragment linking to `homePage`.
-// After a failed load (`loadFailed`: the engine shows its error page) a blank document is loaded
-// instead, whose own check puts the fragment in it. Errors of the document go to the caller.
-CheckOutcome RunMarkerCheck(PageDocument &document, bool loadFailed, const std::wstring &homePage);
 
 class MakerPane
 {
@@ -147,6 +66,8 @@ private:
     void CreateEngine();
     void ShowFallbackControl();
     void ShowEngine();
+    // The fallback control's link clicked or entered: its address opens in the system's browser.
+    void OnFallbackNotify(const NMHDR &header);
     void Resize();
 
     friend class Site;

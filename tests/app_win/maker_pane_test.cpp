@@ -339,21 +339,8 @@ TEST(MarkerCheck, ADocumentThatIsNotHtmlRaisesTheErrorAndIsKept)
 
 TEST(MakerPaneText, LinkMarkupShowsThePageAsAUserSeesIt)
 {
-    const struct
-    {
-        const wchar_t *name;
-        std::wstring html;
-        std::wstring markup;
-    } cases[] = {
-            {L"the fallback fragment", winapp::FallbackHtml(kHome), ExpectedMarkup(kHome)},
-            {L"tags in capitals, quotes of either kind",
-             L"<B>x</B>  <A HREF='http://a/b?c=1'>go</A><BR/>y",
-             L"x <a href=\"http://a/b?c=1\">go</a>\ny"},
-            {L"an unquoted address and blanks at the ends", L"  <a href=http://h/>h</a>  ",
-             L"<a href=\"http://h/\">h</a>"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(winapp::LinkMarkupOfFragment(c.html), c.markup) << c.name;
+    for (const wchar_t *home : {static_cast<const wchar_t *>(kHome), L"http://h.test/a?b=1"})
+        EXPECT_EQ(winapp::FallbackLinkMarkup(home), ExpectedMarkup(home)) << home;
 }
 
 TEST(MakerPaneText, MarkerIsSearchedInTheBodyThroughTheCodePage)
