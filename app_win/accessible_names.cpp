@@ -1,6 +1,7 @@
 #include "app_win/accessible_names.h"
 
 #include "app_win/com_support.h"
+#include "app_win/owned_window.h"
 #include "app_win/tfmain.h"
 
 #include <commctrl.h>
@@ -61,7 +62,7 @@ std::wstring TipOf(HWND control, const Naming &naming)
 
 // The system's accessible object for a control's client area with the control's name and help
 // in place of the system's. Everything else, the children among it, is the system's.
-class NamedAccessible final : public IAccessible, public IEnumVARIANT, public IOleWindow
+class NamedAccessible final : public ComObject<IAccessible, IEnumVARIANT, IOleWindow>
 {
 public:
     NamedAccessible(HWND control, const Naming &naming, IAccessible *standard)
@@ -73,26 +74,6 @@ public:
     }
     NamedAccessible(const NamedAccessible &) = delete;
     NamedAccessible &operator=(const NamedAccessible &) = delete;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible))
-            *object = static_cast<IAccessible *>(this);
-        else if (id == __uuidof(IEnumVARIANT) && m_children)
-            *object = static_cast<IEnumVARIANT *>(this);
-        else if (id == __uuidof(IOleWindow))
-            *object = static_cast<IOleWindow *>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
@@ -238,23 +219,31 @@ public:
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL /*enter*/) override { return E_NOTIMPL; }
 
 private:
-    friend class winapp::ReferenceCount;
-    virtual ~NamedAccessible()
+    ~NamedAccessible() override
     {
         if (m_children)
             m_children->Release();
         m_standard->Release();
     }
 
-    ReferenceCount m_references;
+    void *FindInterface(REFIID id) noexcept override
+    {
+        if (id == __uuidof(IDispatch) || id == __uuidof(IAccessible))
+            return static_cast<IAccessible *>(this);
+        if (id == __uuidof(IEnumVARIANT) && m_children)
+            return static_cast<IEnumVARIANT *>(this);
+        if (id == __uuidof(IOleWindow))
+            return static_cast<IOleWindow *>(this);
+        return nullptr;
+    }
+
     HWND m_control;
     Naming m_naming; // a copy: a client may hold the object longer than the control lives
     IAccessible *m_standard;
     IEnumVARIANT *m_children = nullptr;
 };
 
-LRESULT CALLBACK NamingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR /*id*/, DWORD_PTR data)
+LRESULT NamingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR data)
 {
     auto *naming = reinterpret_cast<Naming *>(data);
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
@@ -268,7 +257,7 @@ LRESULT CALLBACK NamingProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             return result;
         }
     } else if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, NamingProcedure, kNamingSubclass);
+        ::RemoveWindowSubclass(window, GuardedSubclass<NamingMessage>, kNamingSubclass);
         ::RemovePropW(window, kNamingProperty);
         delete naming;
     }
@@ -298,7 +287,7 @@ void NameForAssistiveTools(HWND control, const std::wstring &name, HWND tips, HW
         *named = {name, tips, tipsOwner};
     } else {
         auto *naming = new Naming {name, tips, tipsOwner};
-        if (!::SetWindowSubclass(control, NamingProcedure, kNamingSubclass,
+        if (!::SetWindowSubclass(control, GuardedSubclass<NamingMessage>, kNamingSubclass,
                                  reinterpret_cast<DWORD_PTR>(naming))) {
             delete naming;
             return;

@@ -1,6 +1,7 @@
 #include "app_win/choosers.h"
 
 #include "app_win/dpi.h"
+#include "app_win/owned_window.h"
 #include "platform/io_error.h"
 #include "session/directory_rules.h"
 
@@ -235,19 +236,19 @@ DirectoryChooser::DirectoryChooser(HWND parent, int id)
                                nullptr))
     , m_directory(CurrentDirectory())
 {
-    ::SetWindowSubclass(m_list, ListProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    ::SetWindowSubclass(m_list, GuardedSubclass<ListMessage>, 1, reinterpret_cast<DWORD_PTR>(this));
     SetDpi(kDesignDpi);
     Fill();
 }
 
 DirectoryChooser::~DirectoryChooser()
 {
-    ::RemoveWindowSubclass(m_list, ListProcedure, 1);
+    ::RemoveWindowSubclass(m_list, GuardedSubclass<ListMessage>, 1);
     FreeIcons();
 }
 
-LRESULT CALLBACK DirectoryChooser::ListProcedure(HWND list, UINT message, WPARAM wParam,
-                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self)
+LRESULT DirectoryChooser::ListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                      DWORD_PTR self)
 {
     // Printable characters find rows; control characters (Enter, Tab, Esc) go on as they came.
     if (message == WM_CHAR && wParam >= L' ' && wParam != 0x7F) {

@@ -134,8 +134,9 @@ private:
         bool open = false;
     };
 
-    static LRESULT CALLBACK ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
-                                          UINT_PTR id, DWORD_PTR self);
+    // The list's messages before its own procedure: typed letters find rows.
+    static LRESULT ListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                               DWORD_PTR self);
     void Fill();
     void TypeLetter(wchar_t letter);
     void FreeIcons();

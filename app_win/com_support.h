@@ -77,6 +77,50 @@ private:
     LONG m_count = 1;
 };
 
+// COM's interfaces have no virtual destructor: an object the program implements ends in its last
+// Release, which deletes it through this helper's virtual destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The IUnknown of a COM object the program implements with the interfaces `First, Others...`:
+// the reference count (one reference when made, the object deleted with the last Release) and
+// QueryInterface, which answers IUnknown with `First` and every other interface with what the
+// object's FindInterface gives.
+template<typename First, typename... Others> class ComObject : public First, public Others...
+{
+public:
+    ComObject(const ComObject &) = delete;
+    ComObject &operator=(const ComObject &) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) final
+    {
+        if (!object)
+            return E_POINTER;
+        *object = id == IID_IUnknown ? static_cast<IUnknown *>(static_cast<First *>(this))
+                                     : FindInterface(id);
+        if (!*object)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() final { return m_references.Add(); }
+    ULONG STDMETHODCALLTYPE Release() final { return m_references.Release(this); }
+
+protected:
+    ComObject() = default;
+    virtual ~ComObject() = default;
+
+    // The interface `id` names, as a pointer to that interface of this object
+    // (`static_cast<Interface *>(this)`), or nullptr when the object has none such.
+    virtual void *FindInterface(REFIID id) noexcept = 0;
+
+private:
+    friend class winapp::ReferenceCount;
+    ReferenceCount m_references;
+};
+
+#pragma GCC diagnostic pop
+
 // A BSTR freed when it goes out of scope.
 class Bstr
 {

@@ -6,7 +6,6 @@
 #include "app_win/com_support.h"
 #include "app_win/error_report.h"
 #include "app_win/maker_site.h"
-#include "app_win/panel.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -24,13 +23,10 @@ constexpr UINT kOpenPending = WM_APP + 20;
 
 MakerPane::MakerPane(HWND parent, int id)
 {
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterWindowClass(kPaneClass, Procedure, IDC_ARROW,
-                        reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    RegisterOwnedClass(kPaneClass, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     // A parent of controls, so that Tab reaches the fallback's link inside it.
-    ::CreateWindowExW(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                      0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                      instance, this);
+    CreateOwned(WS_EX_CONTROLPARENT, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                RECT {}, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
     if (!m_window)
         throw std::runtime_error("The maker's page pane cannot be created");
     const PaneServices &services = CurrentPaneServices();
@@ -45,10 +41,7 @@ MakerPane::~MakerPane()
         m_site->Release();
         m_site = nullptr;
     }
-    if (m_window) {
-        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        ::DestroyWindow(m_window);
-    }
+    DestroyOwned();
 }
 
 void MakerPane::CreateEngine()
@@ -179,22 +172,6 @@ void MakerPane::OpenInPane(const std::wstring &address)
     ::PostMessageW(m_window, kOpenPending, 0, 0);
 }
 
-LRESULT CALLBACK MakerPane::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto *pane = static_cast<MakerPane *>(
-                reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        pane->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pane));
-    }
-    auto *pane = reinterpret_cast<MakerPane *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!pane)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    Guarded([&] { result = pane->OnMessage(message, wParam, lParam); });
-    return result;
-}
-
 LRESULT MakerPane::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -229,10 +206,6 @@ LRESULT MakerPane::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_NOTIFY:
         OnFallbackNotify(*reinterpret_cast<const NMHDR *>(lParam));
-        return 0;
-    case WM_NCDESTROY:
-        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        m_window = nullptr;
         return 0;
     default:
         return ::DefWindowProcW(m_window, message, wParam, lParam);

@@ -9,6 +9,7 @@
 #include "app_win/maker_menu.h"
 #include "app_win/maker_services.h"
 #include "app_win/maker_text.h"
+#include "app_win/owned_window.h"
 
 #include <functional>
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace tresvane::winapp {
 
-class MakerPane
+class MakerPane final : public OwnedWindow
 {
 public:
     // Makes the pane as a child of `parent` (with the control id `id`) and the browser engine in
@@ -26,8 +27,6 @@ public:
     MakerPane(const MakerPane &) = delete;
     MakerPane &operator=(const MakerPane &) = delete;
 
-    // The pane's window; the engine or the fallback control fills it.
-    HWND Handle() const noexcept { return m_window; }
     // True while the browser engine shows the page; false while the fallback control stands in
     // its place.
     bool EngineShown() const noexcept;
@@ -61,8 +60,7 @@ public:
     class Site;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateEngine();
     void ShowFallbackControl();
     void ShowEngine();
@@ -76,7 +74,6 @@ private:
     void OnBeforeNavigate(bool topLevel, const std::wstring &address);
     void OpenInPane(const std::wstring &address);
 
-    HWND m_window = nullptr;
     HWND m_fallback = nullptr;
     HFONT m_font = nullptr; // the window's font, for the fallback control
     Site *m_site = nullptr; // the container the engine talks to; holds the engine

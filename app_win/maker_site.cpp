@@ -88,25 +88,19 @@ void MakerPane::Site::Resize()
     m_inPlace->SetObjectRects(&area, &area);
 }
 
-HRESULT STDMETHODCALLTYPE MakerPane::Site::QueryInterface(REFIID id, void **object)
+void *MakerPane::Site::FindInterface(REFIID id) noexcept
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (id == IID_IUnknown || id == IID_IOleClientSite)
-        *object = static_cast<IOleClientSite *>(this);
-    else if (id == IID_IOleWindow || id == IID_IOleInPlaceSite)
-        *object = static_cast<IOleInPlaceSite *>(this);
-    else if (id == IID_IOleInPlaceUIWindow || id == IID_IOleInPlaceFrame)
-        *object = static_cast<IOleInPlaceFrame *>(this);
-    else if (id == IID_IDocHostUIHandler)
-        *object = static_cast<IDocHostUIHandler *>(this);
-    else if (id == IID_IDispatch || id == DIID_DWebBrowserEvents2)
-        *object = static_cast<IDispatch *>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    if (id == IID_IOleClientSite)
+        return static_cast<IOleClientSite *>(this);
+    if (id == IID_IOleWindow || id == IID_IOleInPlaceSite)
+        return static_cast<IOleInPlaceSite *>(this);
+    if (id == IID_IOleInPlaceUIWindow || id == IID_IOleInPlaceFrame)
+        return static_cast<IOleInPlaceFrame *>(this);
+    if (id == IID_IDocHostUIHandler)
+        return static_cast<IDocHostUIHandler *>(this);
+    if (id == IID_IDispatch || id == DIID_DWebBrowserEvents2)
+        return static_cast<IDispatch *>(this);
+    return nullptr;
 }
 
 HRESULT STDMETHODCALLTYPE MakerPane::Site::GetWindow(HWND *window)

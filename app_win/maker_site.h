@@ -13,16 +13,11 @@
 
 namespace tresvane::winapp {
 
-// COM interfaces have no virtual destructor: their objects end through Release, which deletes
-// them as what they are.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-class MakerPane::Site final : public IOleClientSite,
-                              public IOleInPlaceSite,
-                              public IOleInPlaceFrame,
-                              public IDocHostUIHandler,
-                              public IDispatch
+class MakerPane::Site final : public ComObject<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame,
+                                               IDocHostUIHandler, IDispatch>
 {
 public:
     explicit Site(MakerPane &pane)
@@ -42,11 +37,6 @@ public:
     bool TranslateKey(MSG &message);
     // Fits the engine to the pane's client area.
     void Resize();
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // IOleClientSite
     HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
@@ -182,10 +172,9 @@ public:
                                      VARIANT *, EXCEPINFO *, UINT *) override;
 
 private:
-    friend class winapp::ReferenceCount;
-    ~Site() = default;
+    ~Site() override = default;
+    void *FindInterface(REFIID id) noexcept override;
 
-    ReferenceCount m_references;
     MakerPane *m_pane;
     ComPtr<IOleObject> m_object;
     ComPtr<IWebBrowser2> m_browser;

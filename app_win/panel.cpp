@@ -1,3 +1,6 @@
+// The form's panels, which hand their children's notifications to the top-level window, and the
+// splitter's drag.
+
 #include "app_win/panel.h"
 
 #include <algorithm>
@@ -26,11 +29,30 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-// Where a drag started: the pointer's x on the screen and the bar's left edge then.
-struct Drag
+// The splitter's window, which ends itself with it: where a drag started (the pointer's x on the
+// screen and the bar's left edge then), and the drag asked of the top-level window.
+class Splitter final : public OwnedWindow
 {
-    int startX = 0;
-    int startLeft = 0;
+public:
+    explicit Splitter(HWND parent, HMENU id)
+    {
+        RegisterOwnedClass(kSplitterClass, IDC_SIZEWE, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        m_made = CreateOwned(0, kSplitterClass, L"", WS_CHILD | WS_VISIBLE, RECT {}, parent, id)
+                 != nullptr;
+    }
+
+private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A window that could not be made leaves its object to the maker.
+    void OnDestroyed() noexcept override
+    {
+        if (m_made)
+            delete this;
+    }
+
+    bool m_made = false;
+    int m_startX = 0;
+    int m_startLeft = 0;
 };
 
 int ScreenX(HWND window, LPARAM lParam)
@@ -40,41 +62,32 @@ int ScreenX(HWND window, LPARAM lParam)
     return point.x;
 }
 
-LRESULT CALLBACK SplitterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Splitter::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto *drag = reinterpret_cast<Drag *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
-    case WM_NCCREATE:
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new Drag));
-        break;
-    case WM_NCDESTROY:
-        delete drag;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
     case WM_LBUTTONDOWN: {
         RECT bar {};
-        ::GetWindowRect(window, &bar);
+        ::GetWindowRect(m_window, &bar);
         POINT left {bar.left, bar.top};
-        ::ScreenToClient(::GetParent(window), &left);
-        drag->startX = ScreenX(window, lParam);
-        drag->startLeft = static_cast<int>(left.x);
-        ::SetCapture(window);
+        ::ScreenToClient(::GetParent(m_window), &left);
+        m_startX = ScreenX(m_window, lParam);
+        m_startLeft = static_cast<int>(left.x);
+        ::SetCapture(m_window);
         return 0;
     }
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-        if (::GetCapture() == window) {
-            const int wanted = drag->startLeft + ScreenX(window, lParam) - drag->startX;
+        if (::GetCapture() == m_window) {
+            const int wanted = m_startLeft + ScreenX(m_window, lParam) - m_startX;
             if (message == WM_LBUTTONUP)
                 ::ReleaseCapture();
-            ::SendMessageW(::GetAncestor(window, GA_ROOT), kSplitterDrag,
+            ::SendMessageW(::GetAncestor(m_window, GA_ROOT), kSplitterDrag,
                            static_cast<WPARAM>(static_cast<INT_PTR>(wanted)), 0);
         }
         return 0;
     default:
-        break;
+        return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
-    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 HMENU IdMenu(int id)
@@ -84,27 +97,9 @@ HMENU IdMenu(int id)
 
 } // namespace
 
-void RegisterWindowClass(const wchar_t *name, WNDPROC procedure, LPCWSTR cursor, HBRUSH background,
-                         UINT style, HICON icon)
-{
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass {};
-    windowClass.cbSize = sizeof windowClass;
-    if (::GetClassInfoExW(instance, name, &windowClass))
-        return;
-    windowClass.style = style;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, cursor);
-    windowClass.hIcon = icon;
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    ::RegisterClassExW(&windowClass);
-}
-
 HWND CreatePanel(HWND parent, int id)
 {
-    RegisterWindowClass(kPanelClass, PanelProc, IDC_ARROW,
+    RegisterWindowClass(kPanelClass, GuardedProcedure<PanelProc>, IDC_ARROW,
                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return ::CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
@@ -113,10 +108,12 @@ HWND CreatePanel(HWND parent, int id)
 
 HWND CreateSplitter(HWND parent, int id)
 {
-    RegisterWindowClass(kSplitterClass, SplitterProc, IDC_SIZEWE,
-                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    return ::CreateWindowExW(0, kSplitterClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                             IdMenu(id), ::GetModuleHandleW(nullptr), nullptr);
+    // The window owns its object from here on: the object ends with the window.
+    auto *splitter = new Splitter(parent, IdMenu(id));
+    const HWND window = splitter->Handle();
+    if (!window)
+        delete splitter;
+    return window;
 }
 
 int SplitPanelWidth(int wanted, int room) noexcept

@@ -1,13 +1,12 @@
 #pragma once
 
+// The form's panels and the splitter between the directory chooser and the view.
+
+#include "app_win/owned_window.h"
+
 #include <windows.h>
 
 namespace tresvane::winapp {
-
-// Registers the program's window class `name` once: its procedure, the cursor over it (one of the
-// system's), its background (none: the window paints it all), its class style and its icon.
-void RegisterWindowClass(const wchar_t *name, WNDPROC procedure, LPCWSTR cursor, HBRUSH background,
-                         UINT style = 0, HICON icon = nullptr);
 
 // A panel: a plain child window that holds controls. It passes the tab order on to its children
 // (WS_EX_CONTROLPARENT) and hands their notifications (commands, colours, owner drawing) to the

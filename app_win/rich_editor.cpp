@@ -1,6 +1,7 @@
 #include "app_win/rich_editor.h"
 
 #include "app_win/output_view.h"
+#include "app_win/owned_window.h"
 #include "platform/codepage.h"
 #include "text/narrow_text.h"
 
@@ -46,8 +47,7 @@ void PasteText(HWND editor)
 }
 
 // The editor's messages before the control takes them: its paste, by key or by message.
-LRESULT CALLBACK EditorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR /*id*/, DWORD_PTR /*data*/)
+LRESULT EditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR /*data*/)
 {
     bool paste = message == WM_PASTE;
     if (message == WM_KEYDOWN) {
@@ -215,7 +215,7 @@ RichEditor::RichEditor(OutputView &view)
                                  ::GetModuleHandleW(nullptr), nullptr);
     if (!m_window)
         throw std::runtime_error("The text editor cannot be created");
-    ::SetWindowSubclass(m_window, EditorProcedure, 0, 0);
+    ::SetWindowSubclass(m_window, GuardedSubclass<EditorMessage>, 0, 0);
     ::SendMessageW(m_window, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE,
                    0);
     ::SendMessageW(m_window, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(0x7FFFFFFE));

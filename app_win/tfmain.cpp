@@ -97,15 +97,12 @@ TFMain::TFMain()
     HICON icon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
     if (!icon)
         icon = ::LoadIconW(nullptr, IDI_APPLICATION);
-    RegisterWindowClass(kWindowClass, Procedure, IDC_ARROW,
-                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), 0, icon);
+    RegisterOwnedClass(kWindowClass, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), 0,
+                       icon);
     m_caption = L"Tresvane " + Wide(maker::kCaptionAddress) + L" " + Wide(maker::kCaptionName);
     const RECT bounds = kDesignedBounds;
-    ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, m_caption.c_str(),
-                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds.left, bounds.top,
-                      bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr, nullptr,
-                      instance, this);
-    if (!m_window)
+    if (!CreateOwned(WS_EX_CONTROLPARENT, kWindowClass, m_caption.c_str(),
+                     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, bounds, nullptr, nullptr))
         throw std::runtime_error("The window cannot be created");
     // The form is designed at 96 dots per inch; on a monitor of more, the window is as much
     // larger, and so is everything in it.
@@ -168,10 +165,7 @@ TFMain::~TFMain()
     m_sink.reset();
     m_makerPane.reset();
     m_view.reset();
-    if (m_window) {
-        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        ::DestroyWindow(m_window);
-    }
+    DestroyOwned();
     if (m_tips)
         ::DestroyWindow(m_tips);
     ::DestroyAcceleratorTable(m_shortcuts);
@@ -375,22 +369,6 @@ void TFMain::SetPanel2Width(int wanted)
     Layout();
 }
 
-LRESULT CALLBACK TFMain::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto *form
-                = static_cast<TFMain *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        form->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto *form = reinterpret_cast<TFMain *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    Guarded([&] { result = form->OnMessage(message, wParam, lParam); });
-    return result;
-}
-
 LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -471,10 +449,6 @@ LRESULT TFMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (m_quitOnDestroy)
             ::PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY:
-        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        m_window = nullptr;
         return 0;
     default:
         if (message == Finder::Message() && m_finder) {

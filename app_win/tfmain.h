@@ -20,6 +20,7 @@
 // The settings (session::WindowSettings) hold FLineMark, the line mark the walk draws at
 // separator positions.
 
+#include "app_win/owned_window.h"
 #include "session/close_state.h"
 #include "session/listing_session.h"
 #include "session/save_flow.h"
@@ -70,7 +71,7 @@ enum class Control {
 // output view and the Start, Stop and Save commands, run through the listing session. The walk
 // runs inside Start and pumps the window's messages at the session's pump points, so that Stop,
 // Save and setting changes run inside it.
-class TFMain final : public session::FrontEnd
+class TFMain final : public session::FrontEnd, public OwnedWindow
 {
 public:
     // The window's designed place and size, and the height of the top panel.
@@ -85,7 +86,6 @@ public:
     TFMain(const TFMain &) = delete;
     TFMain &operator=(const TFMain &) = delete;
 
-    HWND Handle() const noexcept { return m_window; }
     HWND Item(Control control) const noexcept
     {
         return m_controls[static_cast<std::size_t>(control)];
@@ -151,8 +151,7 @@ private:
     void WalkEnds() override;
     void ShowProgress(std::uint64_t lines) override;
 
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateControls();
     void Layout();
     int Scaled(int pixels) const;
@@ -171,7 +170,6 @@ private:
     std::wstring Text(Control control) const;
     void AddTip(Control control, const std::wstring &tip);
 
-    HWND m_window = nullptr;
     std::array<HWND, static_cast<std::size_t>(Control::Count)> m_controls {};
     HFONT m_font = nullptr;
     HACCEL m_shortcuts = nullptr;

@@ -467,5 +467,27 @@ TEST_F(ChooserTest, TypingTheFirstLettersOfANameHighlightsItWithoutOpeningIt)
     EXPECT_TRUE(m_errors.empty());
 }
 
+// What a typed letter's handler throws is reported; the list stays and takes the next letter.
+TEST_F(ChooserTest, AnErrorWhileTypingIsReportedAndTheListGoesOn)
+{
+    for (const char *name : {"alpha", "beta"})
+        m_tree.Dir(name);
+    Choose(m_tree.Root());
+    bool fail = true;
+    std::uint32_t now = 50000;
+    Directories().SetClock([&] {
+        if (fail)
+            throw std::runtime_error("The clock stopped");
+        return now += 5000;
+    });
+    EXPECT_EQ(::SendMessageW(List(), WM_CHAR, L'b', 1), 0);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find(L"The clock stopped"), std::wstring::npos) << m_errors[0];
+    fail = false;
+    ::SendMessageW(List(), WM_CHAR, L'b', 1);
+    EXPECT_EQ(Highlighted(), RowOf(m_tree.Path("beta")));
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
 } // namespace
 } // namespace tresvane::testing
