@@ -1,3 +1,6 @@
+// The controls' names for assistive tools on Windows: the accessible object that gives a control
+// its name and help, the subclass that hands it out, and the names of the form's controls.
+
 #include "app_win/accessible_names.h"
 
 #include "app_win/com_support.h"

@@ -1,3 +1,6 @@
+// The drive and directory choosers on Windows: the drives and the folders as owner-drawn rows
+// under the shell's icons, opening a folder, each drive's current directory and type-to-find.
+
 #include "app_win/choosers.h"
 
 #include "app_win/dpi.h"

@@ -1,3 +1,5 @@
+// The window's DPI on Windows: the monitor's, where the system tells it, else the screen's.
+
 #include "app_win/dpi.h"
 
 namespace tresvane::winapp {

@@ -1,3 +1,6 @@
+// The window's dialogs on Windows and its error report: the system's boxes and the save dialog,
+// replaceable by tests, and the error box captioned with the program's title.
+
 #include "app_win/error_report.h"
 
 #include "app_win/save_dialog.h"

@@ -1,3 +1,6 @@
+// The rich edit control in the output view's place on Windows: made at the first change with the
+// view's text streamed in and its caret, selection, top line and font carried over; its paste.
+
 #include "app_win/rich_editor.h"
 
 #include "app_win/output_view.h"

@@ -1,3 +1,5 @@
+// The system's save dialog on Windows (IFileSaveDialog), offering the previous file.
+
 #include "app_win/save_dialog.h"
 
 #include "app_win/com_support.h"

@@ -1,3 +1,5 @@
+// Type-to-find in a list: the prefix the letters typed make and the row it matches next.
+
 #include "app_win/type_to_find.h"
 
 #include <windows.h>
