@@ -4,7 +4,6 @@
 #include "app_win/maker_pane.h"
 #include "app_win/maker_site.h"
 
-#include <algorithm>
 #include <commctrl.h>
 
 namespace tresvane::winapp {

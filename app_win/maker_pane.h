@@ -23,7 +23,7 @@ public:
     // Makes the pane as a child of `parent` (with the control id `id`) and the browser engine in
     // it; without an engine the fallback control is shown at once.
     MakerPane(HWND parent, int id);
-    ~MakerPane();
+    ~MakerPane() override;
     MakerPane(const MakerPane &) = delete;
     MakerPane &operator=(const MakerPane &) = delete;
 
