@@ -119,16 +119,4 @@ HWND CreateSplitter(HWND parent, int id)
                              IdMenu(id), ::GetModuleHandleW(nullptr), nullptr);
 }
 
-int SplitPanelWidth(int wanted, int room) noexcept
-{
-    return SplitPanelWidth(wanted, room, kSplitterMinSize);
-}
-
-int SplitPanelWidth(int wanted, int room, int minSize) noexcept
-{
-    if (wanted <= minSize)
-        return 0;
-    return std::max(minSize + 1, std::min(wanted, room));
-}
-
 } // namespace tresvane::winapp
