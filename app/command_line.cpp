@@ -1,3 +1,6 @@
+// The window's command line: its options read before any window or display is made, and the
+// usage errors, --help and --version they give.
+
 #include "app/command_line.h"
 
 #include "platform/command_line.h"

@@ -1,3 +1,6 @@
+// The directory chooser: the ancestors, the directory and its children, opened by a double click
+// or Enter.
+
 #include "app/directory_list_box.h"
 
 #include "app/error_report.h"

@@ -1,3 +1,5 @@
+// The drive chooser: the mounted file systems, "/" first, offered anew as the mount table changes.
+
 #include "app/drive_combo_box.h"
 
 #include "app/error_report.h"

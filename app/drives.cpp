@@ -1,3 +1,6 @@
+// The drives the chooser offers: the real file systems of the mount table, with their volume
+// names.
+
 #include "app/drives.h"
 
 #include <algorithm>

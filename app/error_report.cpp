@@ -1,3 +1,6 @@
+// The window's dialogs and the error report: the message box titled with the program's name, and
+// the dialogs' replacement in tests.
+
 #include "app/error_report.h"
 
 #include "session/messages.h"

@@ -1,3 +1,5 @@
+// The window's entry point: the command line, Qt's start and the main form.
+
 #include "app/application_start.h"
 #include "app/command_line.h"
 #include "app/tfmain.h"

@@ -1,3 +1,5 @@
+// Qt's own texts in Chinese: the default locale and Qt's simplified Chinese translations.
+
 #include "app/qt_translations.h"
 
 #include <QCoreApplication>

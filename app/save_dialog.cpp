@@ -1,3 +1,6 @@
+// The save dialog's icons and type texts from entries' names and kinds alone, never from their
+// content.
+
 #include "app/save_dialog.h"
 
 #include <QEvent>

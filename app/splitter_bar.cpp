@@ -1,3 +1,6 @@
+// The bar between the directory chooser and the view: dragging it sets the chooser's width by the
+// splitter's rule, and the chooser keeps that width within the room the window leaves.
+
 #include "app/splitter_bar.h"
 
 #include <QLayout>
@@ -40,11 +43,12 @@ void SplitterBar::ResizeControlled(int width)
 {
     if (!m_controlled)
         return;
-    if (width <= kMinSize) {
+    const int open = session::SplitPanelWidth(width, Room());
+    if (open == 0) {
         m_controlled->hide();
         return;
     }
-    m_wanted = std::max(kMinSize + 1, std::min(width, Room()));
+    m_wanted = open;
     Apply();
     m_controlled->show();
 }
@@ -52,7 +56,7 @@ void SplitterBar::ResizeControlled(int width)
 void SplitterBar::Apply()
 {
     // Never below kMinSize + 1: a narrower widget would be a closed one.
-    m_controlled->setFixedWidth(std::max(kMinSize + 1, std::min(m_wanted, Room())));
+    m_controlled->setFixedWidth(session::SplitPanelWidth(std::max(m_wanted, kMinSize + 1), Room()));
 }
 
 bool SplitterBar::eventFilter(QObject *watched, QEvent *event)

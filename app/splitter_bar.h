@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/splitter_rule.h"
+
 #include <QWidget>
 
 namespace tresvane::app {
@@ -14,7 +16,7 @@ class SplitterBar : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kMinSize = 30;
+    static constexpr int kMinSize = session::kSplitterMinSize;
 
     explicit SplitterBar(QWidget *parent = nullptr);
 

@@ -1,16 +1,16 @@
+// The main form: its controls made and named, the settings followed, and the handlers of Start,
+// Stop, Save, the choosers and the marks on the listing session.
+
 #include "app/tfmain.h"
 
 #include "app/error_report.h"
 #include "app/save_dialog.h"
 #include "app/save_front.h"
-#include "app/view/edit_switch.h"
 #include "app/view/find_bar.h"
-#include "app/view/find_target.h"
-#include "app/view/go_to_line.h"
 #include "app/view/output_view.h"
+#include "app/view/qt_text.h"
 #include "app/view_sink.h"
 #include "app/window_accessibility.h"
-#include "app/window_placement.h"
 #include "maker_page/maker_page_view.h"
 #include "maker_page/maker_settings.h"
 #include "platform/codepage.h"
@@ -18,19 +18,10 @@
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
-#include <QFocusEvent>
-#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QShortcut>
-#include <QShowEvent>
-#include <QStyle>
 #include <QTextDocument>
-#include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -47,14 +38,6 @@ static void InitResources()
 namespace tresvane::app {
 namespace {
 
-// Panel4 keeps its left edge here and reaches the right edge of the window.
-constexpr int kPanel4Left = 488;
-constexpr int kPanel4Top = 1;
-constexpr int kPanel4Height = 79;
-
-// Below the buttons' panel, the smallest window keeps this much of the directory list and view.
-constexpr int kMinimumListingHeight = 100;
-
 QFont WindowFont()
 {
     QFont font(QStringList {QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
@@ -70,11 +53,6 @@ QIcon ProgramIcon()
     for (const int size : {32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
-}
-
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Keeps the settings' narrow form of the edit's text in step with it.
@@ -220,118 +198,6 @@ void TFMain::ConnectHandlers()
             [this] { Guarded([this] { WebBrowser1DocumentComplete(); }); });
 }
 
-void TFMain::AddShortcutsAndTips()
-{
-    // Each shortcut presses its button, so it does what the click does and nothing when the
-    // button could not be pressed.
-    const auto add = [this](QPushButton *button, const QList<QKeySequence> &keys,
-                            std::string_view tip, bool onlyWhileWalking) {
-        std::vector<std::string> shown;
-        for (const QKeySequence &key : keys) {
-            // The keypad's Enter is the same key to the user as the main one.
-            const bool keypad = key[0].key() == Qt::Key_Enter;
-            auto *shortcut = new QShortcut(key, this);
-            connect(shortcut, &QShortcut::activated, button, [this, button, onlyWhileWalking] {
-                if (button->isEnabled() && (!onlyWhileWalking || m_session->Walking()))
-                    button->click();
-            });
-            if (!keypad)
-                shown.push_back(key.toString(QKeySequence::NativeText).toStdString());
-        }
-        button->setToolTip(QString::fromStdString(session::ShortcutTip(tip, shown)));
-    };
-    add(m_ui->Button2,
-        {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
-         QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-        session::kStartTip, false);
-    add(m_ui->stop, {QKeySequence(Qt::Key_Escape)}, session::kStopTip, true);
-    add(m_ui->Button1, {QKeySequence(QKeySequence::Save)}, session::kSaveTip, false);
-    // Ctrl+Q closes the window as its close button does, asking first about unsaved edits.
-    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
-
-    // The mark edits are too narrow to read a mark of two characters: the tip names the mark and
-    // shows the edit's text.
-    const auto tip = [](QLineEdit *edit, std::string_view what) {
-        const auto update = [edit, what] {
-            edit->setToolTip(
-                    QString::fromStdString(session::MarkTip(what, edit->text().toStdString())));
-        };
-        update();
-        QObject::connect(edit, &QLineEdit::textChanged, edit, update);
-    };
-    for (const auto &[edit, mark] : MarkEdits())
-        tip(edit, session::MarkEditTip(mark));
-}
-
-bool TFMain::LineWrap() const
-{
-    return m_lineWrap;
-}
-
-void TFMain::SetLineWrap(bool wrap)
-{
-    m_lineWrap = wrap;
-    m_ui->RichEdit1->SetLineWrap(wrap);
-    if (QPlainTextEdit *editor = m_sink->Editor())
-        editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
-
-void TFMain::AddLineWrapAction(QMenu &menu)
-{
-    menu.addSeparator();
-    QAction *wrap = menu.addAction(FromUtf8(session::kLineWrapCommand));
-    wrap->setObjectName(QStringLiteral("lineWrapAction"));
-    wrap->setCheckable(true);
-    wrap->setChecked(m_lineWrap);
-    connect(wrap, &QAction::toggled, this, [this](bool on) { SetLineWrap(on); });
-}
-
-void TFMain::AddFindBar()
-{
-    // The bar sits under the view in the view's column of Panel3; the editor that takes the
-    // view's place takes it in that column.
-    m_findBar = new FindBar(
-            *m_ui->RichEdit1, [this] { return m_sink->Editor(); }, m_ui->Panel3);
-    auto *column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const int at = m_ui->Panel3Layout->indexOf(m_ui->RichEdit1);
-    m_ui->Panel3Layout->removeWidget(m_ui->RichEdit1);
-    column->addWidget(m_ui->RichEdit1, 1);
-    column->addWidget(m_findBar);
-    m_ui->Panel3Layout->insertLayout(at, column, 1);
-
-    m_goToLineAction = new QAction(FromUtf8(session::kGoToLineCommand), this);
-    m_goToLineAction->setObjectName(QStringLiteral("goToLineAction"));
-    m_goToLineAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(m_goToLineAction, &QAction::triggered, this,
-            [this] { Guarded([this] { GoToLine(); }); });
-    addActions({m_findBar->OpenAction(), m_findBar->FindNextAction(),
-                m_findBar->FindPreviousAction(), m_goToLineAction});
-}
-
-void TFMain::AddFindActions(QMenu &menu)
-{
-    menu.addSeparator();
-    menu.addActions({m_findBar->OpenAction(), m_findBar->FindNextAction(),
-                     m_findBar->FindPreviousAction(), m_goToLineAction});
-}
-
-void TFMain::GoToLine()
-{
-    const auto lines
-            = [this] { return MakeFindTarget(*m_ui->RichEdit1, m_sink->Editor())->LineCount(); };
-    auto *dialog = new GoToLineDialog(lines, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &GoToLineDialog::LineChosen, this, [this](std::size_t line) {
-        const auto target = MakeFindTarget(*m_ui->RichEdit1, m_sink->Editor());
-        target->GoToLine(line);
-        target->Widget()->setFocus(Qt::OtherFocusReason);
-    });
-    dialog->open();
-}
-
 void TFMain::FormCreate()
 {
     m_settings.ResetLineMark();
@@ -433,33 +299,6 @@ bool TFMain::SaveView()
     return m_saveFlow.Save(*m_saveFront);
 }
 
-void TFMain::EditView(QEvent &change)
-{
-    if (QPlainTextEdit *editor = m_sink->Editor()) { // the view was already replaced
-        ReplayChange(*editor, change);
-        return;
-    }
-    QPlainTextEdit &editor = m_sink->SwitchToEditor();
-    // The editor's context menu turns word wrap off and on as the view's did.
-    editor.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&editor, &QWidget::customContextMenuRequested, &editor, [this, &editor](QPoint at) {
-        QMenu *menu = editor.createStandardContextMenu();
-        AddFindActions(*menu);
-        AddLineWrapAction(*menu);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(editor.viewport()->mapToGlobal(at));
-    });
-    // During a walk the lines it adds are not undone; undo starts when the walk ends.
-    editor.setUndoRedoEnabled(!m_session->Walking());
-    // An edit after a walk makes the caption's count of its lines stale.
-    connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_session->Walking())
-            setWindowTitle(m_caption);
-    });
-    m_findBar->FollowText();
-    ReplayChange(editor, change);
-}
-
 bool TFMain::SpaceMode()
 {
     return m_ui->cbSpace->isChecked();
@@ -483,85 +322,6 @@ void TFMain::ShowProgress(std::uint64_t lines)
 QString TFMain::ProgressCaption(const QString &caption, std::uint64_t lines)
 {
     return QString::fromStdString(session::ProgressCaption(caption.toStdString(), lines));
-}
-
-QSize TFMain::MinimumWindowSize() const
-{
-    // Save is the rightmost of the three buttons; it keeps the margin the drive list has on the
-    // left.
-    const QRect save = m_ui->Button1->geometry();
-    return {save.right() + 1 + m_ui->DriveComboBox1->x(),
-            m_ui->Panel1->minimumHeight() + kMinimumListingHeight};
-}
-
-void TFMain::KeepWithin(const QRect &available)
-{
-    QMargins frame;
-    if (const QWindow *handle = windowHandle())
-        frame = handle->frameMargins();
-    if (frame.isNull())
-        frame = LikelyFrame(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-    setGeometry(FitWithin(geometry(), available, frame, minimumSize()));
-}
-
-void TFMain::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_placedOnScreen && !event->spontaneous()) {
-        m_placedOnScreen = true;
-        if (const QScreen *where = screen())
-            KeepWithin(where->availableGeometry());
-    }
-}
-
-void TFMain::PlacePanel4()
-{
-    m_ui->Panel4->setGeometry(kPanel4Left, kPanel4Top,
-                              std::max(0, m_ui->Panel1->width() - kPanel4Left), kPanel4Height);
-}
-
-bool TFMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_ui->Panel1 && event->type() == QEvent::Resize) {
-        PlacePanel4();
-    } else if (watched == WebBrowser1 && event->type() == QEvent::ChildPolished) {
-        // The pane takes the focus through the widget the engine makes for it. Both come after
-        // the mark edits, before the directory chooser and the view: the pane left at the end of
-        // the order would lead Tab from the view back into the pane instead of on to Start.
-        // (The tab order only moves widgets that take the focus, and a widget passes its focus
-        // policy on to its proxy.)
-        if (QWidget *proxy = WebBrowser1->focusProxy()) {
-            const Qt::FocusPolicy panePolicy = WebBrowser1->focusPolicy();
-            const Qt::FocusPolicy proxyPolicy = proxy->focusPolicy();
-            WebBrowser1->setFocusPolicy(Qt::StrongFocus);
-            QWidget::setTabOrder(m_ui->editSpace, WebBrowser1);
-            QWidget::setTabOrder(WebBrowser1, m_ui->DirectoryListBox1);
-            WebBrowser1->setFocusPolicy(panePolicy);
-            proxy->setFocusPolicy(proxyPolicy);
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        // Only a move of the focus to another control counts, not a change of the active window.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (const auto &[edit, mark] : MarkEdits()) {
-                if (watched == edit)
-                    Guarded([this, mark = mark] { MarkEditExit(mark); });
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFMain::closeEvent(QCloseEvent *event)
-{
-    // During a walk the window closes when the walk ends, at its next check of the stop request.
-    auto decision = session::CloseDecision::Refuse;
-    Guarded([&] { decision = m_close->Request([this] { return SettleUnsavedEdits(); }); });
-    if (decision != session::CloseDecision::Now) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
 }
 
 } // namespace tresvane::app

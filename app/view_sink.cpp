@@ -1,3 +1,6 @@
+// Where a walk's lines go in the window: the output view's line store, or the editor that took
+// its place.
+
 #include "app/view_sink.h"
 
 #include "app/view/edit_switch.h"

@@ -4,6 +4,7 @@
 
 #include "app/drive_combo_box.h"
 #include "app/tfmain.h"
+#include "app/view/qt_text.h"
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
@@ -12,11 +13,6 @@
 
 namespace tresvane::app {
 namespace {
-
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The drive chooser as a combo box whose name is what it is ("驱动器"); its value is the drive
 // shown, its one child the list of drives. (Qt's own combo box on Linux takes its name from

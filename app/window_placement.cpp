@@ -1,3 +1,6 @@
+// The window's place on its screen: the geometry that keeps a framed window inside the available
+// area.
+
 #include "app/window_placement.h"
 
 #include <algorithm>

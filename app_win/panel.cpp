@@ -116,16 +116,4 @@ HWND CreateSplitter(HWND parent, int id)
     return window;
 }
 
-int SplitPanelWidth(int wanted, int room) noexcept
-{
-    return SplitPanelWidth(wanted, room, kSplitterMinSize);
-}
-
-int SplitPanelWidth(int wanted, int room, int minSize) noexcept
-{
-    if (wanted <= minSize)
-        return 0;
-    return std::max(minSize + 1, std::min(wanted, room));
-}
-
 } // namespace tresvane::winapp

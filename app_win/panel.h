@@ -3,6 +3,7 @@
 // The form's panels and the splitter between the directory chooser and the view.
 
 #include "app_win/owned_window.h"
+#include "session/splitter_rule.h"
 
 #include <windows.h>
 
@@ -19,13 +20,9 @@ HWND CreatePanel(HWND parent, int id);
 HWND CreateSplitter(HWND parent, int id);
 inline constexpr UINT kSplitterDrag = WM_APP + 1;
 
-// The splitter's rule: the width of the panel for a drag to `wanted` pixels, where `room` is the
-// widest the panel may be. 30 pixels or less closes the panel (0); an open panel is never
-// narrower than 31 pixels nor wider than `room`.
-inline constexpr int kSplitterMinSize = 30;
-int SplitPanelWidth(int wanted, int room) noexcept;
-// The same rule with the least width `minSize` in place of 30 pixels (the layout scaled to a
-// monitor's DPI scales it too).
-int SplitPanelWidth(int wanted, int room, int minSize) noexcept;
+// The splitter's rule (session/splitter_rule.h): 30 pixels or less closes the panel, scaled with
+// the layout where the layout is scaled.
+using session::kSplitterMinSize;
+using session::SplitPanelWidth;
 
 } // namespace tresvane::winapp

@@ -1,3 +1,6 @@
+// The lister's run: the walk written to its output, the stop signals, and the errors reported on
+// standard error with the exit status.
+
 #include "cli/lister.h"
 
 #include "cli/output.h"

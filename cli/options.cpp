@@ -1,3 +1,5 @@
+// The lister's command line: its options, usage errors in GNU form, --help and --version.
+
 #include "cli/options.h"
 
 #include "platform/command_line.h"

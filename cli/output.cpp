@@ -1,3 +1,6 @@
+// The lister's output: the lines in the encoding and line ends asked for, control characters
+// hidden on a terminal, a file replaced only when the listing is complete.
+
 #include "cli/output.h"
 
 #include "platform/codepage.h"

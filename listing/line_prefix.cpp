@@ -1,3 +1,5 @@
+// The line prefix: the marks that stand below the separators of an entry's path.
+
 #include "listing/line_prefix.h"
 
 #include "platform/codepage.h"

@@ -1,3 +1,6 @@
+// The walk's side of the ordered read-ahead: directories read ahead by the reader threads, handed
+// to the walk in the walk's order.
+
 #include "listing/read_ahead.h"
 
 #include "platform/io_error.h"

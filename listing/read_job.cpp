@@ -1,3 +1,6 @@
+// The read of one directory for the read-ahead: its state from request to release, and the read a
+// reader thread performs.
+
 #include "listing/read_job.h"
 
 #include "platform/io_error.h"

@@ -1,3 +1,6 @@
+// The read-ahead's reader threads and what they share with the walk: the queue, the budget held
+// ahead and the slow-read meter.
+
 #include "listing/read_pool.h"
 
 #include "platform/stop_signals.h"

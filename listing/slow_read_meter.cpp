@@ -1,3 +1,5 @@
+// The slow-read meter: whether most recent directory reads were slow, from their times and sizes.
+
 #include "listing/slow_read_meter.h"
 
 #include "listing/read_ahead_options.h"

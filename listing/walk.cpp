@@ -1,3 +1,6 @@
+// The directory walk: the tree's lines in order, each under its prefix, and the error that ends
+// it at a directory it cannot enter or read.
+
 #include "listing/walk.h"
 
 #include "listing/read_ahead.h"

@@ -1,3 +1,6 @@
+// A Qt string as a JavaScript string literal, escaped so that it can neither end the literal nor
+// the script.
+
 #include "maker_page/js_literal.h"
 
 namespace tresvane::maker {

@@ -1,3 +1,6 @@
+// The maker's page pane without a browser engine: the page's address, the marker check and the
+// fallback fragment.
+
 #include "maker_page/maker_core.h"
 
 #include "platform/codepage.h"

@@ -1,3 +1,6 @@
+// The maker's page pane on Qt: the page it loads, the fallback fragment, and the writing of a
+// document's body.
+
 #include "maker_page/maker_page.h"
 
 #include "platform/codepage.h"

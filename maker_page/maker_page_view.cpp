@@ -1,3 +1,6 @@
+// The browser view of the maker's page pane (Qt WebEngine): loading the page and putting the
+// fallback in a page without the marker.
+
 #include "maker_page/maker_page_view.h"
 
 #include "platform/codepage.h"

@@ -1,3 +1,6 @@
+// UTF-16 text as a JavaScript string literal, escaped so that it can neither end the literal nor
+// the script.
+
 #include "maker_page/script_literal.h"
 
 namespace tresvane::maker {

@@ -1,3 +1,5 @@
+// The atomic file on POSIX systems: written beside the target and put in its place only on commit.
+
 #include "platform/atomic_file.h"
 #include "platform/path.h"
 

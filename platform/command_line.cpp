@@ -1,3 +1,6 @@
+// The command line read as GNU programs read theirs: the usage errors, --version and the writing
+// of --help or --version, for the window and the lister.
+
 #include "platform/command_line.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The directory search: a directory's entries but "." and ".." that match a mask, in the order the
+// file system gives them.
+
 #include "platform/dir_search.h"
 
 #include "platform/wildcard.h"

@@ -1,3 +1,6 @@
+// Directories and their entries on POSIX systems: opening relative to a parent, reading, and the
+// attribute bits derived from each entry's mode.
+
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/io_error.h"

@@ -1,3 +1,5 @@
+// The I/O error: its code and message, from errno, and the full stop of a system's reason.
+
 #include "platform/io_error.h"
 
 #include <cerrno>

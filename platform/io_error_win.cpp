@@ -1,3 +1,5 @@
+// The I/O error from a Windows error code.
+
 #include "platform/io_error.h"
 
 #include <windows.h>

@@ -1,3 +1,6 @@
+// Paths apart from any system: joining, components, directory and base names, the logical
+// absolute form.
+
 #include "platform/path.h"
 
 #include "platform/codepage.h"

@@ -1,3 +1,6 @@
+// Paths on POSIX systems: the current and working directories, a directory's absolute form and
+// why a path is no directory.
+
 #include "platform/io_error.h"
 #include "platform/path.h"
 

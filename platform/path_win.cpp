@@ -1,3 +1,5 @@
+// Paths on Windows: a directory's absolute form, drive roots and why a path is no directory.
+
 #include "platform/io_error.h"
 #include "platform/path.h"
 #include "platform/win_util.h"

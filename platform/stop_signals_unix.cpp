@@ -1,3 +1,6 @@
+// The stop signals on POSIX systems: kept away from helper threads, so that the program's handler
+// runs on the thread that started them.
+
 #include "platform/stop_signals.h"
 
 #include <initializer_list>

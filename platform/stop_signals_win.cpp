@@ -1,3 +1,6 @@
+// The stop signals on Windows: nothing to keep from helper threads, as the console's stop handler
+// runs on a thread of its own.
+
 #include "platform/stop_signals.h"
 
 namespace tresvane::platform {

@@ -1,3 +1,5 @@
+// The wildcard mask: an entry's narrow name matched against "*", "?" and case-blind letters.
+
 #include "platform/wildcard.h"
 
 #include "platform/codepage.h"

@@ -1,3 +1,6 @@
+// Helpers of the Windows platform layer: full and extended paths and the system's message for an
+// error code.
+
 #include "platform/win_util.h"
 
 #include "platform/codepage.h"

@@ -1,3 +1,6 @@
+// The listing file on its way to the disk: written beside the target and put in its place only
+// on commit.
+
 #include "session/listing_file.h"
 
 #include "session/messages.h"

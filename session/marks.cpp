@@ -1,3 +1,6 @@
+// The four marks a listing is drawn with: their narrow forms from the edits' texts, and the line
+// mark of the space mode.
+
 #include "session/marks.h"
 
 #include "platform/codepage.h"

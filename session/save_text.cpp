@@ -1,3 +1,6 @@
+// What Save writes: the lines in the narrow code page ended by CR LF, and the characters the code
+// page lacks.
+
 #include "session/save_text.h"
 
 #include "platform/codepage.h"

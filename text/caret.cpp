@@ -1,3 +1,5 @@
+// The caret's moves by the keyboard over the row layout, and the selection after each.
+
 #include "text/caret.h"
 
 #include "text/line_store.h"

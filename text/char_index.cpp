@@ -1,3 +1,6 @@
+// The store's text as a run of characters, as assistive tools count it: a place's offset and an
+// offset's place.
+
 #include "text/char_index.h"
 
 #include "platform/codepage.h"

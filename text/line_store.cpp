@@ -1,3 +1,5 @@
+// The line store: the walk's narrow lines in large blocks, with a table of their starts.
+
 #include "text/line_store.h"
 
 #include "platform/index_check.h"

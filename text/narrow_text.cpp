@@ -1,3 +1,6 @@
+// Narrow (GBK) text as the view handles it: character boundaries, words, the UTF-16 form and what
+// is drawn.
+
 #include "text/narrow_text.h"
 
 #include "platform/codepage.h"

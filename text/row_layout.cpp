@@ -1,3 +1,6 @@
+// The row layout: the rows of the store's lines at the view's width, and the places of characters
+// in them in pixels.
+
 #include "text/row_layout.h"
 
 #include "text/line_store.h"

@@ -1,3 +1,5 @@
+// The row map: where a line wraps at a width, and the rows of every line summed in a Fenwick tree.
+
 #include "text/row_map.h"
 
 #include "text/edit_layer.h"

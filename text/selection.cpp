@@ -1,3 +1,5 @@
+// The selection: the part of a line it covers and its text.
+
 #include "text/selection.h"
 
 #include "text/line_store.h"

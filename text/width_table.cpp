@@ -1,3 +1,5 @@
+// The width table: every character's advance in the view's font, measured on first use.
+
 #include "text/width_table.h"
 
 #include "platform/codepage.h"

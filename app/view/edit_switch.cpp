@@ -1,3 +1,6 @@
+// The switch from the output view to the editor that takes its place at the first change: the
+// text, place, look and state handed over, and the change replayed.
+
 #include "app/view/edit_switch.h"
 
 #include "app/busy_cursor.h"

@@ -1,3 +1,6 @@
+// The find bar under the output view: its edit, buttons and case box, the steps to the next and
+// previous match and the count it tells.
+
 #include "app/view/find_bar.h"
 
 #include "app/error_report.h"

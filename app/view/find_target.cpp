@@ -1,3 +1,5 @@
+// What find and go to line work on: the output view's lines, or those of the editor in its place.
+
 #include "app/view/find_target.h"
 
 #include "app/view/output_view.h"

@@ -1,3 +1,6 @@
+// The text model's terms in Qt's: narrow text decoded to a QString and characters measured in a
+// font.
+
 #include "app/view/qt_text.h"
 
 #include "platform/codepage.h"

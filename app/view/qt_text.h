@@ -17,6 +17,11 @@ inline QString ToQString(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+inline QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The UTF-16 form of narrow text, as a QString.
 QString DecodeToQString(std::string_view narrow);
 

@@ -1,3 +1,6 @@
+// The output view's selection offered as the primary selection, decoded only when its text is
+// asked for.
+
 #include "app/view/selection_offer.h"
 
 #include "app/view/output_view.h"

@@ -414,19 +414,6 @@ TEST_F(WindowTest, TabGoesRoundEveryControlInTheFormsOrder)
     EXPECT_TRUE(focusedIs(Control::EditSpace));
 }
 
-TEST(SplitPanelWidthTest, ClosesAtThirtyAndKeepsAnOpenPanelWithinItsRoom)
-{
-    const struct
-    {
-        int wanted, room, width;
-    } cases[] = {
-            {185, 500, 185}, {31, 500, 31},   {30, 500, 0},  {0, 500, 0},
-            {-40, 500, 0},   {900, 500, 500}, {100, 20, 31},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(winapp::SplitPanelWidth(c.wanted, c.room), c.width) << c.wanted;
-}
-
 class SplitterTest : public WindowTest
 {
 protected:

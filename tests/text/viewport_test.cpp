@@ -224,7 +224,8 @@ TEST_P(ViewportTest, PointsAndPlacesMapBothWaysWhereverItIsScrolled)
     for (const std::uint64_t top : {0u, 7u, 25u}) {
         SCOPED_TRACE(UnitName(GetParam()) + ", top row " + std::to_string(top));
         m_viewport.ScrollToRow(top);
-        for (const TextPosition at : {TextPosition {top, 0}, TextPosition {top + 2, 3}}) {
+        const auto line = static_cast<std::size_t>(top);
+        for (const TextPosition at : {TextPosition {line, 0}, TextPosition {line + 2, 3}}) {
             const auto [x, y] = m_viewport.PointOf(at);
             // The middle of the character's left half gives the place before it.
             EXPECT_EQ(m_viewport.PositionAt(x + 1, y + kRowHeight / 2.0), at);
