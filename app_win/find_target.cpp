@@ -45,26 +45,16 @@ public:
         m_view.SetFoundHighlight(pattern);
     }
 
-    void RestartCount(const text::SearchPattern &pattern) override
-    {
-        m_counter = text::MatchCounter(pattern);
-    }
-
+    void RestartCount(const text::SearchPattern &pattern) override { m_count.Restart(pattern); }
     bool CountSome(Clock::time_point until) override
     {
-        while (!m_counter.Step(m_view.Store(), kCountBytes)) {
-            if (Clock::now() >= until)
-                return false;
-        }
-        return true;
+        return m_count.CountSome(m_view.Store(), until);
     }
-
-    bool CountDone() const override { return m_counter.Done(m_view.Store()); }
-    std::uint64_t Count() const override { return m_counter.Count(); }
-
+    bool CountDone() const override { return m_count.Done(m_view.Store()); }
+    std::uint64_t Count() const override { return m_count.Count(); }
     std::optional<std::uint64_t> SelectedMatchNumber() const override
     {
-        return text::SelectedMatchNumber(m_counter, m_view.Store(), m_view.CurrentSelection());
+        return m_count.SelectedNumber(m_view.Store(), m_view.CurrentSelection());
     }
 
     std::size_t LineCount() const override { return m_view.Store().LineCount(); }
@@ -72,11 +62,8 @@ public:
     void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 
 private:
-    // The bytes the count goes through between two looks at the clock.
-    static constexpr std::size_t kCountBytes = std::size_t {256} << 10;
-
     OutputView &m_view;
-    text::MatchCounter m_counter;
+    text::StoreMatchCount m_count;
 };
 
 // --- the editor's text, its lines found by their breaks

@@ -72,6 +72,15 @@ bool Offered(std::u16string_view selected) noexcept
            && selected.find_first_of(u"\r\n\u2028\u2029") == std::u16string_view::npos;
 }
 
+bool StoreMatchCount::CountSome(const LineStore &store, Clock::time_point until)
+{
+    while (!m_counter.Step(store, kSlice)) {
+        if (Clock::now() >= until)
+            return false;
+    }
+    return true;
+}
+
 std::optional<std::uint64_t> SelectedMatchNumber(const MatchCounter &counter,
                                                  const LineStore &store, const Selection &selection)
 {

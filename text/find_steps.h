@@ -3,6 +3,7 @@
 #include "text/search.h"
 #include "text/selection.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,32 @@ bool Offered(std::u16string_view selected) noexcept;
 std::optional<std::uint64_t> SelectedMatchNumber(const MatchCounter &counter,
                                                  const LineStore &store,
                                                  const Selection &selection);
+
+// The count of a pattern's matches over the view's lines, made a slice at a time between the
+// window's other work, and the place of the selected match among them.
+class StoreMatchCount
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Counts `pattern`'s matches from the start again.
+    void Restart(const SearchPattern &pattern) { m_counter = MatchCounter(pattern); }
+    // Counts on until every line of `store` is counted (true) or `until` has passed (false).
+    bool CountSome(const LineStore &store, Clock::time_point until);
+    bool Done(const LineStore &store) const { return m_counter.Done(store); }
+    std::uint64_t Count() const { return m_counter.Count(); }
+    std::optional<std::uint64_t> SelectedNumber(const LineStore &store,
+                                                const Selection &selection) const
+    {
+        return SelectedMatchNumber(m_counter, store, selection);
+    }
+
+private:
+    // The bytes counted between two looks at the clock.
+    static constexpr std::size_t kSlice = std::size_t {256} << 10;
+
+    MatchCounter m_counter;
+};
 
 // What a find tells: nothing (no text looked for), that the text holds a character GBK lacks,
 // that there is no match, or the count so far (or in all) with the place of the selected match.

@@ -19,9 +19,6 @@ namespace {
 
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 
-// The bytes the view's count goes through between two looks at the clock.
-constexpr std::size_t kCountSlice = std::size_t {256} << 10;
-
 // The background of a match in the editor, as the view marks them.
 const QColor kFoundColour(255, 214, 102);
 
@@ -65,26 +62,16 @@ public:
         m_view.SetFoundHighlight(pattern);
     }
 
-    void RestartCount(const text::SearchPattern &pattern) override
-    {
-        m_counter = text::MatchCounter(pattern);
-    }
-
+    void RestartCount(const text::SearchPattern &pattern) override { m_count.Restart(pattern); }
     bool CountSome(Clock::time_point until) override
     {
-        while (!m_counter.Step(m_view.Store(), kCountSlice)) {
-            if (Clock::now() >= until)
-                return false;
-        }
-        return true;
+        return m_count.CountSome(m_view.Store(), until);
     }
-
-    bool CountDone() const override { return m_counter.Done(m_view.Store()); }
-    std::uint64_t Count() const override { return m_counter.Count(); }
-
+    bool CountDone() const override { return m_count.Done(m_view.Store()); }
+    std::uint64_t Count() const override { return m_count.Count(); }
     std::optional<std::uint64_t> SelectedMatchNumber() const override
     {
-        return text::SelectedMatchNumber(m_counter, m_view.Store(), m_view.CurrentSelection());
+        return m_count.SelectedNumber(m_view.Store(), m_view.CurrentSelection());
     }
 
     QString SelectedLineText() const override
@@ -98,7 +85,7 @@ public:
 
 private:
     OutputView &m_view;
-    text::MatchCounter m_counter;
+    text::StoreMatchCount m_count;
 };
 
 // --- the editor's blocks

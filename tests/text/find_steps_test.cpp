@@ -172,3 +172,37 @@ TEST(FindStatusTest, TellsTheCountThePlaceAndGoingRound)
 
 } // namespace
 } // namespace tresvane::testing
+
+namespace tresvane::testing {
+namespace {
+
+// The view's count goes a slice at a time while the time allows, and on from where it stopped.
+TEST(StoreMatchCount, CountsASliceAtATimeAndOnFromWhereItStopped)
+{
+    text::LineStore store;
+    constexpr std::size_t kLines = 60000; // a few slices' worth of bytes
+    for (std::size_t i = 0; i < kLines; ++i)
+        store.Append(platform::ToAnsi("folder/file " + std::to_string(i)));
+    text::StoreMatchCount count;
+    count.Restart(text::SearchPattern(u"FILE", false));
+    using Clock = text::StoreMatchCount::Clock;
+    // With no time left, one slice and no more.
+    EXPECT_FALSE(count.CountSome(store, Clock::time_point::min()));
+    EXPECT_FALSE(count.Done(store));
+    const std::uint64_t first = count.Count();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, kLines);
+    EXPECT_TRUE(count.CountSome(store, Clock::time_point::max()));
+    EXPECT_TRUE(count.Done(store));
+    EXPECT_EQ(count.Count(), kLines);
+    // The selection on a match is told its place among all.
+    EXPECT_EQ(count.SelectedNumber(store, {{7, 7}, {7, 11}}), 8u);
+    EXPECT_EQ(count.SelectedNumber(store, {{7, 0}, {7, 4}}), std::nullopt);
+    // A new pattern counts from the start.
+    count.Restart(text::SearchPattern(u"folder/file 5", true));
+    EXPECT_TRUE(count.CountSome(store, Clock::time_point::max()));
+    EXPECT_EQ(count.Count(), 11111u); // 5, 50-59, 500-599, 5000-5999, 50000-59999
+}
+
+} // namespace
+} // namespace tresvane::testing
