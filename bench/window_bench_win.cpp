@@ -1,7 +1,8 @@
 // Lists a large tree through the window on Windows (tresvane.exe's window, made in this process)
 // and prints the figures, each beside its peer measured in the same run: tresvane-list.exe
 // against the window's Start (each the best of TRIES runs), Save (the save dialog answered with
-// a file beside the tree), a page of scrolling in the output view with its painting, beside
+// a file beside the tree), find next from the first line to the last line's name, a page of
+// scrolling in the output view with its painting, beside
 // the same page painted again and the empty view painted (the floor of a paint under wine),
 // and a screen reader's questions to the view's text pattern.
 //
@@ -14,6 +15,9 @@
 #include "app_win/tfmain.h"
 #include "app_win/view_automation.h"
 #include "platform/codepage.h"
+#include "text/find_steps.h"
+#include "text/line_store.h"
+#include "text/narrow_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +158,27 @@ int main()
     constexpr int kPages = 200;
     const auto repaint
             = [view] { ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+
+    // Find next from the first line to the last line's name (what follows its last mark), as
+    // F3 steps it in the view: the match found, shown and painted.
+    {
+        const text::LineStore &store = window.View().Store();
+        const std::u16string last = text::Decode(store.Line(lines - 1).Bytes());
+        const std::size_t nameAt = last.find_last_of(u"|\u2500");
+        const text::SearchPattern name(
+                nameAt == std::u16string::npos ? last : last.substr(nameAt + 1), false);
+        window.View().SetSelection({});
+        const auto findStart = Clock::now();
+        const auto found = text::FindFrom(store, name, window.View().CurrentSelection(), true);
+        if (found)
+            window.View().ShowMatch(found->match);
+        repaint();
+        const double findMs = Seconds(Clock::now() - findStart) * 1000.0;
+        const bool onLast = found && found->match.line == lines - 1;
+        std::printf("find next to the last line: %.1f ms%s (target: within 50 ms)\n", findMs,
+                    onLast ? "" : " (not found there)");
+        window.View().SetSelection({});
+    }
     const PaintTimes scrolled = TimePaints(kPages, [&] {
         ::SendMessageW(view, WM_KEYDOWN, VK_NEXT, 0);
         repaint();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times the window on Windows (tresvane.exe's window) under wine against tresvane-list.exe in the
-# same run on a synthetic tree of a million entries: Start, Save and a page of scrolling. The
-# tree is made once (by bench/make_tree.cpp, built for Linux; the wine prefix sees / as Z:) and
-# kept. Uses the 64-bit build directory and wine prefix of scripts/test-windows, which installs
-# the tools.
+# same run on a synthetic tree of a million entries: Start, Save, find next and a page of
+# scrolling. The tree is made once (by bench/make_tree.cpp, built for Linux; the wine prefix sees
+# / as Z:) and kept. Builds into build-windows-bench (Release, no tests) with a wine prefix there; the tools
+# are those scripts/test-windows installs.
 #
 #   bench/window_bench_win.sh [ENTRIES] [TRIES]
 #   BENCH_TREE=/path/to/tree to choose where the tree lives.
@@ -13,11 +13,12 @@ cd "$(dirname "$0")/.."
 entries=${1:-1000000}
 tries=${2:-3}
 tree_dir=${BENCH_TREE:-${TMPDIR:-/tmp}/tresvane-bench-$entries}
-build_dir=${TRESVANE_WINDOWS_BUILD_DIR:-build-windows}
+# A Release build without the tests, and so without their run-time checks, as the programs ship.
+build_dir=${TRESVANE_WINDOWS_BENCH_DIR:-build-windows-bench}
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESVANE_WERROR=ON >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTRESVANE_WERROR=ON >/dev/null
 fi
 cmake --build "$build_dir" --target tresvane_window_bench_win tresvane-list >/dev/null
 
@@ -31,9 +32,7 @@ fi
 
 export WINEPREFIX WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
 WINEPREFIX=$(cd "$build_dir" && pwd)/wine-prefix
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1 || true # already running for this prefix
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+scripts/wine-prefix
 wine "$build_dir/bench/tresvane_window_bench_win.exe" "$tree_dir" \
     "$(cd "$build_dir" && pwd)/cli/tresvane-list.exe" "$tries" </dev/null
