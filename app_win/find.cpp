@@ -139,7 +139,8 @@ void Finder::AddStatus()
 
 void CALLBACK Finder::OnCountTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    reinterpret_cast<Finder *>(id)->CountSome();
+    // The system calls the timer's procedure: nothing may leave it.
+    Guarded([id] { reinterpret_cast<Finder *>(id)->CountSome(); });
 }
 
 void Finder::CountSome()

@@ -3,6 +3,7 @@
 
 #include "app_win/go_to_line.h"
 
+#include "app_win/owned_window.h"
 #include "text/go_to_line.h"
 
 #include <stdexcept>
@@ -113,7 +114,8 @@ void GoToLineDialog::Open()
     dialog.Item(kButton, WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, L"确定", 69, 55, 50, 15);
     dialog.Item(kButton, WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, L"取消", 123, 55, 50, 15);
     m_dialog = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), m_owner,
-                                            Procedure, reinterpret_cast<LPARAM>(this));
+                                            GuardedDialogProcedure<Procedure>,
+                                            reinterpret_cast<LPARAM>(this));
     if (!m_dialog)
         throw std::runtime_error("The dialog to go to a line cannot be opened");
     ::ShowWindow(m_dialog, SW_SHOW);

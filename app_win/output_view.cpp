@@ -104,11 +104,10 @@ OutputView::OutputView(HWND parent, int id)
     m_viewport.SetRowHeight(m_rowHeight);
     m_layout.SetRowsChangedHandler([this] { ::PostMessageW(m_window, kRowsChanged, 0, 0); });
 
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    RegisterWindowClass(kViewClass, Procedure, IDC_IBEAM, nullptr, CS_DBLCLKS);
-    ::CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"",
-                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0, 0, 0,
-                      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    RegisterOwnedClass(kViewClass, IDC_IBEAM, nullptr, CS_DBLCLKS);
+    CreateOwned(WS_EX_CLIENTEDGE, kViewClass, L"",
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, RECT {}, parent,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
     UpdateScrollBars();
 }
 
@@ -121,10 +120,8 @@ OutputView::~OutputView()
         ::DeleteObject(m_bufferBitmap);
         ::DeleteDC(m_buffer);
     }
-    if (m_window) {
-        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        ::DestroyWindow(m_window);
-    }
+    // The window goes before its font and its DCs, hearing nothing more of the view.
+    DestroyOwned();
     ::DeleteDC(m_measureDc);
     ::DeleteObject(m_font);
 }
@@ -135,25 +132,6 @@ double OutputView::Measure(std::u16string_view character) const
     ::GetTextExtentPoint32W(m_measureDc, reinterpret_cast<const wchar_t *>(character.data()),
                             static_cast<int>(character.size()), &size);
     return size.cx;
-}
-
-LRESULT CALLBACK OutputView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto *view = static_cast<OutputView *>(
-                reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        view->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    }
-    auto *view = reinterpret_cast<OutputView *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!view)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        view->m_window = nullptr;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return view->OnMessage(message, wParam, lParam);
 }
 
 LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)

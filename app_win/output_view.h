@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_win/owned_window.h"
 #include "text/caret.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
@@ -25,7 +26,8 @@ class ViewAutomation;
 // keyboard (the model's caret moves), copies the selection as Unicode text, and follows the end
 // of a growing listing while the end is in sight. It is read-only: a change the user makes (see
 // IsChange, rich_editor.h) goes to the edit handler, which takes the text elsewhere to edit it.
-class OutputView
+// Its messages come through the owned windows' procedure, each under the error report's guard.
+class OutputView final : public OwnedWindow
 {
 public:
     // The view's font: "宋体" of height -12 in the GB2312 character set, or a fixed-pitch font of
@@ -39,11 +41,10 @@ public:
 
     // Makes the view's window, a child of `parent` with the id `id`.
     OutputView(HWND parent, int id);
-    ~OutputView();
+    ~OutputView() override;
     OutputView(const OutputView &) = delete;
     OutputView &operator=(const OutputView &) = delete;
 
-    HWND Handle() const noexcept { return m_window; }
     // Makes the font anew for `dpi` dots per inch and lays the text out again with it.
     void SetDpi(UINT dpi);
     HFONT Font() const noexcept { return m_font; }
@@ -107,8 +108,7 @@ public:
     ViewAutomation &Automation();
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     double Measure(std::u16string_view character) const;
     void StartSettling();
@@ -127,7 +127,6 @@ private:
     void SettleSome();
     void UseFont(HFONT font);
 
-    HWND m_window = nullptr;
     HFONT m_font = nullptr;
     HDC m_measureDc = nullptr; // a memory DC holding the font, for the width table
     // The off-screen copy the view is painted in, kept from paint to paint at the client's size.

@@ -84,4 +84,14 @@ LRESULT CALLBACK GuardedProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     return result;
 }
 
+// The dialog procedure that runs `Handler` under the error report's guard (a message whose handler
+// throws is taken as not handled: FALSE), for a dialog the system makes from a template.
+template<DLGPROC Handler>
+INT_PTR CALLBACK GuardedDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    INT_PTR result = FALSE;
+    Guarded([&] { result = Handler(dialog, message, wParam, lParam); });
+    return result;
+}
+
 } // namespace tresvane::winapp

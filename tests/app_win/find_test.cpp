@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include <dlgs.h>
+#include <stdexcept>
 
 namespace tresvane::testing {
 namespace {
@@ -486,6 +487,23 @@ TEST_F(GoToLineTest, LineZeroIsRefusedAndGoesNowhere)
     confirm(L"1");
     EXPECT_EQ(dialog.Dialog(), nullptr);
     EXPECT_EQ(chosen, std::vector<std::size_t> {0});
+}
+
+TEST_F(GoToLineTest, AnErrorAfterTheChoiceIsReportedAndTheDialogIsClosed)
+{
+    winapp::GoToLineDialog dialog(
+            m_window->Handle(), [] { return std::size_t {50}; },
+            [](std::size_t) { throw std::runtime_error("The line cannot be shown"); });
+    dialog.Open();
+    ASSERT_NE(dialog.Dialog(), nullptr);
+    ::SetDlgItemTextW(dialog.Dialog(), winapp::GoToLineDialog::kNumberId, L"7");
+    ::SendMessageW(::GetDlgItem(dialog.Dialog(), IDOK), BM_CLICK, 0, 0);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find(L"The line cannot be shown"), std::wstring::npos) << m_errors[0];
+    EXPECT_EQ(dialog.Dialog(), nullptr);
+    // It opens again as before.
+    dialog.Open();
+    EXPECT_NE(dialog.Dialog(), nullptr);
 }
 
 TEST_F(GoToLineTest, AnEmptyViewHasNoLineToGoTo)

@@ -3,6 +3,8 @@
 
 #include "window_fixture.h"
 
+#include <stdexcept>
+
 namespace tresvane::testing {
 namespace {
 
@@ -203,6 +205,27 @@ TEST_F(ViewTest, StartClearsTheViewAndItsSelection)
     Click(Control::Button2);
     EXPECT_EQ(Lines(), std::vector<std::string> {platform::ToAnsi(tree.Root()).Bytes()});
     EXPECT_TRUE(View().CurrentSelection().Empty());
+}
+
+TEST_F(ViewTest, AnErrorWhileTheViewHandlesAMessageIsReportedAndTheViewGoesOn)
+{
+    // A view of its own, which no other procedure stands before.
+    winapp::OutputView view(m_window->Handle(), 0x7001);
+    ASSERT_NE(view.Handle(), nullptr);
+    view.Store().Append(platform::ToAnsi("line"));
+    view.LinesAppended();
+    view.SetEditHandler([](UINT, WPARAM, LPARAM) { throw std::runtime_error("The edit failed"); });
+    EXPECT_EQ(::SendMessageW(view.Handle(), WM_CHAR, L'x', 0), 0);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find(L"The edit failed"), std::wstring::npos) << m_errors[0];
+
+    // The view still hears its messages and hands the next change on.
+    std::vector<WPARAM> changes;
+    view.SetEditHandler([&changes](UINT, WPARAM wParam, LPARAM) { changes.push_back(wParam); });
+    ::SendMessageW(view.Handle(), WM_CHAR, L'y', 0);
+    EXPECT_EQ(changes, std::vector<WPARAM> {L'y'});
+    EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(view.Store().LineCount(), 1u);
 }
 
 } // namespace
