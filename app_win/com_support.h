@@ -59,24 +59,6 @@ private:
     bool m_initialized;
 };
 
-// The reference count of an object the window implements: one reference when made, the object
-// deleted when the last one goes. An object whose destructor is private makes this its friend.
-class ReferenceCount
-{
-public:
-    ULONG Add() noexcept { return static_cast<ULONG>(::InterlockedIncrement(&m_count)); }
-    template<typename Object> ULONG Release(Object *object) noexcept
-    {
-        const LONG left = ::InterlockedDecrement(&m_count);
-        if (left == 0)
-            delete object;
-        return static_cast<ULONG>(left);
-    }
-
-private:
-    LONG m_count = 1;
-};
-
 // COM's interfaces have no virtual destructor: an object the program implements ends in its last
 // Release, which deletes it through this helper's virtual destructor.
 #pragma GCC diagnostic push
@@ -103,8 +85,17 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() final { return m_references.Add(); }
-    ULONG STDMETHODCALLTYPE Release() final { return m_references.Release(this); }
+    ULONG STDMETHODCALLTYPE AddRef() final
+    {
+        return static_cast<ULONG>(::InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() final
+    {
+        const LONG left = ::InterlockedDecrement(&m_references);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
 
 protected:
     ComObject() = default;
@@ -115,8 +106,7 @@ protected:
     virtual void *FindInterface(REFIID id) noexcept = 0;
 
 private:
-    friend class winapp::ReferenceCount;
-    ReferenceCount m_references;
+    LONG m_references = 1;
 };
 
 #pragma GCC diagnostic pop

@@ -34,39 +34,15 @@ template<typename Interface> void Hand(Interface *object, Interface **to)
 
 } // namespace automation
 
-// COM's interfaces have no virtual destructor: an object deletes itself in its last Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // The view's element: the document with its text pattern. It holds the view until the view
 // goes; after that every question fails as for an element that is not there.
-class ViewProvider final : public IRawElementProviderSimple, public uia::ITextProvider
+class ViewProvider final : public ComObject<IRawElementProviderSimple, uia::ITextProvider>
 {
 public:
     explicit ViewProvider(OutputView &view)
         : m_view(&view)
         , m_window(view.Handle())
     { }
-    ViewProvider(const ViewProvider &) = delete;
-    ViewProvider &operator=(const ViewProvider &) = delete;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (id == __uuidof(IUnknown) || id == __uuidof(IRawElementProviderSimple))
-            *object = static_cast<IRawElementProviderSimple *>(this);
-        else if (id == uia::kTextProviderId)
-            *object = static_cast<uia::ITextProvider *>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions *options) override
@@ -215,17 +191,22 @@ public:
     }
 
 private:
-    friend class winapp::ReferenceCount;
-    virtual ~ViewProvider() = default;
+    ~ViewProvider() override = default;
 
-    ReferenceCount m_references;
+    void *FindInterface(REFIID id) noexcept override
+    {
+        if (id == __uuidof(IRawElementProviderSimple))
+            return static_cast<IRawElementProviderSimple *>(this);
+        if (id == uia::kTextProviderId)
+            return static_cast<uia::ITextProvider *>(this);
+        return nullptr;
+    }
+
     OutputView *m_view;
     HWND m_window;
     text::CharIndex m_index;
     text::Selection m_announced;
     ViewAutomation::EventSink m_sink;
 };
-
-#pragma GCC diagnostic pop
 
 } // namespace tresvane::winapp

@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-// COM's interfaces have no virtual destructor: an object deletes itself in its last Release.
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 namespace tresvane::winapp {
 
 using uia::Endpoint;
@@ -60,7 +57,7 @@ BSTR ToBstr(std::u16string_view text)
 
 // A range of the view's text, [start, end) in characters. Its ends are kept as offsets, which
 // lines appended later do not move; a text cleared since holds them at its end.
-class TextRange final : public ITextRangeProvider
+class TextRange final : public ComObject<ITextRangeProvider>
 {
 public:
     TextRange(ViewProvider *owner, std::uint64_t start, std::uint64_t end)
@@ -70,24 +67,6 @@ public:
     {
         m_owner->AddRef();
     }
-    TextRange(const TextRange &) = delete;
-    TextRange &operator=(const TextRange &) = delete;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (id == __uuidof(IUnknown) || id == uia::kTextRangeProviderId || id == kOwnRangeId)
-            *object = static_cast<ITextRangeProvider *>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.Add(); }
-    ULONG STDMETHODCALLTYPE Release() override { return m_references.Release(this); }
 
     // ITextRangeProvider
     HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider **result) override
@@ -259,8 +238,14 @@ public:
     std::uint64_t End() const noexcept { return m_end; }
 
 private:
-    friend class winapp::ReferenceCount;
-    virtual ~TextRange() { m_owner->Release(); }
+    ~TextRange() override { m_owner->Release(); }
+
+    void *FindInterface(REFIID id) noexcept override
+    {
+        if (id == uia::kTextRangeProviderId || id == kOwnRangeId)
+            return static_cast<ITextRangeProvider *>(this);
+        return nullptr;
+    }
 
     // The range as one of the view's own from the same view; null for another's.
     TextRange *Own(ITextRangeProvider *range) const
@@ -307,7 +292,6 @@ private:
                                    count);
     }
 
-    ReferenceCount m_references;
     ViewProvider *m_owner;
     std::uint64_t m_start, m_end;
 };

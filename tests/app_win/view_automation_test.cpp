@@ -169,6 +169,42 @@ TEST_F(AutomationTest, TheViewIsAFocusableDocumentNamedOutputWithTheTextPattern)
     EXPECT_EQ(selection, winapp::uia::TextSelection::Single);
 }
 
+TEST_F(AutomationTest, TheElementAndItsRangesAnswerTheirInterfacesAsOneObjectEach)
+{
+    // The element: IUnknown the same from either interface, each reachable from the other.
+    Ref<IUnknown> fromElement, fromText;
+    ASSERT_EQ(m_provider->QueryInterface(IID_IUnknown,
+                                         reinterpret_cast<void **>(fromElement.Receive())),
+              S_OK);
+    ASSERT_EQ(m_text->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(fromText.Receive())),
+              S_OK);
+    EXPECT_EQ(fromElement.Get(), fromText.Get());
+    Ref<IRawElementProviderSimple> element;
+    ASSERT_EQ(m_text->QueryInterface(__uuidof(IRawElementProviderSimple),
+                                     reinterpret_cast<void **>(element.Receive())),
+              S_OK);
+    EXPECT_EQ(element.Get(), m_provider.Get());
+
+    // A range: a text range, not the element's text pattern, and an object of its own.
+    Ref<ITextRangeProvider> range(Document());
+    ASSERT_NE(range.Get(), nullptr);
+    Ref<IUnknown> rangeUnknown;
+    ASSERT_EQ(
+            range->QueryInterface(IID_IUnknown, reinterpret_cast<void **>(rangeUnknown.Receive())),
+            S_OK);
+    EXPECT_NE(rangeUnknown.Get(), fromElement.Get());
+    Ref<ITextRangeProvider> again;
+    EXPECT_EQ(range->QueryInterface(winapp::uia::kTextRangeProviderId,
+                                    reinterpret_cast<void **>(again.Receive())),
+              S_OK);
+    EXPECT_EQ(again.Get(), range.Get());
+    void *none = &none;
+    EXPECT_EQ(range->QueryInterface(winapp::uia::kTextProviderId, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(m_text->QueryInterface(winapp::uia::kTextRangeProviderId, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
+}
+
 TEST_F(AutomationTest, RangesReadAndMoveByCharacterWordLineAndDocument)
 {
     Show({"alpha beta", "说明 gamma", "第三行"});
