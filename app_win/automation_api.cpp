@@ -1,3 +1,6 @@
+// The entry points of the system's UI Automation core, looked up in uiautomationcore.dll from the
+// system folder the first time a client asks (none where the library or an entry is missing).
+
 #include "app_win/automation_api.h"
 
 #include <string>

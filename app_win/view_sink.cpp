@@ -1,3 +1,6 @@
+// Where a walk's lines go on Windows: the output view's store, or the editor in the view's place
+// once the user changed the text, and the switch between the two.
+
 #include "app_win/view_sink.h"
 
 #include "app_win/output_view.h"
