@@ -137,10 +137,17 @@ void Finder::AddStatus()
     ::SetTimer(m_status, reinterpret_cast<UINT_PTR>(this), kCountPeriodMs, &Finder::OnCountTimer);
 }
 
-void CALLBACK Finder::OnCountTimer(HWND, UINT, UINT_PTR id, DWORD)
+void CALLBACK Finder::OnCountTimer(HWND window, UINT, UINT_PTR id, DWORD)
 {
-    // The system calls the timer's procedure: nothing may leave it.
-    Guarded([id] { reinterpret_cast<Finder *>(id)->CountSome(); });
+    // The system calls the timer's procedure: nothing may leave it. A count that failed is
+    // reported once and stops, instead of failing again at every tick.
+    bool counted = false;
+    Guarded([id, &counted] {
+        reinterpret_cast<Finder *>(id)->CountSome();
+        counted = true;
+    });
+    if (!counted)
+        ::KillTimer(window, id);
 }
 
 void Finder::CountSome()

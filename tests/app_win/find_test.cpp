@@ -387,6 +387,48 @@ TEST_F(FindTest, FindWhileTheDialogIsOpenTakesTheNewSelection)
     EXPECT_EQ(findWhat(), L"gamma");
 }
 
+TEST_F(FindTest, ACountThatFailsIsReportedOnceAndStops)
+{
+    Fill();
+    // A finder whose second target cannot be made, as when the text shown cannot be read.
+    int made = 0;
+    winapp::Finder finder(m_window->Handle(),
+                          [this, &made]() -> std::unique_ptr<winapp::FindTarget> {
+                              if (made++ > 0)
+                                  throw std::runtime_error("The text cannot be counted");
+                              return winapp::MakeFindTarget(View(), nullptr);
+                          });
+    finder.Open();
+    ASSERT_NE(finder.Dialog(), nullptr);
+    std::wstring needle = L"beta";
+    FINDREPLACEW request {};
+    request.lStructSize = sizeof request;
+    request.Flags = FR_FINDNEXT | FR_DOWN;
+    request.lpstrFindWhat = needle.data();
+    finder.OnMessage(reinterpret_cast<LPARAM>(&request));
+    EXPECT_EQ(Selected(), (Found {0, 6, 10}));
+    ASSERT_TRUE(m_errors.empty());
+
+    // The text shown changes place; the new target fails there and at the count's next tick.
+    EXPECT_THROW(finder.ShownTextChanged(), std::runtime_error);
+    const HWND status = ::GetDlgItem(finder.Dialog(), winapp::Finder::kStatusId);
+    ASSERT_NE(status, nullptr);
+    // Messages until the report comes; a timer of the thread's own ends the wait should none.
+    const UINT_PTR giveUp = ::SetTimer(nullptr, 0, 30000, nullptr);
+    MSG message {};
+    while (m_errors.empty() && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && !message.hwnd && message.wParam == giveUp)
+            break;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    ::KillTimer(nullptr, giveUp);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find(L"The text cannot be counted"), std::wstring::npos) << m_errors[0];
+    // The count's timer is gone: killing it finds nothing.
+    EXPECT_FALSE(::KillTimer(status, reinterpret_cast<UINT_PTR>(&finder)));
+}
+
 class GoToLineTest : public FindTest
 {
 protected:
