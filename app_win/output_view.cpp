@@ -6,7 +6,6 @@
 #include "app_win/output_view.h"
 
 #include "app_win/automation_api.h"
-#include "app_win/panel.h"
 #include "app_win/rich_editor.h"
 #include "app_win/view_automation.h"
 #include "text/find_steps.h"
