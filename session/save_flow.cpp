@@ -3,20 +3,12 @@
 
 #include "session/save_flow.h"
 
+#include "listing/line_prefix.h"
 #include "session/listing_file.h"
 #include "session/messages.h"
 #include "session/save_text.h"
 
 namespace tresvane::session {
-namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-} // namespace
 
 std::string SaveFlow::Offered(SaveFront &front) const
 {
@@ -24,7 +16,7 @@ std::string SaveFlow::Offered(SaveFront &front) const
         return m_lastPath;
     if (m_listedDirectory.empty())
         return {};
-    return FirstSavePath(m_listedDirectory, front.HomeFolder(), kSeparator);
+    return FirstSavePath(m_listedDirectory, front.HomeFolder(), listing::kPathSeparator);
 }
 
 bool SaveFlow::Save(SaveFront &front)

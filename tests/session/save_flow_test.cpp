@@ -1,6 +1,7 @@
 // The Save command's flow through a window that records what it is asked: the file offered, the
 // questions, and the file written, on real temporary files.
 
+#include "listing/line_prefix.h"
 #include "platform/codepage.h"
 #include "session/messages.h"
 #include "session/save_flow.h"
@@ -15,11 +16,7 @@
 namespace tresvane::testing {
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
+constexpr char kSeparator = listing::kPathSeparator;
 
 // A window whose dialogs answer from fields and whose text is a list of lines.
 class RecordingSaveFront : public session::SaveFront
