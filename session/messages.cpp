@@ -23,6 +23,15 @@ char32_t FirstCodePoint(std::u16string_view text)
     return unit;
 }
 
+// The part of a question that names a character the code page lacks: "第一个是“X”（U+XXXX）。"
+std::string FirstLackingPart(std::u16string_view first)
+{
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "%04X",
+                  static_cast<unsigned>(FirstCodePoint(first)));
+    return "第一个是“" + Utf8FromUtf16(first) + "”（U+" + codePoint + "）。";
+}
+
 // `lines` with a comma between each group of three digits.
 std::string GroupedCount(std::uint64_t lines)
 {
@@ -89,12 +98,16 @@ std::string ReplaceQuestion(std::string_view path)
 
 std::string LossySaveQuestion(std::size_t count, std::u16string_view first)
 {
-    char codePoint[16];
-    std::snprintf(codePoint, sizeof codePoint, "%04X",
-                  static_cast<unsigned>(FirstCodePoint(first)));
     return "列表中有 " + std::to_string(count)
-           + " 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。第一个是“" + Utf8FromUtf16(first)
-           + "”（U+" + codePoint + "）。\n仍要保存吗？";
+           + " 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。" + FirstLackingPart(first)
+           + "\n仍要保存吗？";
+}
+
+std::string LossyPasteQuestion(std::size_t count, std::u16string_view first)
+{
+    return "粘贴的文本中有 " + std::to_string(count)
+           + " 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。" + FirstLackingPart(first)
+           + "\n仍要粘贴吗？";
 }
 
 std::string ProgressCaption(std::string_view caption, std::uint64_t lines)

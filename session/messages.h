@@ -72,6 +72,12 @@ std::string ReplaceQuestion(std::string_view path);
 // each of which becomes "?", the first of them `first` (UTF-16, one character).
 std::string LossySaveQuestion(std::size_t count, std::u16string_view first);
 
+// The question a paste or a drop into the view asks before it puts in text holding `count`
+// characters the code page lacks, each of which becomes "?", the first of them `first` (UTF-16,
+// one character). A typed character the code page lacks asks nothing: it is refused with the
+// system's beep.
+std::string LossyPasteQuestion(std::size_t count, std::u16string_view first);
+
 // The question Start and closing the window ask while the view holds edits not yet saved, and
 // its answers: save them first, go on without saving them, or do nothing.
 inline constexpr std::string_view kUnsavedEditsQuestion = "输出已被修改。是否保存？";

@@ -69,6 +69,16 @@ TEST(Messages, LossySaveQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
     }
 }
 
+TEST(Messages, LossyPasteQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
+{
+    EXPECT_EQ(session::LossyPasteQuestion(3, u"😀"),
+              "粘贴的文本中有 3 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。"
+              "第一个是“😀”（U+1F600）。\n仍要粘贴吗？");
+    EXPECT_EQ(session::LossyPasteQuestion(1, u"\u00FF"),
+              "粘贴的文本中有 1 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。"
+              "第一个是“ÿ”（U+00FF）。\n仍要粘贴吗？");
+}
+
 TEST(Messages, SaveErrorsAndQuestionsNameTheFile)
 {
     EXPECT_EQ(session::SaveStreamFailedMessage("/tmp/列表.txt", "File too large"),
