@@ -11,9 +11,9 @@
 namespace tresvane::text {
 
 // What kind of edit the user made, which tells whether it goes on the step before it: typed
-// characters at the caret, Backspaces and Deletes each make one step of a run; Enter, a paste
-// (or a drop) and any other edit (a selection removed, a cut, an input method's text) make a
-// step of their own.
+// characters at the caret (keys and an input method's result strings), Backspaces and Deletes
+// each make one step of a run; Enter, a paste (or a drop) and any other edit (a selection
+// removed, a cut) make a step of their own.
 enum class EditKind { Typing, NewLine, Backspace, Delete, Paste, Other };
 
 // One change of the text: the `count` lines from `first` that stand there now (on this side of
