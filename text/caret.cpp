@@ -2,7 +2,7 @@
 
 #include "text/caret.h"
 
-#include "text/line_store.h"
+#include "text/edit_layer.h"
 #include "text/narrow_text.h"
 #include "text/row_layout.h"
 
@@ -28,10 +28,10 @@ TextPosition Vertical(RowLayout &layout, TextPosition from, std::int64_t rows, d
 CaretStep MoveCaret(RowLayout &layout, const Selection &selection, CaretMove move, bool extend,
                     double goalX, std::int64_t pageRows)
 {
-    const LineStore &store = layout.Store();
-    TextPosition to = selection.cursor;
-    const std::string_view line = store.Empty() ? std::string_view {} : store.Line(to.line).Bytes();
-    const auto lineLength = [&](std::size_t index) { return store.Line(index).Size(); };
+    const EditLayer &text = layout.Text();
+    TextPosition to = text.Clamp(selection.cursor);
+    const std::string_view line = text.Line(to.line).Bytes();
+    const auto lineLength = [&](std::size_t index) { return text.Line(index).Size(); };
     double goal = -1;
     switch (move) {
     case CaretMove::NextChar:
@@ -39,7 +39,7 @@ CaretStep MoveCaret(RowLayout &layout, const Selection &selection, CaretMove mov
             to = selection.End();
         else if (to.offset < line.size())
             to.offset = NextBoundary(line, to.offset);
-        else if (to.line + 1 < store.LineCount())
+        else if (to.line + 1 < text.LineCount())
             to = {to.line + 1, 0};
         break;
     case CaretMove::PreviousChar:
@@ -52,7 +52,7 @@ CaretStep MoveCaret(RowLayout &layout, const Selection &selection, CaretMove mov
         break;
     case CaretMove::NextWord:
         if (to.offset >= line.size()) {
-            if (to.line + 1 < store.LineCount())
+            if (to.line + 1 < text.LineCount())
                 to = {to.line + 1, 0};
         } else {
             to.offset = WordAt(line, to.offset).second;
@@ -75,8 +75,6 @@ CaretStep MoveCaret(RowLayout &layout, const Selection &selection, CaretMove mov
     case CaretMove::PreviousRow:
     case CaretMove::NextPage:
     case CaretMove::PreviousPage: {
-        if (store.Empty())
-            break;
         const bool page = move == CaretMove::NextPage || move == CaretMove::PreviousPage;
         const bool down = move == CaretMove::NextRow || move == CaretMove::NextPage;
         const std::int64_t rows = page ? pageRows : 1;
@@ -85,15 +83,14 @@ CaretStep MoveCaret(RowLayout &layout, const Selection &selection, CaretMove mov
         break;
     }
     case CaretMove::StartOfRow:
-    case CaretMove::EndOfRow:
-        if (!store.Empty()) {
-            const RowBounds span = layout.SpanOf(to);
-            to.offset = move == CaretMove::StartOfRow
-                                ? span.first
-                                : (span.last < line.size() ? PreviousBoundary(line, span.last)
-                                                           : span.last);
-        }
+    case CaretMove::EndOfRow: {
+        const RowBounds span = layout.SpanOf(to);
+        to.offset = move == CaretMove::StartOfRow
+                            ? span.first
+                            : (span.last < line.size() ? PreviousBoundary(line, span.last)
+                                                       : span.last);
         break;
+    }
     case CaretMove::StartOfLine:
         to.offset = 0;
         break;

@@ -1,29 +1,65 @@
-// The store's text as a run of characters, as assistive tools count it: a place's offset and an
-// offset's place.
+// The text as shown as a run of characters, as assistive tools count it: a place's offset and an
+// offset's place, kept in step with the changes of the text.
 
 #include "text/char_index.h"
 
 #include "platform/codepage.h"
-#include "text/line_store.h"
+#include "text/edit_layer.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
 
 namespace tresvane::text {
 
-void CharIndex::Catch(const LineStore &store)
+std::uint64_t CharIndex::Count(const EditLayer &text, std::size_t line)
 {
-    if (store.LineCount() < LineCount())
-        Clear();
-    m_starts.reserve(store.LineCount() + 1);
-    for (std::size_t line = LineCount(); line < store.LineCount(); ++line) {
-        const platform::NarrowView bytes = store.Line(line);
-        // A line of n bytes decodes to at most n units.
-        if (m_buffer.size() < bytes.Size())
-            m_buffer.resize(bytes.Size());
-        const std::size_t length = platform::AnsiToUtf16(bytes, m_buffer.data());
-        m_starts.push_back(m_starts.back() + length + 1);
+    const platform::NarrowView bytes = text.Line(line);
+    // A line of n bytes decodes to at most n units.
+    if (m_buffer.size() < bytes.Size())
+        m_buffer.resize(bytes.Size());
+    return platform::AnsiToUtf16(bytes, m_buffer.data());
+}
+
+bool CharIndex::Current(const EditLayer &text) const noexcept
+{
+    return m_text == &text && m_revision == text.Revision();
+}
+
+void CharIndex::Catch(const EditLayer &text)
+{
+    if (Current(text))
+        return;
+    Clear();
+    m_starts.reserve(text.LineCount() + 1);
+    for (std::size_t line = 0; line < text.LineCount(); ++line)
+        m_starts.push_back(m_starts.back() + Count(text, line) + 1);
+    m_text = &text;
+    m_revision = text.Revision();
+}
+
+void CharIndex::Changed(const EditLayer &text, const LineChange &change)
+{
+    if (m_text != &text || m_revision != text.RevisionBefore()
+        || change.first + change.removed > LineCount()) {
+        return;
     }
+    const auto first = static_cast<std::ptrdiff_t>(change.first);
+    // The starts of the lines the change made, from the start of the first, which stays.
+    std::vector<std::uint64_t> made;
+    made.reserve(change.inserted);
+    std::uint64_t at = m_starts[change.first];
+    for (std::size_t line = change.first; line < change.first + change.inserted; ++line) {
+        made.push_back(at);
+        at += Count(text, line) + 1;
+    }
+    // `at` is now where the line after them starts.
+    const std::uint64_t oldNext = m_starts[change.first + change.removed];
+    m_starts.erase(m_starts.begin() + first,
+                   m_starts.begin() + first + static_cast<std::ptrdiff_t>(change.removed));
+    m_starts.insert(m_starts.begin() + first, made.begin(), made.end());
+    for (std::size_t i = change.first + change.inserted; i < m_starts.size(); ++i)
+        m_starts[i] = m_starts[i] - oldNext + at;
+    m_revision = text.Revision();
 }
 
 void CharIndex::Clear() noexcept
@@ -31,6 +67,8 @@ void CharIndex::Clear() noexcept
     m_starts.assign(1, 0);
     m_buffer.clear();
     m_buffer.shrink_to_fit();
+    m_text = nullptr;
+    m_revision = 0;
 }
 
 std::uint64_t CharIndex::CharacterCount() const noexcept
@@ -48,20 +86,20 @@ std::size_t CharIndex::LineAt(std::uint64_t offset) const noexcept
     return static_cast<std::size_t>(after - m_starts.begin()) - 1;
 }
 
-std::uint64_t CharIndex::OffsetOf(const LineStore &store, TextPosition position) const
+std::uint64_t CharIndex::OffsetOf(const EditLayer &text, TextPosition position) const
 {
     if (position.line >= LineCount())
         return CharacterCount();
     return LineStart(position.line)
-           + Utf16Offset(store.Line(position.line).Bytes(), position.offset);
+           + Utf16Offset(text.Line(position.line).Bytes(), position.offset);
 }
 
-TextPosition CharIndex::PositionOf(const LineStore &store, std::uint64_t offset) const
+TextPosition CharIndex::PositionOf(const EditLayer &text, std::uint64_t offset) const
 {
     if (LineCount() == 0)
         return {};
     const std::size_t line = LineAt(offset);
-    const std::string_view bytes = store.Line(line).Bytes();
+    const std::string_view bytes = text.Line(line).Bytes();
     const std::uint64_t within = std::min(offset - LineStart(line), LineLength(line));
     return {line, ByteOffsetOfUnit(bytes, static_cast<std::size_t>(within))};
 }

@@ -10,18 +10,27 @@
 
 namespace tresvane::text {
 
-class LineStore;
+class EditLayer;
+struct LineChange;
 
-// The store's text as a run of characters, as assistive tools count it: the lines decoded to
+// The text as shown as a run of characters, as assistive tools count it: the lines decoded to
 // UTF-16, joined by one line separator each (none after the last line). It keeps the offset of
-// every line's first character, counted as lines are caught, so that a place and an offset map
-// to each other by a binary search and one line's decoding, however long the text.
+// every line's first character, so that a place and an offset map to each other by a binary
+// search and one line's decoding, however long the text. Told of each change of the text, it
+// counts the lines the change made and moves the offsets after them; a change it was not told
+// of makes the next Catch count the whole text again, so that it never gives the offsets of a
+// text that is gone.
 class CharIndex
 {
 public:
-    // Counts the lines appended to `store` since the last call (all of them after the store was
-    // cleared behind the index's back).
-    void Catch(const LineStore &store);
+    // Brings the index in step with `text`: nothing when it is, else every line counted anew.
+    void Catch(const EditLayer &text);
+    // The text changed by `change` (told right after it was made): the lines it made counted,
+    // the starts of those after them moved. Nothing when the index was not in step before it
+    // (never caught, or a change missed), which the next Catch then mends.
+    void Changed(const EditLayer &text, const LineChange &change);
+    // True when the index counts the text as it is now.
+    bool Current(const EditLayer &text) const noexcept;
     // Forgets every line.
     void Clear() noexcept;
 
@@ -42,12 +51,18 @@ public:
     std::size_t LineAt(std::uint64_t offset) const noexcept;
 
     // The offset of `position` (a line counted, a byte offset on a character boundary).
-    std::uint64_t OffsetOf(const LineStore &store, TextPosition position) const;
+    std::uint64_t OffsetOf(const EditLayer &text, TextPosition position) const;
     // The place of `offset`, on the character boundary at or before it; past the end, the end.
-    TextPosition PositionOf(const LineStore &store, std::uint64_t offset) const;
+    TextPosition PositionOf(const EditLayer &text, std::uint64_t offset) const;
 
 private:
+    // The characters of line `line` of `text`.
+    std::uint64_t Count(const EditLayer &text, std::size_t line);
+
     std::vector<std::uint64_t> m_starts {0};
+    // The text counted and its revision.
+    const EditLayer *m_text = nullptr;
+    std::uint64_t m_revision = 0;
     std::u16string m_buffer; // a decoded line on its way to being counted
 };
 

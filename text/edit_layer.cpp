@@ -7,6 +7,7 @@
 #include "text/narrow_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ std::uint64_t StoreBytes(const LineStore &store, std::size_t first, std::size_t 
     }
     return bytes;
 }
+
+// The last revision given, by any layer.
+std::atomic<std::uint64_t> g_revisions {0};
 
 } // namespace
 
@@ -200,7 +204,11 @@ void EditLayer::Tell(LineChange change)
 void EditLayer::Flush()
 {
     const std::optional<LineChange> change = std::exchange(m_pending, std::nullopt);
-    if (change && m_listener)
+    if (!change)
+        return;
+    m_revisionBefore = m_revision;
+    m_revision = g_revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (m_listener)
         m_listener(*change);
 }
 

@@ -66,6 +66,14 @@ public:
     // Told of each change of the text once it is made: one notice for each edit, undo, redo,
     // clear and the walk's lines taken, in the numbers of the lines as they are then.
     void SetChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
+    // A number that names the text as it is now: each change gives a new one, never given
+    // before by any layer, so that a reader that kept one knows whether it missed a change.
+    std::uint64_t Revision() const noexcept { return m_revision; }
+    // The number the text had before its last change.
+    std::uint64_t RevisionBefore() const noexcept { return m_revisionBefore; }
+
+    // The store under the text, for the runs of its lines that StoreRunAt names.
+    const LineStore &Store() const noexcept { return m_store; }
 
     // The lines of the text, the empty last line included: at least one.
     std::size_t LineCount() const noexcept { return m_table.LineCount(); }
@@ -142,6 +150,8 @@ private:
 
     const LineStore &m_store;
     std::uint64_t m_storeGeneration = 0;
+    std::uint64_t m_revision = 0;
+    std::uint64_t m_revisionBefore = 0;
     std::size_t m_storeLines = 0; // the store's lines taken
     EditedLines m_edited;
     PieceTable m_table;

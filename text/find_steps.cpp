@@ -3,6 +3,7 @@
 
 #include "text/find_steps.h"
 
+#include "text/edit_layer.h"
 #include "text/line_store.h"
 
 #include <algorithm>
@@ -12,6 +13,13 @@ namespace tresvane::text {
 Selection SelectionOf(const TextMatch &match) noexcept
 {
     return {{match.line, match.first}, {match.line, match.last}};
+}
+
+std::optional<FoundMatch> FindFrom(const EditLayer &text, const SearchPattern &pattern,
+                                   const Selection &selection, bool forward)
+{
+    return forward ? FindNext(text, pattern, selection.End())
+                   : FindPrevious(text, pattern, selection.Start());
 }
 
 std::optional<FoundMatch> FindFrom(const LineStore &store, const SearchPattern &pattern,
@@ -72,27 +80,27 @@ bool Offered(std::u16string_view selected) noexcept
            && selected.find_first_of(u"\r\n\u2028\u2029") == std::u16string_view::npos;
 }
 
-bool StoreMatchCount::CountSome(const LineStore &store, Clock::time_point until)
+bool StoreMatchCount::CountSome(const EditLayer &text, Clock::time_point until)
 {
-    while (!m_counter.Step(store, kSlice)) {
+    while (!m_counter.Step(text, kSlice)) {
         if (Clock::now() >= until)
             return false;
     }
     return true;
 }
 
-std::optional<std::uint64_t> SelectedMatchNumber(const MatchCounter &counter,
-                                                 const LineStore &store, const Selection &selection)
+std::optional<std::uint64_t> SelectedMatchNumber(const MatchCounter &counter, const EditLayer &text,
+                                                 const Selection &selection)
 {
     const TextPosition start = selection.Start();
     const TextPosition end = selection.End();
-    if (selection.Empty() || start.line != end.line || start.line >= store.LineCount())
+    if (selection.Empty() || start.line != end.line || start.line >= text.LineCount())
         return std::nullopt;
-    const auto matches = counter.Pattern().MatchesIn(store.Line(start.line).Bytes());
+    const auto matches = counter.Pattern().MatchesIn(text.Line(start.line).Bytes());
     if (std::find(matches.begin(), matches.end(), std::pair {start.offset, end.offset})
         == matches.end())
         return std::nullopt;
-    const auto before = counter.MatchesBefore(store, start);
+    const auto before = counter.MatchesBefore(text, start);
     if (!before)
         return std::nullopt;
     return *before + 1;

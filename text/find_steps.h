@@ -19,13 +19,18 @@
 // find tells the user.
 namespace tresvane::text {
 
+class EditLayer;
 class LineStore;
+struct LineChange;
 
 // The selection a match makes: its first byte to its last, the caret at its end.
 Selection SelectionOf(const TextMatch &match) noexcept;
 
 // The first match at or after the selection's end (`forward`), or the last one that ends at or
 // before its start, going round the end of the text when there is none that way.
+std::optional<FoundMatch> FindFrom(const EditLayer &text, const SearchPattern &pattern,
+                                   const Selection &selection, bool forward);
+// The same over a store's lines as they were listed, with no edit over them.
 std::optional<FoundMatch> FindFrom(const LineStore &store, const SearchPattern &pattern,
                                    const Selection &selection, bool forward);
 
@@ -45,8 +50,7 @@ bool Offered(std::u16string_view selected) noexcept;
 
 // The place (from 1) among all matches of the selection when it is a match of the counter's
 // pattern and the count has passed it; none otherwise.
-std::optional<std::uint64_t> SelectedMatchNumber(const MatchCounter &counter,
-                                                 const LineStore &store,
+std::optional<std::uint64_t> SelectedMatchNumber(const MatchCounter &counter, const EditLayer &text,
                                                  const Selection &selection);
 
 // The count of a pattern's matches over the view's lines, made a slice at a time between the
@@ -58,14 +62,19 @@ public:
 
     // Counts `pattern`'s matches from the start again.
     void Restart(const SearchPattern &pattern) { m_counter = MatchCounter(pattern); }
-    // Counts on until every line of `store` is counted (true) or `until` has passed (false).
-    bool CountSome(const LineStore &store, Clock::time_point until);
-    bool Done(const LineStore &store) const { return m_counter.Done(store); }
+    // Counts on until every line of `text` is counted (true) or `until` has passed (false).
+    bool CountSome(const EditLayer &text, Clock::time_point until);
+    bool Done(const EditLayer &text) const { return m_counter.Done(text); }
+    // The text changed by `change` (told right after it was made).
+    void Changed(const EditLayer &text, const LineChange &change)
+    {
+        m_counter.Changed(text, change);
+    }
     std::uint64_t Count() const { return m_counter.Count(); }
-    std::optional<std::uint64_t> SelectedNumber(const LineStore &store,
+    std::optional<std::uint64_t> SelectedNumber(const EditLayer &text,
                                                 const Selection &selection) const
     {
-        return SelectedMatchNumber(m_counter, store, selection);
+        return SelectedMatchNumber(m_counter, text, selection);
     }
 
 private:

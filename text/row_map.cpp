@@ -81,16 +81,29 @@ void RowMap::Catch(const LineStore &store, WidthTable &widths)
         m_rows.push_back(rows);
         if (rows & kEstimated)
             ++m_estimated;
-        // The new node covers the lines (j - lowbit(j), j]: its own and those of the nodes j - 1,
-        // j - 2, j - 4, ... below lowbit(j).
-        if (m_tree.empty())
-            m_tree.push_back(0);
-        const std::size_t j = line + 1;
-        std::uint32_t sum = rows & kCount;
-        for (std::size_t step = 1; step < (j & (~j + 1)); step <<= 1)
-            sum += m_tree[j - step];
-        m_tree.push_back(sum);
+        AppendNode();
     }
+}
+
+void RowMap::AppendNode()
+{
+    // The new node covers the lines (j - lowbit(j), j]: its own and those of the nodes j - 1,
+    // j - 2, j - 4, ... below lowbit(j).
+    if (m_tree.empty())
+        m_tree.push_back(0);
+    const std::size_t j = m_tree.size();
+    std::uint32_t sum = m_rows[j - 1] & kCount;
+    for (std::size_t step = 1; step < (j & (~j + 1)); step <<= 1)
+        sum += m_tree[j - step];
+    m_tree.push_back(sum);
+}
+
+void RowMap::RebuildFrom(std::size_t line)
+{
+    // The nodes up to `line` cover only the lines before it, which did not change.
+    m_tree.resize(std::min(m_tree.size(), line + 1));
+    while (m_tree.size() <= m_rows.size())
+        AppendNode();
 }
 
 void RowMap::SetWrap(bool wrap, double width)
@@ -237,7 +250,7 @@ void RowMap::Replace(const EditLayer &text, WidthTable &widths, const LineChange
     // Estimates after the change are looked for again from where it begins.
     m_settleFrom = std::min(m_settleFrom, change.first);
     if (!inPlace)
-        Rebuild();
+        RebuildFrom(change.first);
 }
 
 std::uint64_t RowMap::FirstRow(std::size_t line) const noexcept

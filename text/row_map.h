@@ -93,6 +93,10 @@ private:
     bool SettleLinesUntil(LineAt lineAt, WidthTable &widths, Deadline deadline);
     void Add(std::size_t line, std::int64_t delta) noexcept;
     void Rebuild();
+    // Remakes the tree's nodes for the lines from `line` on, those before it kept.
+    void RebuildFrom(std::size_t line);
+    // The node of the line after those the tree holds.
+    void AppendNode();
 
     std::vector<float, LargeAllocator<float>> m_widths;
     // the row count, with kEstimated while it is an estimate

@@ -12,10 +12,13 @@
 #include <vector>
 
 // Finding text in the lines as the view shows them: the pattern is matched against the narrow
-// (GBK) bytes of the store without decoding them, a character at a time for the rules below.
+// (GBK) bytes of the text as shown without decoding them, a character at a time for the rules
+// below.
 namespace tresvane::text {
 
+class EditLayer;
 class LineStore;
+struct LineChange;
 
 // What the user looks for, in the code page's form, and how it matches: Latin letters (ASCII
 // A-Z, a-z) in either case unless it is case-sensitive; every other character only as itself;
@@ -94,15 +97,22 @@ struct FoundMatch
 
 // The first match that starts at or after `from`, else the first match of the text (wrapped).
 // None when the text holds none.
-std::optional<FoundMatch> FindNext(const LineStore &store, const SearchPattern &pattern,
+std::optional<FoundMatch> FindNext(const EditLayer &text, const SearchPattern &pattern,
                                    TextPosition from);
 // The last match that ends at or before `before`, else the last match of the text (wrapped).
+std::optional<FoundMatch> FindPrevious(const EditLayer &text, const SearchPattern &pattern,
+                                       TextPosition before);
+// The same over a store's lines as they were listed, with no edit over them.
+std::optional<FoundMatch> FindNext(const LineStore &store, const SearchPattern &pattern,
+                                   TextPosition from);
 std::optional<FoundMatch> FindPrevious(const LineStore &store, const SearchPattern &pattern,
                                        TextPosition before);
 
-// Counts the matches in a store a bounded slice at a time, so that a front end can count from
-// its idle time; lines appended meanwhile are counted by the later slices, and a store cleared
-// meanwhile is counted again from its first line. Once counted past a match, it also tells the
+// Counts the matches in a text a bounded slice at a time, so that a front end can count from
+// its idle time. Told of a change of the text (Changed), it counts again from the last
+// checkpoint before the change, so that lines a walk adds are counted on; a change it was not
+// told of (or a store cleared meanwhile) makes it count again from the first line, so that a
+// count is never one of a text that is gone. Once counted past a match, it also tells the
 // match's place among all.
 class MatchCounter
 {
@@ -112,12 +122,19 @@ public:
 
     const SearchPattern &Pattern() const noexcept { return m_pattern; }
     // Counts on over the next lines of at most about `bytes` bytes (at least one line). True when
-    // every line of the store is counted.
-    bool Step(const LineStore &store, std::size_t bytes);
-    bool Done(const LineStore &store) const noexcept;
+    // every line of the text is counted.
+    bool Step(const EditLayer &text, std::size_t bytes);
+    bool Done(const EditLayer &text) const noexcept;
+    // The text changed by `change` (told right after it was made).
+    void Changed(const EditLayer &text, const LineChange &change);
     // The matches counted so far.
     std::uint64_t Count() const noexcept { return m_count; }
     // The number of matches that start before `position`, once the count has passed its line.
+    std::optional<std::uint64_t> MatchesBefore(const EditLayer &text, TextPosition position) const;
+
+    // The same over a store's lines as they were listed, with no edit over them.
+    bool Step(const LineStore &store, std::size_t bytes);
+    bool Done(const LineStore &store) const noexcept;
     std::optional<std::uint64_t> MatchesBefore(const LineStore &store, TextPosition position) const;
 
 private:
@@ -130,8 +147,19 @@ private:
     // counting from the checkpoint before it.
     static constexpr std::size_t kCheckpointBytes = std::size_t {256} << 10;
 
+    template<typename Text>
+    bool StepOver(const Text &text, std::size_t bytes, const void *source, std::uint64_t stamp);
+    template<typename Text>
+    std::optional<std::uint64_t> CountBefore(const Text &text, TextPosition position) const;
+    bool Current(const void *source, std::uint64_t stamp) const noexcept
+    {
+        return source == m_source && stamp == m_stamp;
+    }
+
     SearchPattern m_pattern;
-    std::uint64_t m_generation = 0;
+    // The text counted and the revision (or the store's generation) counted in.
+    const void *m_source = nullptr;
+    std::uint64_t m_stamp = 0;
     std::size_t m_line = 0; // the lines before it are counted
     std::uint64_t m_count = 0;
     std::vector<Checkpoint> m_checkpoints;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/codepage.h"
+#include "text/edit_layer.h"
 #include "text/line_store.h"
 #include "text/search.h"
 
@@ -18,7 +19,8 @@
 
 // The byte scan under the search (text/search.h), shared by the pattern, find next and previous
 // and the match counter: the ranks of bytes in listings, the character boundaries of a line, the
-// scan of narrow bytes for a pattern's candidates and the walk over the runs of lines of a store.
+// scan of narrow bytes for a pattern's candidates and the walk over the text as shown: its runs of
+// store lines scanned a block at a time, its edited lines one by one.
 // Kept inline, as the scan's inner loops are.
 namespace tresvane::text {
 namespace narrow_scan {
@@ -286,14 +288,33 @@ private:
     Boundaries m_boundaries;
 };
 
-// Calls `onMatch(match)` for each match in lines [first, last), in order, until it returns
-// false; returns false when it did. The bytes of each run of lines that share a block are
-// scanned as one.
-template<typename OnMatch>
-bool ForEachMatch(const LineStore &store, const SearchPattern &pattern, std::size_t first,
-                  std::size_t last, OnMatch &&onMatch)
+// The lines of a store alone, read as a text of their own (one run of store lines), so that the
+// scans below take a store where no edit layer stands over it.
+class StoreText
 {
-    const PatternScan scan(pattern);
+public:
+    explicit StoreText(const LineStore &store) noexcept
+        : m_store(store)
+    { }
+    std::size_t LineCount() const noexcept { return m_store.LineCount(); }
+    platform::NarrowView Line(std::size_t line) const noexcept { return m_store.Line(line); }
+    EditLayer::StoreRun StoreRunAt(std::size_t line) const noexcept
+    {
+        return {line, m_store.LineCount() - line};
+    }
+    const LineStore &Store() const noexcept { return m_store; }
+
+private:
+    const LineStore &m_store;
+};
+
+// Calls `onMatch(match)` for each match in the store's lines [first, last), reported as lines
+// from `textLine` on, in order, until it returns false; returns false when it did. The bytes of
+// each run of lines that share a block are scanned as one.
+template<typename OnMatch>
+bool ForEachStoreMatch(const LineStore &store, const PatternScan &scan, std::size_t first,
+                       std::size_t last, std::size_t textLine, OnMatch &onMatch)
+{
     const std::size_t size = scan.Size();
     std::size_t line = first;
     while (line < last) {
@@ -308,7 +329,7 @@ bool ForEachMatch(const LineStore &store, const SearchPattern &pattern, std::siz
                 p = cursor.End(); // no later place in this line fits in it either
             } else if (cursor.CharacterBoundaries().At(p)) {
                 const auto at = static_cast<std::size_t>(p - cursor.Start());
-                if (!onMatch(TextMatch {cursor.Line(), at, at + size}))
+                if (!onMatch(TextMatch {cursor.Line() - first + textLine, at, at + size}))
                     return false;
                 p += size;
             } else {
@@ -316,6 +337,54 @@ bool ForEachMatch(const LineStore &store, const SearchPattern &pattern, std::siz
             }
         }
         line = runEnd;
+    }
+    return true;
+}
+
+// The same for one line on its own (an edited line), reported as line `textLine`.
+template<typename OnMatch>
+bool ForEachLineMatch(platform::NarrowView bytes, const PatternScan &scan, std::size_t textLine,
+                      OnMatch &onMatch)
+{
+    const unsigned char *const start = AsBytes(bytes.Data());
+    const unsigned char *const end = start + bytes.Size();
+    Boundaries boundaries;
+    boundaries.Reset(start, end);
+    for (const unsigned char *p = start; (p = scan.Next(p, end)) != nullptr;) {
+        if (boundaries.At(p)) {
+            const auto at = static_cast<std::size_t>(p - start);
+            if (!onMatch(TextMatch {textLine, at, at + scan.Size()}))
+                return false;
+            p += scan.Size();
+        } else {
+            ++p;
+        }
+    }
+    return true;
+}
+
+// Calls `onMatch(match)` for each match in lines [first, last) of `text` (an EditLayer or a
+// StoreText), in order, until it returns false; returns false when it did. Runs of store lines
+// are scanned a block at a time, edited lines one by one.
+template<typename Text, typename OnMatch>
+bool ForEachMatch(const Text &text, const SearchPattern &pattern, std::size_t first,
+                  std::size_t last, OnMatch &&onMatch)
+{
+    const PatternScan scan(pattern);
+    std::size_t line = first;
+    while (line < last) {
+        const EditLayer::StoreRun run = text.StoreRunAt(line);
+        if (run.count == 0) {
+            if (!ForEachLineMatch(text.Line(line), scan, line, onMatch))
+                return false;
+            ++line;
+            continue;
+        }
+        const std::size_t count = std::min(run.count, last - line);
+        if (!ForEachStoreMatch(text.Store(), scan, run.storeLine, run.storeLine + count, line,
+                               onMatch))
+            return false;
+        line += count;
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "text/selection.h"
 
-#include "text/line_store.h"
+#include "text/edit_layer.h"
 #include "text/narrow_text.h"
 
 namespace tresvane::text {
@@ -21,21 +21,21 @@ std::pair<std::size_t, std::size_t> Selection::InLine(std::size_t line, std::siz
     return {first, last};
 }
 
-std::u16string Selection::Text(const LineStore &store) const
+std::u16string Selection::Text(const EditLayer &text) const
 {
-    std::u16string text;
+    std::u16string selected;
     if (Empty())
-        return text;
+        return selected;
     const TextPosition start = Start();
     const TextPosition end = End();
-    for (std::size_t line = start.line; line <= end.line && line < store.LineCount(); ++line) {
-        const std::string_view bytes = store.Line(line).Bytes();
+    for (std::size_t line = start.line; line <= end.line && line < text.LineCount(); ++line) {
+        const std::string_view bytes = text.Line(line).Bytes();
         const auto [first, last] = InLine(line, bytes.size());
-        text += Decode(bytes.substr(first, last - first));
+        selected += Decode(bytes.substr(first, last - first));
         if (line < end.line)
-            text += u'\n';
+            selected += u'\n';
     }
-    return text;
+    return selected;
 }
 
 } // namespace tresvane::text

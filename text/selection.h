@@ -8,7 +8,7 @@
 
 namespace tresvane::text {
 
-class LineStore;
+class EditLayer;
 
 // A place in the text: a line and a byte offset in it that falls on a character boundary.
 struct TextPosition
@@ -34,7 +34,7 @@ struct Selection
     std::pair<std::size_t, std::size_t> InLine(std::size_t line, std::size_t lineLength,
                                                bool *lineBreak = nullptr) const noexcept;
     // The selected text in UTF-16, lines joined by "\n".
-    std::u16string Text(const LineStore &store) const;
+    std::u16string Text(const EditLayer &text) const;
 };
 
 } // namespace tresvane::text

@@ -4,14 +4,14 @@
 #include "text/text_units.h"
 
 #include "text/char_index.h"
-#include "text/line_store.h"
+#include "text/edit_layer.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
 
 namespace tresvane::text {
 
-TextSpan UnitAt(const CharIndex &index, const LineStore &store, std::uint64_t offset, TextUnit unit)
+TextSpan UnitAt(const CharIndex &index, const EditLayer &text, std::uint64_t offset, TextUnit unit)
 {
     const std::uint64_t count = index.CharacterCount();
     offset = std::min(offset, count);
@@ -25,7 +25,7 @@ TextSpan UnitAt(const CharIndex &index, const LineStore &store, std::uint64_t of
         const std::uint64_t lineStart = index.LineStart(line);
         if (offset - lineStart >= index.LineLength(line))
             return {offset, offset + 1}; // the line separator
-        const std::string_view bytes = store.Line(line).Bytes();
+        const std::string_view bytes = text.Line(line).Bytes();
         const auto [first, last] = WordAt(
                 bytes, ByteOffsetOfUnit(bytes, static_cast<std::size_t>(offset - lineStart)));
         return {lineStart + Utf16Offset(bytes, first), lineStart + Utf16Offset(bytes, last)};
@@ -43,7 +43,7 @@ TextSpan UnitAt(const CharIndex &index, const LineStore &store, std::uint64_t of
     return {0, count};
 }
 
-std::u16string TextBetween(const CharIndex &index, const LineStore &store, std::uint64_t start,
+std::u16string TextBetween(const CharIndex &index, const EditLayer &text, std::uint64_t start,
                            std::uint64_t end, std::uint64_t limit)
 {
     end = std::min(end, index.CharacterCount());
@@ -57,7 +57,7 @@ std::u16string TextBetween(const CharIndex &index, const LineStore &store, std::
         const std::uint64_t lineStart = index.LineStart(line);
         if (lineStart >= end)
             break;
-        std::u16string piece = Decode(store.Line(line).Bytes());
+        std::u16string piece = Decode(text.Line(line).Bytes());
         if (line + 1 < index.LineCount())
             piece += u'\n';
         const std::uint64_t from = std::max(start, lineStart) - lineStart;
@@ -67,7 +67,7 @@ std::u16string TextBetween(const CharIndex &index, const LineStore &store, std::
     return result;
 }
 
-int StepOverUnits(const CharIndex &index, const LineStore &store, std::uint64_t &at, TextUnit unit,
+int StepOverUnits(const CharIndex &index, const EditLayer &text, std::uint64_t &at, TextUnit unit,
                   int count)
 {
     const std::uint64_t total = index.CharacterCount();
@@ -85,27 +85,27 @@ int StepOverUnits(const CharIndex &index, const LineStore &store, std::uint64_t 
     }
     int moved = 0;
     for (; moved < count && at < total; ++moved)
-        at = UnitAt(index, store, at, unit).end;
+        at = UnitAt(index, text, at, unit).end;
     for (; moved > count && at > 0; --moved)
-        at = UnitAt(index, store, at - 1, unit).start;
+        at = UnitAt(index, text, at - 1, unit).start;
     return moved;
 }
 
-UnitsMoved MoveByUnits(const CharIndex &index, const LineStore &store, std::uint64_t start,
+UnitsMoved MoveByUnits(const CharIndex &index, const EditLayer &text, std::uint64_t start,
                        TextUnit unit, int count)
 {
     const std::uint64_t total = index.CharacterCount();
-    std::uint64_t at = UnitAt(index, store, start, unit).start;
+    std::uint64_t at = UnitAt(index, text, start, unit).start;
     int moved = 0;
     for (; moved < count; ++moved) {
-        const std::uint64_t next = UnitAt(index, store, at, unit).end;
+        const std::uint64_t next = UnitAt(index, text, at, unit).end;
         if (next >= total)
             break;
         at = next;
     }
     for (; moved > count && at > 0; --moved)
-        at = UnitAt(index, store, at - 1, unit).start;
-    return {UnitAt(index, store, at, unit), moved};
+        at = UnitAt(index, text, at - 1, unit).start;
+    return {UnitAt(index, text, at, unit), moved};
 }
 
 } // namespace tresvane::text

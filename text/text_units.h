@@ -10,7 +10,7 @@
 namespace tresvane::text {
 
 class CharIndex;
-class LineStore;
+class EditLayer;
 
 enum class TextUnit { Character, Word, Line, Document };
 
@@ -25,17 +25,16 @@ struct TextSpan
 // The unit that holds `offset` (past the end: the end): a character, a word (as a double click
 // takes it; a line separator is one), a line with its separator, or the whole text. At the end
 // of the text the unit is empty, but for a line, where it is the last line.
-TextSpan UnitAt(const CharIndex &index, const LineStore &store, std::uint64_t offset,
-                TextUnit unit);
+TextSpan UnitAt(const CharIndex &index, const EditLayer &text, std::uint64_t offset, TextUnit unit);
 
 // The text in [start, end), at most `limit` characters of it, lines joined by "\n".
-std::u16string TextBetween(const CharIndex &index, const LineStore &store, std::uint64_t start,
+std::u16string TextBetween(const CharIndex &index, const EditLayer &text, std::uint64_t start,
                            std::uint64_t end,
                            std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
 // Moves the place `at` over `count` boundaries of `unit` (back for a negative count), as far as
 // the text goes; the boundaries passed, negative going back.
-int StepOverUnits(const CharIndex &index, const LineStore &store, std::uint64_t &at, TextUnit unit,
+int StepOverUnits(const CharIndex &index, const EditLayer &text, std::uint64_t &at, TextUnit unit,
                   int count);
 
 // Moves a run that starts at `start` by `count` whole units (back for a negative count): from
@@ -46,7 +45,7 @@ struct UnitsMoved
     TextSpan span;
     int moved = 0;
 };
-UnitsMoved MoveByUnits(const CharIndex &index, const LineStore &store, std::uint64_t start,
+UnitsMoved MoveByUnits(const CharIndex &index, const EditLayer &text, std::uint64_t start,
                        TextUnit unit, int count);
 
 } // namespace tresvane::text

@@ -3,7 +3,7 @@
 
 #include "text/viewport.h"
 
-#include "text/line_store.h"
+#include "text/edit_layer.h"
 #include "text/narrow_text.h"
 #include "text/search.h"
 
@@ -210,7 +210,7 @@ void Viewport::EnsureVisible(TextPosition position, std::uint64_t context)
         const int below = m_unit == ScrollUnit::Pixel && lower + 1 == rows ? m_margin : 0;
         ScrollTo(rowTop(lower) + m_rowHeight + below - bandHeight - TopInset());
     }
-    if (m_wrap || m_layout.Store().Empty())
+    if (m_wrap)
         return;
     const double x = m_layout.XOf(position.line, 0, position.offset);
     const int visible = std::max(1, m_width - 2 * m_margin);
@@ -228,7 +228,7 @@ double Viewport::RowY(std::uint64_t row) const noexcept
 TextPosition Viewport::PositionAt(double x, double y)
 {
     const std::uint64_t rows = m_layout.Rows().RowCount();
-    if (rows == 0 || m_layout.Store().Empty())
+    if (rows == 0)
         return {};
     const double inText = y + static_cast<double>(m_top) - m_margin;
     const std::uint64_t row
@@ -241,10 +241,8 @@ std::pair<double, double> Viewport::PointOf(TextPosition position)
 {
     const std::uint64_t row = m_layout.RowOf(position);
     double x = m_margin - m_left;
-    if (!m_layout.Store().Empty()) {
-        const RowBounds span = m_layout.SpanOfRow(row);
-        x += m_layout.XOf(span.line, span.first, position.offset);
-    }
+    const RowBounds span = m_layout.SpanOfRow(row);
+    x += m_layout.XOf(span.line, span.first, position.offset);
     return {x, RowY(row)};
 }
 
@@ -281,7 +279,7 @@ std::vector<ScreenRow> Viewport::RowsOnScreen(double top, double bottom, const S
     // the lines.
     for (; row <= lastRow && line < rows.LineCount(); ++line, k = 0) {
         m_layout.Settle(line, line + 1);
-        const std::string_view text = m_layout.Store().Line(line).Bytes();
+        const std::string_view text = m_layout.Text().Line(line).Bytes();
         const std::size_t count = rows.Rows(line);
         k = std::min(k, count - 1);
         std::vector<std::size_t> breaks;

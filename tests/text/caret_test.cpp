@@ -28,15 +28,19 @@ std::string Describe(const Selection &selection)
 
 // Five lines in a font of 6-pixel Latin columns, wrapped at 60 pixels (ten columns): row 0 is
 // line 0, rows 1 and 2 line 1 ("second " and "line"), rows 3 and 4 line 2 ("├─文件 " and "name"),
-// row 5 the empty line 3, rows 6 and 7 line 4 ("abcd efgh " and "ijkl").
+// row 5 the empty line 3, rows 6 and 7 line 4 ("abcd efgh " and "ijkl", typed into the last line).
 class CaretTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char *line : {"first line", "second line", "├─文件 name", "", "abcd efgh ijkl"})
+        for (const char *line : {"first line", "second line", "├─文件 name", ""})
             m_store.Append(platform::ToAnsi(line));
         m_layout.Catch();
+        // The last line typed after the listing's last line break: the text ends with it.
+        const std::string last = AnsiBytes("abcd efgh ijkl");
+        ASSERT_TRUE(m_layout.Text().Replace({4, 0}, {4, 0}, platform::NarrowView(last),
+                                            text::EditKind::Typing, {}));
         m_layout.Rows().SetWrap(true, 60);
     }
 

@@ -3,6 +3,7 @@
 // match's place among all and what the find tells.
 
 #include "support/narrow.h"
+#include "text/edit_layer.h"
 #include "text/find_steps.h"
 #include "text/line_store.h"
 
@@ -24,6 +25,7 @@ protected:
     {
         for (const char *line : {"alpha beta", "", "Beta 说明 beta", "gamma", "delta beta"})
             m_store.Append(platform::ToAnsi(line));
+        m_text.Catch();
     }
 
     // The store's lines one by one, as an editor gives them.
@@ -37,6 +39,7 @@ protected:
     }
 
     text::LineStore m_store;
+    text::EditLayer m_text {m_store};
     const text::SearchPattern m_beta {u"beta", false};
 };
 
@@ -70,6 +73,11 @@ TEST_F(FindStepsTest, NextAndPreviousGoRoundTheEndAlikeOverTheStoreAndOverLines)
         ASSERT_TRUE(inStore);
         EXPECT_EQ(inStore->match, c.match);
         EXPECT_EQ(inStore->wrapped, c.wrapped);
+        // Through the edit layer, whose empty last line holds no match, the same.
+        const auto inText = text::FindFrom(m_text, m_beta, c.selection, c.forward);
+        ASSERT_TRUE(inText);
+        EXPECT_EQ(inText->match, c.match);
+        EXPECT_EQ(inText->wrapped, c.wrapped);
         const TextPosition from = c.forward ? c.selection.End() : c.selection.Start();
         const auto inLines = InLines(m_beta, from, c.forward);
         ASSERT_TRUE(inLines);
@@ -120,17 +128,17 @@ TEST_F(FindStepsTest, TheSelectedMatchHasItsPlaceAmongAllOnceCountedThatFar)
 {
     text::MatchCounter counter(m_beta);
     const text::Selection third {{2, 10}, {2, 14}};
-    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_store, third)); // not counted yet
-    while (!counter.Step(m_store, 1)) { }
+    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_text, third)); // not counted yet
+    while (!counter.Step(m_text, 1)) { }
     EXPECT_EQ(counter.Count(), 4u);
-    EXPECT_EQ(text::SelectedMatchNumber(counter, m_store, third), 3u);
-    EXPECT_EQ(text::SelectedMatchNumber(counter, m_store, {{2, 14}, {2, 10}}), 3u);
-    EXPECT_EQ(text::SelectedMatchNumber(counter, m_store, {{0, 6}, {0, 10}}), 1u);
+    EXPECT_EQ(text::SelectedMatchNumber(counter, m_text, third), 3u);
+    EXPECT_EQ(text::SelectedMatchNumber(counter, m_text, {{2, 14}, {2, 10}}), 3u);
+    EXPECT_EQ(text::SelectedMatchNumber(counter, m_text, {{0, 6}, {0, 10}}), 1u);
     // What is no match has no place: part of one, more than one, nothing selected.
-    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_store, {{2, 10}, {2, 13}}));
-    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_store, {{0, 6}, {2, 4}}));
-    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_store, {{2, 10}, {2, 10}}));
-    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_store, {{9, 0}, {9, 4}}));
+    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_text, {{2, 10}, {2, 13}}));
+    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_text, {{0, 6}, {2, 4}}));
+    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_text, {{2, 10}, {2, 10}}));
+    EXPECT_FALSE(text::SelectedMatchNumber(counter, m_text, {{9, 0}, {9, 4}}));
 }
 
 TEST(FindStatusTest, TellsTheCountThePlaceAndGoingRound)
@@ -183,24 +191,25 @@ TEST(StoreMatchCount, CountsASliceAtATimeAndOnFromWhereItStopped)
     constexpr std::size_t kLines = 60000; // a few slices' worth of bytes
     for (std::size_t i = 0; i < kLines; ++i)
         store.Append(platform::ToAnsi("folder/file " + std::to_string(i)));
+    const text::EditLayer text(store);
     text::StoreMatchCount count;
     count.Restart(text::SearchPattern(u"FILE", false));
     using Clock = text::StoreMatchCount::Clock;
     // With no time left, one slice and no more.
-    EXPECT_FALSE(count.CountSome(store, Clock::time_point::min()));
-    EXPECT_FALSE(count.Done(store));
+    EXPECT_FALSE(count.CountSome(text, Clock::time_point::min()));
+    EXPECT_FALSE(count.Done(text));
     const std::uint64_t first = count.Count();
     EXPECT_GT(first, 0u);
     EXPECT_LT(first, kLines);
-    EXPECT_TRUE(count.CountSome(store, Clock::time_point::max()));
-    EXPECT_TRUE(count.Done(store));
+    EXPECT_TRUE(count.CountSome(text, Clock::time_point::max()));
+    EXPECT_TRUE(count.Done(text));
     EXPECT_EQ(count.Count(), kLines);
     // The selection on a match is told its place among all.
-    EXPECT_EQ(count.SelectedNumber(store, {{7, 7}, {7, 11}}), 8u);
-    EXPECT_EQ(count.SelectedNumber(store, {{7, 0}, {7, 4}}), std::nullopt);
+    EXPECT_EQ(count.SelectedNumber(text, {{7, 7}, {7, 11}}), 8u);
+    EXPECT_EQ(count.SelectedNumber(text, {{7, 0}, {7, 4}}), std::nullopt);
     // A new pattern counts from the start.
     count.Restart(text::SearchPattern(u"folder/file 5", true));
-    EXPECT_TRUE(count.CountSome(store, Clock::time_point::max()));
+    EXPECT_TRUE(count.CountSome(text, Clock::time_point::max()));
     EXPECT_EQ(count.Count(), 11111u); // 5, 50-59, 500-599, 5000-5999, 50000-59999
 }
 

@@ -42,8 +42,9 @@ TEST_F(RowLayoutTest, PositionsOutsideTheTextAreBroughtIntoIt)
             {{0, 2}, {0, 2}}, // inside: kept
             {{0, 9}, {0, 3}}, // past the line's end: that end
             {{1, 2}, {1, 1}}, // inside 文: its start
-            {{2, 0}, {1, 4}}, // the line after the last: the end of the text
-            {{99, 99}, {1, 4}},
+            {{2, 0}, {2, 0}}, // the empty last line after the listing's last line break
+            {{3, 0}, {2, 0}}, // past it: the end of the text
+            {{99, 99}, {2, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.given.line) + ":" + std::to_string(c.given.offset));
@@ -56,7 +57,8 @@ TEST_F(RowLayoutTest, RowsOfPositionsAndBytesOfRowsFollowTheWrap)
     for (const char *line : {"root", "abc def ghi", "a文b"})
         Add(line);
     m_layout.Catch();
-    EXPECT_EQ(m_layout.End(), (TextPosition {2, 4}));
+    // The end of the text: the empty line after the last line break.
+    EXPECT_EQ(m_layout.End(), (TextPosition {3, 0}));
 
     // Unwrapped, a row a line.
     EXPECT_EQ(m_layout.RowOf({1, 9}), 1u);
@@ -142,7 +144,7 @@ TEST_F(RowLayoutTest, AnsweringForALineWithAnEstimateSettlesItAndTellsWhenItChan
     m_layout.Remeasure([](std::u16string_view) { return 1.0; });
     EXPECT_FALSE(m_layout.Rows().Wrapping());
     EXPECT_EQ(m_layout.Rows().Width(0), 14);
-    EXPECT_EQ(m_layout.Rows().RowCount(), 2u);
+    EXPECT_EQ(m_layout.Rows().RowCount(), 3u); // two lines and the empty last one
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "support/narrow.h"
+#include "text/edit_layer.h"
 #include "text/large_memory.h"
 #include "text/line_store.h"
 #include "text/narrow_text.h"
@@ -222,6 +223,7 @@ TEST(SelectionTest, SelectedTextIsUnicodeWithLineBreaksBetweenLines)
     LineStore store;
     for (const char *line : {"root", "├─文件.txt", "", "|目录"})
         store.Append(platform::NarrowView(Gbk(line)));
+    const text::EditLayer text(store);
     struct Case
     {
         TextPosition anchor, cursor;
@@ -235,12 +237,14 @@ TEST(SelectionTest, SelectedTextIsUnicodeWithLineBreaksBetweenLines)
             {{3, Gbk("|目录").size()}, {0, 2}, u"ot\n├─文件.txt\n\n|目录"},
             {{1, 0}, {2, 0}, u"├─文件.txt\n"},
             {{2, 0}, {2, 0}, std::u16string()},
+            // Up to the end of the text: the empty line after the last line break.
+            {{3, 0}, {4, 0}, u"|目录\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.anchor.line << ":" << c.anchor.offset << " to "
                                           << c.cursor.line << ":" << c.cursor.offset);
         const Selection selection {c.anchor, c.cursor};
-        EXPECT_EQ(selection.Text(store), c.text);
+        EXPECT_EQ(selection.Text(text), c.text);
     }
     bool lineBreak = false;
     const Selection across {{0, 2}, {1, 2}};

@@ -3,6 +3,7 @@
 
 #include "support/narrow.h"
 #include "text/char_index.h"
+#include "text/edit_layer.h"
 #include "text/line_store.h"
 #include "text/text_units.h"
 
@@ -20,18 +21,24 @@ class TextUnitsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // "alpha beta\n说明 gamma\n第三行": 10 + 1 + 8 + 1 + 3 characters.
-        for (const char *line : {"alpha beta", "说明 gamma", "第三行"})
+        // "alpha beta\n说明 gamma\n第三行": 10 + 1 + 8 + 1 + 3 characters, the last line typed
+        // after the listing's last line break, so that the text ends without one.
+        for (const char *line : {"alpha beta", "说明 gamma"})
             m_store.Append(platform::ToAnsi(line));
-        m_index.Catch(m_store);
+        m_layer.Catch();
+        const std::string typed = AnsiBytes("第三行");
+        ASSERT_TRUE(m_layer.Replace(m_layer.End(), m_layer.End(), platform::NarrowView(typed),
+                                    text::EditKind::Typing, {}));
+        m_index.Catch(m_layer);
     }
 
     std::u16string Text(TextSpan span) const
     {
-        return text::TextBetween(m_index, m_store, span.start, span.end);
+        return text::TextBetween(m_index, m_layer, span.start, span.end);
     }
 
     text::LineStore m_store;
+    text::EditLayer m_layer {m_store};
     text::CharIndex m_index;
 };
 
@@ -62,11 +69,12 @@ TEST_F(TextUnitsTest, TheUnitAtAnOffset)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + " by " + std::to_string(static_cast<int>(c.unit)));
-        const TextSpan span = text::UnitAt(m_index, m_store, c.offset, c.unit);
+        const TextSpan span = text::UnitAt(m_index, m_layer, c.offset, c.unit);
         EXPECT_EQ(span, c.span);
         EXPECT_EQ(Text(span), c.text);
     }
-    text::LineStore empty;
+    text::LineStore emptyStore;
+    const text::EditLayer empty(emptyStore);
     text::CharIndex none;
     none.Catch(empty);
     EXPECT_EQ(text::UnitAt(none, empty, 0, TextUnit::Line), (TextSpan {}));
@@ -75,12 +83,12 @@ TEST_F(TextUnitsTest, TheUnitAtAnOffset)
 
 TEST_F(TextUnitsTest, TheTextBetweenTwoOffsetsAsFarAsTheLimit)
 {
-    EXPECT_EQ(text::TextBetween(m_index, m_store, 6, 13), u"beta\n说明");
-    EXPECT_EQ(text::TextBetween(m_index, m_store, 0, 99, 13), u"alpha beta\n说明");
-    EXPECT_EQ(text::TextBetween(m_index, m_store, 0, 99, 0), u"");
-    EXPECT_EQ(text::TextBetween(m_index, m_store, 20, 99), u"第三行");
-    EXPECT_EQ(text::TextBetween(m_index, m_store, 13, 11), u""); // ends the wrong way round
-    EXPECT_EQ(text::TextBetween(m_index, m_store, 30, 40), u"");
+    EXPECT_EQ(text::TextBetween(m_index, m_layer, 6, 13), u"beta\n说明");
+    EXPECT_EQ(text::TextBetween(m_index, m_layer, 0, 99, 13), u"alpha beta\n说明");
+    EXPECT_EQ(text::TextBetween(m_index, m_layer, 0, 99, 0), u"");
+    EXPECT_EQ(text::TextBetween(m_index, m_layer, 20, 99), u"第三行");
+    EXPECT_EQ(text::TextBetween(m_index, m_layer, 13, 11), u""); // ends the wrong way round
+    EXPECT_EQ(text::TextBetween(m_index, m_layer, 30, 40), u"");
 }
 
 TEST_F(TextUnitsTest, PlacesStepOverUnitsAndRunsMoveByWholeUnits)
@@ -104,7 +112,7 @@ TEST_F(TextUnitsTest, PlacesStepOverUnitsAndRunsMoveByWholeUnits)
     for (const Step &step : steps) {
         SCOPED_TRACE(std::to_string(step.from) + " by " + std::to_string(step.count));
         std::uint64_t at = step.from;
-        EXPECT_EQ(text::StepOverUnits(m_index, m_store, at, step.unit, step.count), step.moved);
+        EXPECT_EQ(text::StepOverUnits(m_index, m_layer, at, step.unit, step.count), step.moved);
         EXPECT_EQ(at, step.to);
     }
 
@@ -127,11 +135,11 @@ TEST_F(TextUnitsTest, PlacesStepOverUnitsAndRunsMoveByWholeUnits)
         SCOPED_TRACE(std::to_string(static_cast<int>(move.unit)) + " by "
                      + std::to_string(move.count));
         const text::UnitsMoved moved
-                = text::MoveByUnits(m_index, m_store, 0, move.unit, move.count);
+                = text::MoveByUnits(m_index, m_layer, 0, move.unit, move.count);
         EXPECT_EQ(moved.moved, move.moved);
         EXPECT_EQ(Text(moved.span), move.text);
     }
-    const text::UnitsMoved back = text::MoveByUnits(m_index, m_store, 21, TextUnit::Line, -1);
+    const text::UnitsMoved back = text::MoveByUnits(m_index, m_layer, 21, TextUnit::Line, -1);
     EXPECT_EQ(back.moved, -1);
     EXPECT_EQ(Text(back.span), u"说明 gamma\n");
 }

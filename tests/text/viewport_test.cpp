@@ -78,14 +78,14 @@ TEST_P(ViewportTest, FollowsTheEndWhileItIsInSightAndStaysWhereTheUserScrolled)
     EXPECT_GT(m_viewport.MaxTop(), 0);
     EXPECT_EQ(m_viewport.Top(), m_viewport.MaxTop());
     EXPECT_TRUE(m_viewport.AtEnd());
-    EXPECT_TRUE(EndInSight(23));
+    EXPECT_TRUE(EndInSight(24)); // 23 lines and the empty last one
 
     // Rows the layout took but the scroll range was not given yet leave the end where it was.
     AddLines(4);
     m_layout.Catch();
     EXPECT_TRUE(m_viewport.Following());
     EXPECT_TRUE(m_viewport.ShowNewRows().scrolled);
-    EXPECT_TRUE(EndInSight(27));
+    EXPECT_TRUE(EndInSight(28));
 
     // Scrolled up, new lines below the screen neither move it nor come into sight.
     m_viewport.ScrollToRow(2);
@@ -101,7 +101,7 @@ TEST_P(ViewportTest, FollowsTheEndWhileItIsInSightAndStaysWhereTheUserScrolled)
     m_viewport.ScrollTo(m_viewport.MaxTop());
     AddLines(5);
     EXPECT_TRUE(Show().scrolled);
-    EXPECT_TRUE(EndInSight(37));
+    EXPECT_TRUE(EndInSight(38));
 
     m_viewport.Clear();
     EXPECT_EQ(m_viewport.Top(), 0);
@@ -233,9 +233,10 @@ TEST_P(ViewportTest, PointsAndPlacesMapBothWaysWhereverItIsScrolled)
     }
     m_viewport.ScrollToRow(0);
     EXPECT_EQ(m_viewport.PositionAt(-50, -50), (TextPosition {0, 0}));
-    // Below the last row, past the end of a row: the end of the last line.
+    // Below the last row, past the end of a row: the end of the text, the empty last line.
     m_viewport.ScrollTo(m_viewport.MaxTop());
-    EXPECT_EQ(m_viewport.PositionAt(500, 500), (TextPosition {29, 7}));
+    EXPECT_EQ(m_viewport.PositionAt(500, 500), (TextPosition {30, 0}));
+    EXPECT_EQ(m_viewport.PositionAt(500, m_viewport.RowY(29) + 1), (TextPosition {29, 7}));
     text::LineStore empty;
     text::RowLayout emptyLayout(empty, TwoColumns);
     Viewport none(emptyLayout, GetParam(), kMargin);
