@@ -27,7 +27,7 @@ public:
     std::optional<bool> Find(const text::SearchPattern &pattern, bool forward) override
     {
         const auto found
-                = text::FindFrom(m_view.Store(), pattern, m_view.CurrentSelection(), forward);
+                = text::FindFrom(m_view.Text(), pattern, m_view.CurrentSelection(), forward);
         if (!found)
             return std::nullopt;
         m_view.ShowMatch(found->match);
@@ -48,16 +48,16 @@ public:
     void RestartCount(const text::SearchPattern &pattern) override { m_count.Restart(pattern); }
     bool CountSome(Clock::time_point until) override
     {
-        return m_count.CountSome(m_view.Store(), until);
+        return m_count.CountSome(m_view.Text(), until);
     }
-    bool CountDone() const override { return m_count.Done(m_view.Store()); }
+    bool CountDone() const override { return m_count.Done(m_view.Text()); }
     std::uint64_t Count() const override { return m_count.Count(); }
     std::optional<std::uint64_t> SelectedMatchNumber() const override
     {
-        return m_count.SelectedNumber(m_view.Store(), m_view.CurrentSelection());
+        return m_count.SelectedNumber(m_view.Text(), m_view.CurrentSelection());
     }
 
-    std::size_t LineCount() const override { return m_view.Store().LineCount(); }
+    std::size_t LineCount() const override { return m_view.Text().FileLineCount(); }
 
     void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 

@@ -226,8 +226,8 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDBLCLK: {
         const text::TextPosition at = PositionAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (at.line < m_store.LineCount()) {
-            const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
+        if (at.line < Text().LineCount()) {
+            const auto [first, last] = text::WordAt(Text().Line(at.line).Bytes(), at.offset);
             SetSelection({{at.line, first}, {at.line, last}});
         }
         return 0;
@@ -285,7 +285,7 @@ void OutputView::SettleSome()
     const text::Viewport::Place place = m_viewport.TakePlace();
     const bool settled
             = m_pace.Busy()
-              || m_layout.Rows().SettleUntil(m_store, m_layout.Widths(),
+              || m_layout.Rows().SettleUntil(Text(), m_layout.Widths(),
                                              std::chrono::steady_clock::now() + kSettleSlice);
     if (settled)
         ::KillTimer(m_window, kSettleTimer);
@@ -349,7 +349,7 @@ void OutputView::Clear()
     if (std::exchange(m_refreshPending, false))
         ::KillTimer(m_window, kRefreshTimer);
     m_store.Clear();
-    m_layout.Rows().Clear();
+    m_layout.Clear();
     m_viewport.Clear();
     m_pace.Reset();
     m_selection = {};

@@ -52,6 +52,9 @@ public:
     // The lines shown. Append to the store, then call LinesAppended.
     text::LineStore &Store() noexcept { return m_store; }
     const text::LineStore &Store() const noexcept { return m_store; }
+    // The text as shown: the store's lines with the user's edits.
+    text::EditLayer &Text() noexcept { return m_layout.Text(); }
+    const text::EditLayer &Text() const noexcept { return m_layout.Text(); }
     // Shows the lines appended since the last call (while busy, at most once per refresh
     // interval; the rest when the view is no longer busy). A view scrolled to the end keeps the
     // last line in sight.

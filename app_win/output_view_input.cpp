@@ -70,7 +70,7 @@ void OutputView::OnScroll(int bar, WPARAM request)
 
 std::wstring OutputView::SelectedText() const
 {
-    const std::u16string text = m_selection.Text(m_store);
+    const std::u16string text = m_selection.Text(Text());
     std::wstring shown;
     shown.reserve(text.size());
     for (const char16_t unit : text) {

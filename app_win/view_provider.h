@@ -143,18 +143,18 @@ public:
     // The text's characters, counted up to the last line of the store.
     const text::CharIndex &Index()
     {
-        m_index.Catch(m_view->Store());
+        m_index.Catch(m_view->Text());
         return m_index;
     }
     void ForgetText() noexcept { m_index.Clear(); }
     std::uint64_t Count() { return Index().CharacterCount(); }
     std::uint64_t OffsetOf(text::TextPosition position)
     {
-        return Index().OffsetOf(m_view->Store(), position);
+        return Index().OffsetOf(m_view->Text(), position);
     }
     text::TextPosition PositionOf(std::uint64_t offset)
     {
-        return Index().PositionOf(m_view->Store(), offset);
+        return Index().PositionOf(m_view->Text(), offset);
     }
     // The unit that holds `offset`: a character, a word (as a double click takes it; a line
     // separator is one), a line with its separator, or the whole text. At the end of the text

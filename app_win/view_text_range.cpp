@@ -288,7 +288,7 @@ private:
     // text goes; the boundaries passed, negative going back.
     int Step(std::uint64_t &at, TextUnit unit, int count)
     {
-        return text::StepOverUnits(m_owner->Index(), m_owner->View()->Store(), at, UnitOf(unit),
+        return text::StepOverUnits(m_owner->Index(), m_owner->View()->Text(), at, UnitOf(unit),
                                    count);
     }
 
@@ -298,12 +298,12 @@ private:
 
 Span ViewProvider::UnitAt(std::uint64_t offset, TextUnit unit)
 {
-    return text::UnitAt(Index(), m_view->Store(), offset, UnitOf(unit));
+    return text::UnitAt(Index(), m_view->Text(), offset, UnitOf(unit));
 }
 
 std::u16string ViewProvider::Text(std::uint64_t start, std::uint64_t end, std::uint64_t limit)
 {
-    return text::TextBetween(Index(), m_view->Store(), start, end, limit);
+    return text::TextBetween(Index(), m_view->Text(), start, end, limit);
 }
 
 ITextRangeProvider *ViewProvider::NewRange(std::uint64_t start, std::uint64_t end)
@@ -329,8 +329,8 @@ HRESULT TextRange::Move(TextUnit unit, int count, int *result)
     }
     // A run moves from the start of its first unit by whole units and becomes one unit; it never
     // moves onto the end of the text, where no unit begins.
-    const text::UnitsMoved moved = text::MoveByUnits(m_owner->Index(), m_owner->View()->Store(), at,
-                                                     UnitOf(unit), count);
+    const text::UnitsMoved moved
+            = text::MoveByUnits(m_owner->Index(), m_owner->View()->Text(), at, UnitOf(unit), count);
     m_start = moved.span.start;
     m_end = moved.span.end;
     *result = moved.moved;
@@ -353,7 +353,7 @@ HRESULT TextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase, ITextRang
             ignoreCase == FALSE);
     if (pattern.FindsNothing() || m_start == m_end)
         return S_OK;
-    const text::LineStore &store = m_owner->View()->Store();
+    const text::EditLayer &store = m_owner->View()->Text();
     const std::optional<text::FoundMatch> found
             = backward ? text::FindPrevious(store, pattern, m_owner->PositionOf(m_end))
                        : text::FindNext(store, pattern, m_owner->PositionOf(m_start));
@@ -396,7 +396,7 @@ HRESULT TextRange::GetBoundingRectangles(SAFEARRAY **result)
             } else {
                 right = layout.XOf(span.line, span.first, span.last);
                 // The range goes on past the end of the line: its break is part of it.
-                if (span.last == view.Store().Line(span.line).Bytes().size())
+                if (span.last == view.Text().Line(span.line).Bytes().size())
                     right += breakWidth;
             }
             if (right <= left && m_start != m_end)

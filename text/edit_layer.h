@@ -81,6 +81,14 @@ public:
     platform::NarrowView Line(std::size_t line) const noexcept;
     // The bytes of all lines and one for each line break, as the capacity counts them.
     std::uint64_t Length() const noexcept { return m_bytes + LineCount() - 1; }
+    // The lines a file of the text holds, as a user counts them: the empty line after a final
+    // line break is none.
+    std::size_t FileLineCount() const noexcept
+    {
+        return FinalLineBreak() ? LineCount() - 1 : LineCount();
+    }
+    // True when the text holds nothing: one empty line.
+    bool Empty() const noexcept { return Length() == 0; }
     // True when the text ends with a line break (its last line is empty): false only once the
     // user's editing removed it, or in an empty text.
     bool FinalLineBreak() const noexcept { return LineCount() > 1 && LastLineEmpty(); }

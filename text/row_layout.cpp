@@ -17,8 +17,27 @@ RowLayout::RowLayout(const LineStore &store, WidthTable::Measure measure)
     m_text.SetChangeListener([this](const LineChange &change) { Changed(change); });
 }
 
+void RowLayout::Clear()
+{
+    const std::size_t old = m_text.LineCount();
+    {
+        struct Clearing
+        {
+            bool &on;
+            ~Clearing() { on = false; }
+        } clearing {m_clearing = true};
+        m_text.Clear();
+    }
+    m_rows.Clear();
+    m_rows.Replace(m_text, m_widths, {0, 0, m_text.LineCount()});
+    if (m_changed)
+        m_changed({0, old, m_text.LineCount()});
+}
+
 void RowLayout::Changed(const LineChange &change)
 {
+    if (m_clearing)
+        return;
     m_rows.Replace(m_text, m_widths, change);
     if (m_changed)
         m_changed(change);

@@ -58,6 +58,9 @@ public:
 
     // Takes the lines appended to the store since the last call into the text.
     void Catch() { m_text.Catch(); }
+    // The store was cleared for a new listing: the text is its lines again, without the edits
+    // and their history, and the rows give their memory back (the wrap setting stays).
+    void Clear();
     // Measures every line anew with `measure` (a new font); the wrap setting is lost.
     void Remeasure(WidthTable::Measure measure);
     // Makes the row counts of the lines in [first, last) exact.
@@ -89,6 +92,7 @@ private:
     RowMap m_rows;
     std::function<void()> m_rowsChanged;
     ChangeListener m_changed;
+    bool m_clearing = false; // the rows are mapped afresh after the text was cleared
 };
 
 } // namespace tresvane::text

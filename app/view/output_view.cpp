@@ -102,7 +102,7 @@ void OutputView::SettleSome()
     const text::Viewport::Place place = m_viewport.TakePlace();
     bool settled = m_layout.Rows().Settled();
     if (!m_pace.Busy() && !settled) {
-        settled = m_layout.Rows().SettleUntil(m_store, m_layout.Widths(),
+        settled = m_layout.Rows().SettleUntil(Text(), m_layout.Widths(),
                                               std::chrono::steady_clock::now()
                                                       + std::chrono::milliseconds(4));
     }
@@ -205,7 +205,7 @@ void OutputView::Clear()
         m_primaryOffer->Keep();
     AnnounceCleared();
     m_store.Clear();
-    m_layout.Rows().Clear();
+    m_layout.Clear();
     m_viewport.Clear();
     m_refreshTimer.stop();
     m_pace.Reset();
@@ -309,7 +309,7 @@ void OutputView::SetFoundHighlight(text::SearchPattern pattern)
 
 void OutputView::SelectAll()
 {
-    if (!m_store.Empty()) {
+    if (!Text().Empty()) {
         SetSelection({{0, 0}, m_layout.End()});
         OfferPrimarySelection();
     }
@@ -317,7 +317,7 @@ void OutputView::SelectAll()
 
 QString OutputView::SelectedText() const
 {
-    return ToQString(m_selection.Text(m_store));
+    return ToQString(m_selection.Text(Text()));
 }
 
 void OutputView::Copy() const

@@ -52,6 +52,9 @@ public:
     // The lines shown. Append to the store, then call LinesAppended.
     LineStore &Store() noexcept { return m_store; }
     const LineStore &Store() const noexcept { return m_store; }
+    // The text as shown: the store's lines with the user's edits.
+    text::EditLayer &Text() noexcept { return m_layout.Text(); }
+    const text::EditLayer &Text() const noexcept { return m_layout.Text(); }
     // Shows the lines appended to the store since the last call: the scroll range grows, the view
     // keeps the last line in sight while it is scrolled to the end, and repaints only when a new
     // line shows. While the view is busy this happens at once for the first lines after

@@ -92,7 +92,7 @@ QAccessible::State OutputViewAccessible::state() const
 
 QString OutputViewAccessible::Text(std::uint64_t start, std::uint64_t end) const
 {
-    return ToQString(text::TextBetween(View().CharacterIndex(), View().Store(), start, end));
+    return ToQString(text::TextBetween(View().CharacterIndex(), View().Text(), start, end));
 }
 
 QString OutputViewAccessible::text(int startOffset, int endOffset) const
@@ -130,7 +130,7 @@ OutputViewAccessible::SpanAt(std::uint64_t offset, QAccessible::TextBoundaryType
     default:
         break;
     }
-    return text::UnitAt(index, View().Store(), offset, unit);
+    return text::UnitAt(index, View().Text(), offset, unit);
 }
 
 QString OutputViewAccessible::Answer(const std::optional<Span> &span, int *startOffset,
@@ -191,7 +191,7 @@ QString OutputViewAccessible::attributes(int offset, int *startOffset, int *endO
 int OutputViewAccessible::cursorPosition() const
 {
     const OutputView &view = View();
-    return ToInt(view.CharacterIndex().OffsetOf(view.Store(), view.CurrentSelection().cursor));
+    return ToInt(view.CharacterIndex().OffsetOf(view.Text(), view.CurrentSelection().cursor));
 }
 
 void OutputViewAccessible::setCursorPosition(int position)
@@ -213,8 +213,8 @@ void OutputViewAccessible::selection(int selectionIndex, int *startOffset, int *
         return;
     }
     const text::CharIndex &index = view.CharacterIndex();
-    *startOffset = ToInt(index.OffsetOf(view.Store(), selection.Start()));
-    *endOffset = ToInt(index.OffsetOf(view.Store(), selection.End()));
+    *startOffset = ToInt(index.OffsetOf(view.Text(), selection.Start()));
+    *endOffset = ToInt(index.OffsetOf(view.Text(), selection.End()));
 }
 
 void OutputViewAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
@@ -223,8 +223,8 @@ void OutputViewAccessible::setSelection(int selectionIndex, int startOffset, int
         return;
     OutputView &view = View();
     const text::CharIndex &index = view.CharacterIndex();
-    view.SetSelection({index.PositionOf(view.Store(), static_cast<std::uint64_t>(startOffset)),
-                       index.PositionOf(view.Store(), static_cast<std::uint64_t>(endOffset))});
+    view.SetSelection({index.PositionOf(view.Text(), static_cast<std::uint64_t>(startOffset)),
+                       index.PositionOf(view.Text(), static_cast<std::uint64_t>(endOffset))});
     view.EnsureCursorVisible();
 }
 
@@ -250,7 +250,7 @@ QRect OutputViewAccessible::characterRect(int offset) const
     if (offset < 0)
         return {};
     const text::TextPosition at
-            = view.CharacterIndex().PositionOf(view.Store(), static_cast<std::uint64_t>(offset));
+            = view.CharacterIndex().PositionOf(view.Text(), static_cast<std::uint64_t>(offset));
     const QRect rect = view.CharacterRect(at);
     return {view.viewport()->mapToGlobal(rect.topLeft()), rect.size()};
 }
@@ -261,7 +261,7 @@ int OutputViewAccessible::offsetAtPoint(const QPoint &point) const
     const QPoint local = view.viewport()->mapFromGlobal(point);
     if (!view.viewport()->rect().contains(local))
         return -1;
-    return ToInt(view.CharacterIndex().OffsetOf(view.Store(), view.PositionAt(local)));
+    return ToInt(view.CharacterIndex().OffsetOf(view.Text(), view.PositionAt(local)));
 }
 
 void OutputViewAccessible::scrollToSubstring(int startIndex, int endIndex)
@@ -270,8 +270,8 @@ void OutputViewAccessible::scrollToSubstring(int startIndex, int endIndex)
     if (startIndex < 0)
         return;
     OutputView &view = View();
-    const text::TextPosition at = view.CharacterIndex().PositionOf(
-            view.Store(), static_cast<std::uint64_t>(startIndex));
+    const text::TextPosition at
+            = view.CharacterIndex().PositionOf(view.Text(), static_cast<std::uint64_t>(startIndex));
     view.ScrollToRow(at.line);
 }
 
@@ -279,7 +279,7 @@ void OutputViewAccessible::scrollToSubstring(int startIndex, int endIndex)
 
 const text::CharIndex &OutputView::CharacterIndex() const
 {
-    m_characters.Catch(m_store);
+    m_characters.Catch(Text());
     return m_characters;
 }
 
@@ -290,9 +290,9 @@ QRect OutputView::CharacterRect(TextPosition position) const
     const int top = static_cast<int>(m_viewport.RowY(row));
     double x = 0;
     double width = m_layout.Widths().Width(" "); // the line break's
-    if (!m_store.Empty()) {
+    if (!Text().Empty()) {
         const text::RowBounds span = m_layout.SpanOfRow(row);
-        const std::string_view bytes = m_store.Line(position.line).Bytes();
+        const std::string_view bytes = Text().Line(position.line).Bytes();
         x = m_layout.XOf(position.line, span.first, position.offset);
         if (position.offset < bytes.size())
             width = m_layout.XOf(position.line, span.first,
@@ -304,7 +304,7 @@ QRect OutputView::CharacterRect(TextPosition position) const
 
 void OutputView::AnnounceNewLines()
 {
-    const std::size_t lines = m_store.LineCount();
+    const std::size_t lines = Text().LineCount();
     if (lines == m_announcedLines)
         return;
     if (!QAccessible::isActive()) {
@@ -322,7 +322,7 @@ void OutputView::AnnounceNewLines()
     for (std::size_t line = first; line < lines; ++line) {
         if (line > 0)
             added.append(QLatin1Char('\n'));
-        added.append(DecodeToQString(m_store.Line(line).Bytes()));
+        added.append(DecodeToQString(Text().Line(line).Bytes()));
     }
     QAccessibleTextInsertEvent event(this, ToInt(position), added);
     QAccessible::updateAccessibility(&event);
@@ -330,7 +330,7 @@ void OutputView::AnnounceNewLines()
 
 void OutputView::AnnounceCleared()
 {
-    if (QAccessible::isActive() && !m_store.Empty()) {
+    if (QAccessible::isActive() && !Text().Empty()) {
         const std::uint64_t count = CharacterIndex().CharacterCount();
         QString removed;
         if (count <= kLongestToldRemoval) {
@@ -355,12 +355,11 @@ void OutputView::AnnounceSelection()
         || (before.anchor == m_selection.anchor && before.cursor == m_selection.cursor))
         return;
     const text::CharIndex &index = CharacterIndex();
-    const int cursor = ToInt(index.OffsetOf(m_store, m_selection.cursor));
+    const int cursor = ToInt(index.OffsetOf(Text(), m_selection.cursor));
     if (!before.Empty() || !m_selection.Empty()) {
         QAccessibleTextSelectionEvent event(
-                this,
-                m_selection.Empty() ? -1 : ToInt(index.OffsetOf(m_store, m_selection.Start())),
-                m_selection.Empty() ? -1 : ToInt(index.OffsetOf(m_store, m_selection.End())));
+                this, m_selection.Empty() ? -1 : ToInt(index.OffsetOf(Text(), m_selection.Start())),
+                m_selection.Empty() ? -1 : ToInt(index.OffsetOf(Text(), m_selection.End())));
         event.setCursorPosition(cursor);
         QAccessible::updateAccessibility(&event);
     }

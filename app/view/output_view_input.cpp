@@ -178,7 +178,7 @@ void OutputView::mousePressEvent(QMouseEvent *event)
     m_goalX = -1;
     m_selecting = true;
     m_lastMouse = event->position();
-    if (tripleClick && !m_store.Empty() && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (tripleClick && !Text().Empty() && !(event->modifiers() & Qt::ShiftModifier)) {
         m_unitAnchor = LineAt(PositionAt(event->position()));
         m_dragUnit = DragUnit::Line;
         Select(m_unitAnchor);
@@ -190,7 +190,7 @@ void OutputView::mousePressEvent(QMouseEvent *event)
 
 void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || m_store.Empty()) {
+    if (event->button() != Qt::LeftButton || Text().Empty()) {
         event->ignore();
         return;
     }
@@ -198,7 +198,7 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
     m_doubleClickTime = event->timestamp();
     m_doubleClickPoint = event->position();
     const TextPosition at = PositionAt(event->position());
-    const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
+    const auto [first, last] = text::WordAt(Text().Line(at.line).Bytes(), at.offset);
     m_unitAnchor = {{at.line, first}, {at.line, last}};
     m_dragUnit = DragUnit::Word;
     m_selecting = true;
@@ -207,9 +207,9 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
 
 Selection OutputView::LineAt(TextPosition at) const
 {
-    const TextPosition end = at.line + 1 < m_store.LineCount()
+    const TextPosition end = at.line + 1 < Text().LineCount()
                                      ? TextPosition {at.line + 1, 0}
-                                     : TextPosition {at.line, m_store.Line(at.line).Bytes().size()};
+                                     : TextPosition {at.line, Text().Line(at.line).Bytes().size()};
     return {{at.line, 0}, end};
 }
 
@@ -221,7 +221,7 @@ void OutputView::DragTo(QPointF point)
         MoveCursor(at, true);
         return;
     case DragUnit::Word: {
-        const auto [first, last] = text::WordAt(m_store.Line(at.line).Bytes(), at.offset);
+        const auto [first, last] = text::WordAt(Text().Line(at.line).Bytes(), at.offset);
         if (at < m_unitAnchor.Start()) {
             m_selection.anchor = m_unitAnchor.End();
             MoveCursor({at.line, first}, true);
@@ -317,7 +317,7 @@ QMenu *OutputView::CreateContextMenu(QWidget *parent)
     QAction *all = menu->addAction(QStringLiteral("全选(&A)"), this, [this] { SelectAll(); });
     all->setObjectName(QStringLiteral("selectAll"));
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!m_store.Empty());
+    all->setEnabled(!Text().Empty());
     if (m_menuExtender)
         m_menuExtender(*menu);
     return menu;
@@ -338,7 +338,7 @@ QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const TextPosition cursor = m_selection.cursor;
     const std::string_view line
-            = m_store.Empty() ? std::string_view {} : m_store.Line(cursor.line).Bytes();
+            = Text().Empty() ? std::string_view {} : Text().Line(cursor.line).Bytes();
     switch (query) {
     case Qt::ImEnabled:
         return bool(m_editHandler);

@@ -28,7 +28,7 @@ void SelectionOffer::Keep()
 const QString &SelectionOffer::Text() const
 {
     if (!m_text)
-        m_text = m_view ? ToQString(m_selection.Text(m_view->Store())) : QString();
+        m_text = m_view ? ToQString(m_selection.Text(m_view->Text())) : QString();
     return *m_text;
 }
 
