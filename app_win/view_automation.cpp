@@ -133,6 +133,14 @@ void ViewAutomation::Cleared()
     m_provider->SelectionMoved();
 }
 
+void ViewAutomation::TextEdited()
+{
+    // The index counts lines as they are appended; an edit may change any line.
+    m_provider->ForgetText();
+    m_provider->Raise(uia::kTextChangedEvent);
+    m_provider->SelectionMoved();
+}
+
 void ViewAutomation::SelectionChanged()
 {
     m_provider->SelectionMoved();

@@ -35,6 +35,11 @@ public:
     void Cleared();
     void SelectionChanged();
     void Disconnect();
+    // The user changed the text in place (typed, deleted, pasted, dropped, undid): clients are
+    // told that the text changed (UI Automation's text-changed event) and, when the caret or
+    // the selection moved with it, that the selection changed. The offsets are counted afresh
+    // from the lines as they are now.
+    void TextEdited();
 
     // Where the view's events go: by default to UI Automation, and only while a client listens.
     using EventSink = std::function<void(EVENTID)>;

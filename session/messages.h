@@ -113,4 +113,18 @@ std::string ProgressCaption(std::string_view caption, std::uint64_t lines);
 std::string CompletedCaption(std::string_view caption, std::uint64_t lines);
 std::string StoppedCaption(std::string_view caption, std::uint64_t lines);
 
+// The commands of the view's context menu for its text, before the window's own (the keys that
+// give them follow each in the menu).
+inline constexpr std::string_view kUndoCommand = "撤消(&U)";
+inline constexpr std::string_view kRedoCommand = "重做(&R)";
+inline constexpr std::string_view kCutCommand = "剪切(&T)";
+inline constexpr std::string_view kCopyCommand = "复制(&C)";
+inline constexpr std::string_view kPasteCommand = "粘贴(&P)";
+inline constexpr std::string_view kDeleteCommand = "删除(&D)";
+inline constexpr std::string_view kSelectAllCommand = "全选(&A)";
+// The find commands, in the view's context menu beside 转到行.
+inline constexpr std::string_view kFindCommand = "查找(&F)...";
+inline constexpr std::string_view kFindNextCommand = "查找下一个(&N)";
+inline constexpr std::string_view kFindPreviousCommand = "查找上一个(&V)";
+
 } // namespace tresvane::session
