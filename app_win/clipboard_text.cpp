@@ -29,6 +29,18 @@ private:
 
 } // namespace
 
+std::optional<std::u16string> TextInGlobalMemory(HGLOBAL memory)
+{
+    const auto *units = static_cast<const char16_t *>(::GlobalLock(memory));
+    if (!units)
+        return std::nullopt;
+    // The memory may be larger than the text, and a careless program may leave out the NUL.
+    const std::size_t room = ::GlobalSize(memory) / sizeof(char16_t);
+    std::u16string text(units, std::find(units, units + room, u'\0'));
+    ::GlobalUnlock(memory);
+    return text;
+}
+
 bool ClipboardHasText() noexcept
 {
     return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE
@@ -43,15 +55,7 @@ std::optional<std::u16string> ReadClipboardText(HWND owner)
     HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
     if (!data)
         return std::nullopt;
-    const auto *units = static_cast<const char16_t *>(::GlobalLock(data));
-    if (!units)
-        return std::nullopt;
-    // The memory may be larger than the text, and a careless program may leave out the NUL.
-    const std::size_t room = ::GlobalSize(data) / sizeof(char16_t);
-    const char16_t *end = std::find(units, units + room, u'\0');
-    std::u16string text(units, end);
-    ::GlobalUnlock(data);
-    return text;
+    return TextInGlobalMemory(data);
 }
 
 bool WriteClipboardText(HWND owner, std::u16string_view text)

@@ -9,6 +9,10 @@
 
 namespace tresvane::winapp {
 
+// The UTF-16 text in global memory (a clipboard's or a drag's), up to its first NUL and never
+// past the memory's end; none when the memory cannot be locked.
+std::optional<std::u16string> TextInGlobalMemory(HGLOBAL memory);
+
 // True when the clipboard holds text (CF_UNICODETEXT, or a narrow text the system converts to
 // it), without opening the clipboard.
 bool ClipboardHasText() noexcept;

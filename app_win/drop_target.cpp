@@ -3,6 +3,7 @@
 
 #include "app_win/drop_target.h"
 
+#include "app_win/clipboard_text.h"
 #include "app_win/error_report.h"
 
 #include <algorithm>
@@ -56,13 +57,7 @@ std::optional<std::u16string> UnicodeText(IDataObject *data)
     HGLOBAL memory = medium.Memory();
     if (!memory)
         return std::nullopt;
-    const auto *units = static_cast<const char16_t *>(::GlobalLock(memory));
-    if (!units)
-        return std::nullopt;
-    const std::size_t room = ::GlobalSize(memory) / sizeof(char16_t);
-    std::u16string text(units, std::find(units, units + room, u'\0'));
-    ::GlobalUnlock(memory);
-    return text;
+    return TextInGlobalMemory(memory);
 }
 
 std::optional<std::u16string> FilePaths(IDataObject *data)
