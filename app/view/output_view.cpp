@@ -46,6 +46,7 @@ OutputView::OutputView(QWidget *parent)
     m_settleTimer.setInterval(0);
     connect(&m_settleTimer, &QTimer::timeout, this, &OutputView::SettleSome);
     m_layout.SetRowsChangedHandler([this] { m_settleTimer.start(); });
+    m_layout.SetChangeListener([this](const text::LineChange &change) { TextChangedBy(change); });
     InstallOutputViewAccessible();
     connect(this, &OutputView::SelectionChanged, this, &OutputView::AnnounceSelection);
     FontChanged();
@@ -169,7 +170,14 @@ void OutputView::scrollContentsBy(int, int)
 void OutputView::LinesAppended()
 {
     emit TextChanged();
-    m_layout.Catch();
+    m_quietChange = true;
+    try {
+        m_layout.Catch();
+    } catch (...) {
+        m_quietChange = false;
+        throw;
+    }
+    m_quietChange = false;
     if (!m_layout.Rows().Settled() && !m_pace.Busy())
         m_settleTimer.start();
     if (m_layout.Rows().RowCount() == m_viewport.ShownRows())
@@ -205,7 +213,11 @@ void OutputView::Clear()
         m_primaryOffer->Keep();
     AnnounceCleared();
     m_store.Clear();
+    m_quietChange = true;
     m_layout.Clear();
+    m_quietChange = false;
+    m_preedit.clear();
+    m_dropCaret.reset();
     m_viewport.Clear();
     m_refreshTimer.stop();
     m_pace.Reset();
@@ -280,6 +292,7 @@ void OutputView::EnsureCursorVisible(std::uint64_t context)
 
 void OutputView::SetSelection(const Selection &selection)
 {
+    text::EndStep(Text());
     m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
     viewport()->update();
