@@ -38,6 +38,7 @@ OutputView::OutputView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true); // drops arrive in the viewport's coordinates
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);

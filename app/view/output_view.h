@@ -129,6 +129,11 @@ public:
     // box asks.
     using LossyPasteQuestion = std::function<bool(const QString &question)>;
     void SetLossyPasteQuestion(LossyPasteQuestion ask) { m_askLossyPaste = std::move(ask); }
+    // What a refused edit does: the system's beep by default; a handler given here instead.
+    void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+    // Where a drag over the view would drop its text, shown as a second caret; none when no
+    // drag is over the view.
+    std::optional<TextPosition> DropCaret() const noexcept { return m_dropCaret; }
     // The composition of an input method shown at the caret (empty when there is none).
     const QString &Preedit() const noexcept { return m_preedit; }
     // Puts the caret at the start of line `line`, brought into sight with rows of context.
@@ -212,9 +217,10 @@ private:
     bool EditKey(QKeyEvent *event);
     // Shows what an edit command did: the beep of a refusal, or the new selection in sight.
     bool ApplyEdit(const text::EditResult &result);
-    // Typed text (a key, an input method's result): refused with the beep when the code page
-    // lacks a character of it.
-    void TypeIn(const QString &typed);
+    // Typed text (a key, an input method's result) in place of `range` (by default the
+    // selection): refused with the beep when the code page lacks a character of it.
+    void TypeIn(const QString &typed, std::optional<Selection> range = std::nullopt);
+    void Beep();
     // Text from the clipboard or a drop in the code page's form, after the question when it
     // holds characters the code page lacks; none when the user said no or there is nothing.
     std::optional<platform::NarrowString> Incoming(QString text);
@@ -269,6 +275,7 @@ private:
     QPointF m_lastMouse;
     QBasicTimer m_autoScroll;
     LossyPasteQuestion m_askLossyPaste;
+    std::function<void()> m_beep;
     PrimarySelectionSource m_primarySource;
     QString m_preedit; // the input method's composition
     std::optional<TextPosition> m_dropCaret; // where a drag over the view would drop

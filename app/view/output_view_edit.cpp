@@ -1,5 +1,5 @@
-// Editing in the output view: the edit keys, the clipboard, input methods and drops turned into
-// the edit commands, what each did shown, and assistive tools told of each change.
+// Editing in the output view: the edit keys, the clipboard and drops turned into the edit
+// commands, what each did shown, and assistive tools told of each change.
 
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -157,7 +156,7 @@ bool OutputView::ApplyEdit(const text::EditResult &result)
 {
     m_before.clear();
     if (result.outcome == text::EditOutcome::Refused) {
-        QApplication::beep();
+        Beep();
         return false;
     }
     if (result.outcome == text::EditOutcome::Nothing)
@@ -226,15 +225,24 @@ bool OutputView::ReplaceText(const Selection &range, const QString &text)
     return ApplyEdit(text::Paste(Text(), clamped, *bytes));
 }
 
-void OutputView::TypeIn(const QString &typed)
+void OutputView::TypeIn(const QString &typed, std::optional<Selection> range)
 {
+    const Selection where = range.value_or(m_selection);
     const text::IncomingText incoming = text::FromUtf16(Utf16(typed));
     if (incoming.lacking > 0) {
-        QApplication::beep();
+        Beep();
         return;
     }
-    KeepBefore(m_selection);
-    ApplyEdit(text::TypeText(Text(), m_selection, incoming.bytes));
+    KeepBefore(where);
+    ApplyEdit(text::TypeText(Text(), where, incoming.bytes));
+}
+
+void OutputView::Beep()
+{
+    if (m_beep)
+        m_beep();
+    else
+        QApplication::beep();
 }
 
 std::optional<platform::NarrowString> OutputView::Incoming(QString text)
@@ -269,69 +277,6 @@ void OutputView::PasteText(const QString &text, std::optional<TextPosition> at)
     }
     KeepBefore(where);
     ApplyEdit(text::Paste(Text(), where, *bytes));
-}
-
-// --- input methods
-
-void OutputView::inputMethodEvent(QInputMethodEvent *event)
-{
-    const bool hadPreedit = !m_preedit.isEmpty();
-    m_preedit = event->preeditString();
-    if (!event->commitString().isEmpty()) {
-        Selection range = m_selection;
-        // A result that replaces text around the caret (in its line) takes that text's place.
-        if (event->replacementLength() > 0 && m_selection.Empty()) {
-            const std::string_view line = Text().Line(m_selection.cursor.line).Bytes();
-            const auto caretUnit
-                    = static_cast<qsizetype>(text::Utf16Offset(line, m_selection.cursor.offset));
-            const qsizetype first = std::max<qsizetype>(0, caretUnit + event->replacementStart());
-            const qsizetype last = first + event->replacementLength();
-            range = {{m_selection.cursor.line,
-                      text::ByteOffsetOfUnit(line, static_cast<std::size_t>(first))},
-                     {m_selection.cursor.line,
-                      text::ByteOffsetOfUnit(line, static_cast<std::size_t>(last))}};
-        }
-        const text::IncomingText incoming = text::FromUtf16(Utf16(event->commitString()));
-        if (incoming.lacking > 0) {
-            QApplication::beep();
-        } else {
-            KeepBefore(range);
-            ApplyEdit(text::TypeText(Text(), range, incoming.bytes));
-        }
-    }
-    if (hadPreedit || !m_preedit.isEmpty())
-        viewport()->update();
-    event->accept();
-}
-
-QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    const TextPosition cursor = m_selection.cursor;
-    const std::string_view line = Text().Line(cursor.line).Bytes();
-    switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-        return CursorRect();
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return static_cast<int>(text::Utf16Offset(line, cursor.offset));
-    case Qt::ImAnchorPosition:
-        return static_cast<int>(text::Utf16Offset(line, m_selection.anchor.line == cursor.line
-                                                                ? m_selection.anchor.offset
-                                                                : cursor.offset));
-    case Qt::ImSurroundingText:
-        return DecodeToQString(line);
-    case Qt::ImCurrentSelection:
-        // A selection of many lines is not worth decoding for this.
-        return m_selection.End().line - m_selection.Start().line < 1000 ? SelectedText()
-                                                                        : QString();
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }
 
 // --- drops

@@ -1,6 +1,6 @@
 // Input to the output view: keys (the caret's moves, copy, select all; the edit keys go to
-// output_view_edit.cpp), the mouse with its auto-scroll and the middle button's paste, and the
-// context menu.
+// output_view_edit.cpp), the mouse with its auto-scroll and the middle button's paste, the
+// context menu, and input methods: the composition shown at the caret, the result typed in.
 
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
@@ -300,6 +300,63 @@ QMenu *OutputView::CreateContextMenu(QWidget *parent)
     if (m_menuExtender)
         m_menuExtender(*menu);
     return menu;
+}
+
+// --- input methods
+
+void OutputView::inputMethodEvent(QInputMethodEvent *event)
+{
+    const bool hadPreedit = !m_preedit.isEmpty();
+    m_preedit = event->preeditString();
+    if (!event->commitString().isEmpty()) {
+        Selection range = m_selection;
+        // A result that replaces text around the caret (in its line) takes that text's place.
+        if (event->replacementLength() > 0 && m_selection.Empty()) {
+            const std::string_view line = Text().Line(m_selection.cursor.line).Bytes();
+            const auto caretUnit
+                    = static_cast<qsizetype>(text::Utf16Offset(line, m_selection.cursor.offset));
+            const qsizetype first = std::max<qsizetype>(0, caretUnit + event->replacementStart());
+            const qsizetype last = first + event->replacementLength();
+            range = {{m_selection.cursor.line,
+                      text::ByteOffsetOfUnit(line, static_cast<std::size_t>(first))},
+                     {m_selection.cursor.line,
+                      text::ByteOffsetOfUnit(line, static_cast<std::size_t>(last))}};
+        }
+        TypeIn(event->commitString(), range);
+    }
+    if (hadPreedit || !m_preedit.isEmpty())
+        viewport()->update();
+    event->accept();
+}
+
+QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const TextPosition cursor = m_selection.cursor;
+    const std::string_view line = Text().Line(cursor.line).Bytes();
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return CursorRect();
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(text::Utf16Offset(line, cursor.offset));
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(text::Utf16Offset(line, m_selection.anchor.line == cursor.line
+                                                                ? m_selection.anchor.offset
+                                                                : cursor.offset));
+    case Qt::ImSurroundingText:
+        return DecodeToQString(line);
+    case Qt::ImCurrentSelection:
+        // A selection of many lines is not worth decoding for this.
+        return m_selection.End().line - m_selection.Start().line < 1000 ? SelectedText()
+                                                                        : QString();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
 }
 
 void OutputView::focusInEvent(QFocusEvent *event)

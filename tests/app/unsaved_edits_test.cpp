@@ -171,6 +171,37 @@ TEST_F(UnsavedEditsTest, ClosingTheWindowAsksFirstAndClosesOnlyAsTheAnswerSays)
     }
 }
 
+// The question follows the text: an edit undone back to the text last saved (or listed) leaves
+// nothing to ask about, and an edit after a Save asks again.
+TEST_F(UnsavedEditsTest, StartAsksOnlyWhileTheTextDiffersFromTheOneLastSaved)
+{
+    ListAndType();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // back to the listing
+    ASSERT_FALSE(TypedTextShown());
+    Start()->click();
+    EXPECT_TRUE(m_recorder.unsavedEditsQuestions.empty());
+
+    Type();
+    m_recorder.saveAnswers = {QString::fromStdString(m_tree.Path("saved.txt"))};
+    Save()->click();
+    QTest::keyClicks(View(), QStringLiteral("more"));
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // back to the text saved
+    ASSERT_TRUE(TypedTextShown());
+    m_recorder.unsavedEditsAnswers = {Answer::Cancel};
+    Start()->click();
+    EXPECT_TRUE(m_recorder.unsavedEditsQuestions.empty());
+    EXPECT_FALSE(TypedTextShown()); // listed anew
+
+    Type();
+    m_recorder.saveAnswers = {QString::fromStdString(m_tree.Path("saved.txt"))};
+    m_recorder.replaceAnswers = {true};
+    Save()->click();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // away from the text saved
+    m_recorder.unsavedEditsAnswers = {Answer::Cancel};
+    Start()->click();
+    EXPECT_EQ(m_recorder.unsavedEditsQuestions, std::vector<QString> {kQuestion});
+}
+
 TEST_F(UnsavedEditsTest, ClosingDuringAWalkAsksOnceAndClosesWhenTheWalkEnds)
 {
     for (int d = 0; d < 20; ++d)
