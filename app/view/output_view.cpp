@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QInputMethod>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,8 @@ OutputView::OutputView(QWidget *parent)
     m_layout.SetChangeListener([this](const text::LineChange &change) { TextChangedBy(change); });
     InstallOutputViewAccessible();
     connect(this, &OutputView::SelectionChanged, this, &OutputView::AnnounceSelection);
+    // An input method's candidate window stands at the caret, wherever it goes.
+    connect(this, &OutputView::SelectionChanged, this, &OutputView::TellInputMethod);
     FontChanged();
 }
 
@@ -159,6 +162,13 @@ void OutputView::resizeEvent(QResizeEvent *event)
     viewport()->update();
 }
 
+void OutputView::TellInputMethod()
+{
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition
+                                               | Qt::ImAnchorPosition | Qt::ImSurroundingText);
+}
+
 void OutputView::scrollContentsBy(int, int)
 {
     if (!m_syncingBars) {
@@ -166,6 +176,7 @@ void OutputView::scrollContentsBy(int, int)
         m_viewport.ScrollLeftTo(horizontalScrollBar()->value());
     }
     viewport()->update();
+    TellInputMethod();
 }
 
 void OutputView::LinesAppended()

@@ -204,6 +204,8 @@ protected:
 
 private:
     void FontChanged();
+    // Tells the input method that the caret's place changed.
+    void TellInputMethod();
     // Gives the scroll range the layout's rows, then the bars the viewport's place.
     void UpdateScrollBars();
     void SyncScrollBars();

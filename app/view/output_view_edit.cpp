@@ -23,8 +23,6 @@ namespace {
 
 // The lines kept before an edit for assistive tools; an edit of more is told without them.
 constexpr std::size_t kMostLinesKept = 256;
-// A removed text longer than this is told by its length alone, as blanks.
-constexpr std::uint64_t kLongestToldRemoval = std::uint64_t {1} << 16;
 
 int ToInt(std::uint64_t offset)
 {
@@ -399,7 +397,8 @@ void OutputView::AnnounceEdit(const text::LineChange &change, std::uint64_t oldS
             old.append(m_before[line - m_beforeFirst]);
         }
     } else {
-        old = QString(ToInt(std::min(oldEnd - oldStart, kLongestToldRemoval)), QLatin1Char(' '));
+        // Not kept: told by its length, as blanks, as a clear is.
+        old = QString(ToInt(oldEnd - oldStart), QLatin1Char(' '));
     }
     if (change.inserted == 0 && change.removed > 0)
         old.append(QLatin1Char('\n'));
