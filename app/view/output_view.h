@@ -217,6 +217,7 @@ private:
     // The edit keys: true when `event` is one (EditKey also carries it out).
     bool IsEditKey(QKeyEvent *event) const;
     bool EditKey(QKeyEvent *event);
+    void DoEditKey(QKeyEvent *event);
     // Shows what an edit command did: the beep of a refusal, or the new selection in sight.
     bool ApplyEdit(const text::EditResult &result);
     // Typed text (a key, an input method's result) in place of `range` (by default the

@@ -4,6 +4,7 @@
 
 #include "app/view/output_view_accessible.h"
 
+#include "app/error_report.h"
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "text/char_index.h"
@@ -261,9 +262,11 @@ void OutputViewAccessible::replaceText(int startOffset, int endOffset, const QSt
         return;
     OutputView &view = View();
     const text::CharIndex &index = view.CharacterIndex();
-    view.ReplaceText({index.PositionOf(view.Text(), static_cast<std::uint64_t>(startOffset)),
-                      index.PositionOf(view.Text(), static_cast<std::uint64_t>(endOffset))},
-                     text);
+    Guarded([&] {
+        view.ReplaceText({index.PositionOf(view.Text(), static_cast<std::uint64_t>(startOffset)),
+                          index.PositionOf(view.Text(), static_cast<std::uint64_t>(endOffset))},
+                         text);
+    });
 }
 
 // --- geometry

@@ -1,6 +1,7 @@
 // Editing in the output view: the edit keys, the clipboard and drops turned into the edit
 // commands, what each did shown, and assistive tools told of each change.
 
+#include "app/error_report.h"
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "session/messages.h"
@@ -119,6 +120,13 @@ bool OutputView::EditKey(QKeyEvent *event)
 {
     if (!IsEditKey(event))
         return false;
+    // What an edit throws (a converter that cannot be opened) is reported; the text stays.
+    Guarded([&] { DoEditKey(event); });
+    return true;
+}
+
+void OutputView::DoEditKey(QKeyEvent *event)
+{
     if (IsCut(event)) {
         Cut();
     } else if (IsPaste(event)) {
@@ -145,7 +153,6 @@ bool OutputView::EditKey(QKeyEvent *event)
     } else {
         TypeIn(TypedText(event));
     }
-    return true;
 }
 
 // --- the commands
@@ -315,13 +322,16 @@ void OutputView::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    const std::optional<platform::NarrowString> bytes = Incoming(DroppedText(*event->mimeData()));
-    if (!bytes)
-        return;
-    const TextPosition at = m_layout.Clamp(PositionAt(event->position()));
-    KeepBefore({at, at});
-    if (ApplyEdit(text::Drop(Text(), m_selection, at, *bytes)))
-        setFocus(Qt::MouseFocusReason);
+    Guarded([&] {
+        const std::optional<platform::NarrowString> bytes
+                = Incoming(DroppedText(*event->mimeData()));
+        if (!bytes)
+            return;
+        const TextPosition at = m_layout.Clamp(PositionAt(event->position()));
+        KeepBefore({at, at});
+        if (ApplyEdit(text::Drop(Text(), m_selection, at, *bytes)))
+            setFocus(Qt::MouseFocusReason);
+    });
 }
 
 // --- assistive tools

@@ -2,6 +2,7 @@
 // output_view_edit.cpp), the mouse with its auto-scroll and the middle button's paste, the
 // context menu, and input methods: the composition shown at the caret, the result typed in.
 
+#include "app/error_report.h"
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "app/view/selection_offer.h"
@@ -128,7 +129,7 @@ void OutputView::mousePressEvent(QMouseEvent *event)
             primary = clipboard->text(QClipboard::Selection);
         }
         if (!primary.isEmpty())
-            PasteText(primary, PositionAt(event->position()));
+            Guarded([&] { PasteText(primary, PositionAt(event->position())); });
         return;
     }
     if (event->button() != Qt::LeftButton) {
@@ -277,14 +278,14 @@ QMenu *OutputView::CreateContextMenu(QWidget *parent)
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("OutputViewMenu"));
     const bool selected = !m_selection.Empty();
-    const auto add
-            = [this, menu](std::string_view caption, const char *name, const QKeySequence &keys,
-                           bool enabled, const std::function<void()> &act) {
-                  QAction *action = menu->addAction(FromUtf8(caption), this, act);
-                  action->setObjectName(QLatin1String(name));
-                  action->setShortcut(keys);
-                  action->setEnabled(enabled);
-              };
+    const auto add = [this, menu](std::string_view caption, const char *name,
+                                  const QKeySequence &keys, bool enabled,
+                                  const std::function<void()> &act) {
+        QAction *action = menu->addAction(FromUtf8(caption), this, [act] { Guarded(act); });
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
     add(session::kUndoCommand, "undo", QKeySequence::Undo, Text().CanUndo(), [this] { Undo(); });
     add(session::kRedoCommand, "redo", QKeySequence(Qt::CTRL | Qt::Key_Y), Text().CanRedo(),
         [this] { Redo(); });
@@ -322,7 +323,7 @@ void OutputView::inputMethodEvent(QInputMethodEvent *event)
                      {m_selection.cursor.line,
                       text::ByteOffsetOfUnit(line, static_cast<std::size_t>(last))}};
         }
-        TypeIn(event->commitString(), range);
+        Guarded([&] { TypeIn(event->commitString(), range); });
     }
     if (hadPreedit || !m_preedit.isEmpty())
         viewport()->update();
