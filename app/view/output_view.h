@@ -216,6 +216,8 @@ private:
     void ApplyCaretMove(text::CaretMove move, bool extend);
     // The edit keys: true when `event` is one (EditKey also carries it out).
     bool IsEditKey(QKeyEvent *event) const;
+    // The edit keys the view takes before the window's shortcuts.
+    bool IsEditShortcut(QKeyEvent *event) const;
     bool EditKey(QKeyEvent *event);
     void DoEditKey(QKeyEvent *event);
     // Shows what an edit command did: the beep of a refusal, or the new selection in sight.

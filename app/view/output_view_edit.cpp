@@ -116,6 +116,17 @@ bool OutputView::IsEditKey(QKeyEvent *event) const
            || IsNewLine(event) || !TypedText(event).isEmpty();
 }
 
+bool OutputView::IsEditShortcut(QKeyEvent *event) const
+{
+    // Text typed with Alt or Control (AltGr) is the view's only when no shortcut wants the key:
+    // Alt with a letter is a button's mnemonic first, as in Qt's own editors.
+    const bool typedOnly = !TypedText(event).isEmpty() && !IsCut(event) && !IsPaste(event)
+                           && !IsRedo(event) && !event->matches(QKeySequence::Undo);
+    if (typedOnly && (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        return false;
+    return IsEditKey(event);
+}
+
 bool OutputView::EditKey(QKeyEvent *event)
 {
     if (!IsEditKey(event))

@@ -66,7 +66,7 @@ bool OutputView::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        bool ours = IsCopy(key) || key->matches(QKeySequence::SelectAll) || IsEditKey(key);
+        bool ours = IsCopy(key) || key->matches(QKeySequence::SelectAll) || IsEditShortcut(key);
         for (const Move &move : kMoves)
             ours = ours || key->matches(move.move) || key->matches(move.select);
         if (ours) {

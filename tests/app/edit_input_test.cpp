@@ -189,6 +189,21 @@ TEST_F(EditInputTest, TypedTextTheCodePageLacksIsRefusedWithABeep)
     EXPECT_FALSE(view.Text().Modified());
 }
 
+// The window's shortcuts keep their keys: Alt with a letter reaches a label's mnemonic, Control
+// with Return starts a listing, and neither types into the text.
+TEST_F(EditInputTest, ShortcutsOfTheWindowTypeNothingIntoTheText)
+{
+    app::OutputView &view = ViewWith({"ab"});
+    QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier); // the find bar, whose label has &D
+    auto *findEdit = Get<QLineEdit>("findEdit");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findEdit->isVisible(); }, 5000));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), findEdit);
+    EXPECT_EQ(Lines(), Listing {"ab"});
+    EXPECT_FALSE(view.Text().Modified());
+}
+
 TEST_F(EditInputTest, AnInputMethodComposesAtTheCaretAndItsResultGoesInOverTheSelection)
 {
     app::OutputView &view = ViewWith({"ab 文件", "cd"});
