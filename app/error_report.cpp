@@ -37,6 +37,11 @@ Dialogs RealDialogs()
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
+    dialogs.confirmLossyPaste = [](QWidget *parent, const QString &question) {
+        return QMessageBox::question(parent, ApplicationTitle(), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     dialogs.askUnsavedEdits = [](QWidget *parent, const QString &question) {
         QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::NoButton,
                         parent);

@@ -28,6 +28,9 @@ struct Dialogs
     std::function<bool(QWidget *parent, const QString &path)> confirmReplace;
     // Asks `question`, whether to save although characters will be lost; true for yes.
     std::function<bool(QWidget *parent, const QString &question)> confirmLossySave;
+    // Asks `question` (LossyPasteQuestion), whether pasted or dropped text goes in although
+    // characters become "?"; true for yes.
+    std::function<bool(QWidget *parent, const QString &question)> confirmLossyPaste;
     // Asks `question`, what to do with the edits the user has not saved (save, do not save,
     // cancel).
     std::function<UnsavedEditsAnswer(QWidget *parent, const QString &question)> askUnsavedEdits;

@@ -4,13 +4,11 @@
 
 #include "app/busy_cursor.h"
 #include "app/error_report.h"
-#include "app/listing_file.h"
 #include "app/view/output_view.h"
 #include "app/view_sink.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 
 namespace tresvane::app {
 
@@ -61,31 +59,44 @@ void SaveFront::Flush()
 
 bool SaveFront::Edited()
 {
-    return m_sink.Editor() != nullptr;
+    // The edits are in the view's text, which holds only characters of the code page.
+    return false;
 }
 
-void SaveFront::ForEachEditedLine(
-        const std::function<void(std::u16string_view line, bool last)> &take)
+void SaveFront::ForEachEditedLine(const std::function<void(std::u16string_view, bool)> &)
 {
-    ForEachLine(*m_sink.Editor()->document(), take);
+    // Never called: Edited() is false, and Save reads the text as shown (ForEachShownLine).
 }
 
 void SaveFront::ForEachListingLine(const std::function<void(platform::NarrowView line)> &take)
 {
-    const text::LineStore &store = m_view.Store();
-    for (std::size_t i = 0; i < store.LineCount(); ++i)
-        take(store.Line(i));
+    ForEachShownLine([&take](platform::NarrowView line, bool) { take(line); });
+}
+
+void SaveFront::ForEachShownLine(
+        const std::function<void(platform::NarrowView line, bool last)> &take)
+{
+    // Each line but the last is followed by a line break; the last line, empty after a final
+    // line break, is written only when the user typed into it, without one.
+    const text::EditLayer &shown = m_view.Text();
+    const std::size_t last = shown.LineCount() - 1;
+    for (std::size_t i = 0; i < last; ++i)
+        take(shown.Line(i), false);
+    if (!shown.Line(last).Empty())
+        take(shown.Line(last), true);
 }
 
 void SaveFront::EditsSaved()
 {
-    m_sink.Editor()->document()->setModified(false);
+    m_view.Text().MarkSaved();
 }
 
 void SaveFront::Writing(const std::function<void()> &write)
 {
     BusyCursor busy;
     write();
+    // The text as it is now is in the file (a failed write throws before this).
+    m_view.Text().MarkSaved();
 }
 
 } // namespace tresvane::app

@@ -11,11 +11,14 @@ class OutputView;
 class ViewSink;
 
 // The window's side of Save (session::SaveFlow): the Qt dialogs, the file system's view of the
-// chosen path, and the text of the view or of the editor in its place.
+// chosen path, and the text of the view as shown (its edit layer).
 class SaveFront final : public session::SaveFront
 {
 public:
     SaveFront(QWidget &window, QFileDialog &dialog, OutputView &view, ViewSink &sink);
+
+    // The view's text is written as shown, its lines in the code page's form: never the editor
+    // branch of session::SaveFront.
 
     std::string AskFileName(const std::string &offered) override;
     std::string FullPath(const std::string &chosen) override;
@@ -28,6 +31,8 @@ public:
     void ForEachEditedLine(
             const std::function<void(std::u16string_view line, bool last)> &take) override;
     void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override;
+    void ForEachShownLine(
+            const std::function<void(platform::NarrowView line, bool last)> &take) override;
     void EditsSaved() override;
     void Writing(const std::function<void()> &write) override;
 

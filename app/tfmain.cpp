@@ -20,8 +20,6 @@
 
 #include <QFileDialog>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -98,7 +96,16 @@ TFMain::TFMain(QWidget *parent, const QUrl &makerPage)
     setMinimumSize(MinimumWindowSize());
     setFont(WindowFont());
     m_ui->RichEdit1->setFont(OutputView::DefaultFont());
-    m_ui->RichEdit1->SetEditHandler([this](QEvent &change) { Guarded([&] { EditView(change); }); });
+    OutputView *view = m_ui->RichEdit1;
+    view->Text().SetCapacity(m_session->Capacity());
+    view->SetLossyPasteQuestion([this](const QString &question) {
+        return CurrentDialogs().confirmLossyPaste(this, question);
+    });
+    // An edit after a walk makes the caption's count of its lines stale.
+    connect(view, &OutputView::Edited, this, [this] {
+        if (!m_session->Walking())
+            setWindowTitle(m_caption);
+    });
     // Word wrap (on, as the form has it) is turned off and on from the view's context menu.
     m_ui->RichEdit1->SetContextMenuExtender([this](QMenu &menu) {
         AddFindActions(menu);
@@ -159,14 +166,10 @@ OutputView *TFMain::View() const
     return m_ui->RichEdit1;
 }
 
-QPlainTextEdit *TFMain::Editor() const
-{
-    return m_sink->Editor();
-}
-
 void TFMain::SetViewCapacity(qsizetype characters)
 {
     m_session->SetCapacity(static_cast<std::uint64_t>(characters));
+    m_ui->RichEdit1->Text().SetCapacity(static_cast<std::uint64_t>(characters));
 }
 
 void TFMain::SetCaptionInterval(std::chrono::milliseconds interval)
@@ -253,8 +256,7 @@ void TFMain::Button2Click()
 
 bool TFMain::SettleUnsavedEdits()
 {
-    const QPlainTextEdit *editor = m_sink->Editor();
-    if (!editor || !editor->document()->isModified())
+    if (!m_ui->RichEdit1->Text().Modified())
         return true;
     return session::MayGoOnAfter(
             CurrentDialogs().askUnsavedEdits(this, FromUtf8(session::kUnsavedEditsQuestion)),
@@ -274,8 +276,6 @@ void TFMain::WalkBegins()
 
 void TFMain::WalkEnds()
 {
-    if (QPlainTextEdit *editor = m_sink->Editor())
-        editor->setUndoRedoEnabled(true);
     m_ui->RichEdit1->SetBusy(false);
     // The caption tells how the walk ended and how many lines it listed, until the next Start or
     // edit; after an error the error report tells.

@@ -15,7 +15,7 @@
 //   Panel3             the rest of the window: Panel2, Splitter1 and the view
 //   Panel2             holds DirectoryListBox1, the directory chooser
 //   Splitter1          the bar between the directory chooser and the view
-//   RichEdit1          the output view (the editor takes its name once the user edits)
+//   RichEdit1          the output view, which the user edits in place
 //   SaveDialog1        the save dialog
 // The settings (session::WindowSettings) hold FLineMark, the line mark the walk draws at
 // separator positions.
@@ -37,7 +37,6 @@ class QAction;
 class QFileDialog;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 
 namespace Ui {
 class TFMain;
@@ -90,10 +89,8 @@ public:
     // True while Start runs a walk.
     bool Walking() const { return m_session->Walking(); }
     bool StopRequested() const { return m_session->StopRequested(); }
-    // The output view as the walk writes it; the editor that took its place once the user
-    // changed its text (null before).
+    // The output view as the walk writes it and the user edits it.
     OutputView *View() const;
-    QPlainTextEdit *Editor() const;
     // The window's own caption, without the part that tells of a walk's progress or end.
     QString Caption() const { return m_caption; }
     // Changes the view's capacity (tests use a small one), counted as session::LineSink counts.
@@ -115,8 +112,7 @@ public:
     bool HideFiles() override;
     platform::NarrowString FileMask() override { return m_settings.FileMask(); }
 
-    // Word wrap of the view and of the editor that takes its place: on by default; the context
-    // menu of either turns it off and on ("自动换行").
+    // Word wrap of the view: on by default; its context menu turns it off and on ("自动换行").
     bool LineWrap() const;
     void SetLineWrap(bool wrap);
 
@@ -149,11 +145,10 @@ private:
     void AddShortcutsAndTips();
     void AddLineWrapAction(QMenu &menu);
     // Find (the bar under the view) and go to line: their commands, in the window and in the
-    // context menus of the view and of the editor.
+    // view's context menu.
     void AddFindBar();
     void AddFindActions(QMenu &menu);
     void GoToLine();
-    void EditView(QEvent &change);
     void PlacePanel4();
     // The mark edits and the marks they hold.
     std::array<std::pair<QLineEdit *, session::MarkEdit>, 4> MarkEdits() const;

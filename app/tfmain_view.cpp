@@ -1,24 +1,18 @@
-// The main form's commands on the view: the buttons' shortcuts and the tips, word wrap, the find
-// bar and go to line in the window and the context menus, and the switch to the editor at the
-// first change.
+// The main form's commands on the view: the buttons' shortcuts and the tips, word wrap, and the
+// find bar and go to line in the window and the view's context menu.
 
 #include "app/error_report.h"
 #include "app/tfmain.h"
-#include "app/view/edit_switch.h"
 #include "app/view/find_bar.h"
-#include "app/view/find_target.h"
 #include "app/view/go_to_line.h"
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
-#include "app/view_sink.h"
 #include "session/messages.h"
 #include "ui_tfmain.h"
 
 #include <QKeySequence>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QShortcut>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <string>
 #include <string_view>
@@ -79,8 +73,6 @@ void TFMain::SetLineWrap(bool wrap)
 {
     m_lineWrap = wrap;
     m_ui->RichEdit1->SetLineWrap(wrap);
-    if (QPlainTextEdit *editor = m_sink->Editor())
-        editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TFMain::AddLineWrapAction(QMenu &menu)
@@ -95,10 +87,8 @@ void TFMain::AddLineWrapAction(QMenu &menu)
 
 void TFMain::AddFindBar()
 {
-    // The bar sits under the view in the view's column of Panel3; the editor that takes the
-    // view's place takes it in that column.
-    m_findBar = new FindBar(
-            *m_ui->RichEdit1, [this] { return m_sink->Editor(); }, m_ui->Panel3);
+    // The bar sits under the view in the view's column of Panel3.
+    m_findBar = new FindBar(*m_ui->RichEdit1, m_ui->Panel3);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -126,43 +116,14 @@ void TFMain::AddFindActions(QMenu &menu)
 
 void TFMain::GoToLine()
 {
-    const auto lines
-            = [this] { return MakeFindTarget(*m_ui->RichEdit1, m_sink->Editor())->LineCount(); };
+    const auto lines = [this] { return m_ui->RichEdit1->Text().FileLineCount(); };
     auto *dialog = new GoToLineDialog(lines, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &GoToLineDialog::LineChosen, this, [this](std::size_t line) {
-        const auto target = MakeFindTarget(*m_ui->RichEdit1, m_sink->Editor());
-        target->GoToLine(line);
-        target->Widget()->setFocus(Qt::OtherFocusReason);
+        m_ui->RichEdit1->ShowLine(line);
+        m_ui->RichEdit1->setFocus(Qt::OtherFocusReason);
     });
     dialog->open();
-}
-
-void TFMain::EditView(QEvent &change)
-{
-    if (QPlainTextEdit *editor = m_sink->Editor()) { // the view was already replaced
-        ReplayChange(*editor, change);
-        return;
-    }
-    QPlainTextEdit &editor = m_sink->SwitchToEditor();
-    // The editor's context menu turns word wrap off and on as the view's did.
-    editor.setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(&editor, &QWidget::customContextMenuRequested, &editor, [this, &editor](QPoint at) {
-        QMenu *menu = editor.createStandardContextMenu();
-        AddFindActions(*menu);
-        AddLineWrapAction(*menu);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(editor.viewport()->mapToGlobal(at));
-    });
-    // During a walk the lines it adds are not undone; undo starts when the walk ends.
-    editor.setUndoRedoEnabled(!m_session->Walking());
-    // An edit after a walk makes the caption's count of its lines stale.
-    connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_session->Walking())
-            setWindowTitle(m_caption);
-    });
-    m_findBar->FollowText();
-    ReplayChange(editor, change);
 }
 
 } // namespace tresvane::app

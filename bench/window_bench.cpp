@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -385,7 +384,7 @@ int Bench(const std::string &dir, int tries)
     QTest::keyClick(view, Qt::Key_X);
     QApplication::processEvents();
     const double switchWall = Seconds(Clock::now() - begin);
-    const bool switched = window.Editor() != nullptr;
+    const bool switched = view->Text().Modified(); // the key went into the text
     const long rssEdited = PeakRssMiB();
 
     // Each Stop click is posted at a random moment of a walk: the timer is started in the walk's

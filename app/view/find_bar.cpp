@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -32,10 +31,9 @@ std::u16string_view Units(const QString &text)
 
 } // namespace
 
-FindBar::FindBar(OutputView &view, std::function<QPlainTextEdit *()> editor, QWidget *parent)
+FindBar::FindBar(OutputView &view, QWidget *parent)
     : QWidget(parent)
     , m_view(view)
-    , m_editor(std::move(editor))
     , m_edit(new QLineEdit(this))
     , m_previous(new QPushButton(QStringLiteral("上一个"), this))
     , m_next(new QPushButton(QStringLiteral("下一个"), this))
@@ -101,7 +99,7 @@ FindBar::FindBar(OutputView &view, std::function<QPlainTextEdit *()> editor, QWi
                            static_cast<QWidget *>(m_close)})
         child->installEventFilter(this);
 
-    // New lines (or a cleared view, or the editor in its place) may hold other matches.
+    // New lines, an edit or a cleared view may hold other matches.
     const auto textChanged = [this] {
         m_notFound = false;
         if (!isVisible())
@@ -118,21 +116,10 @@ FindBar::FindBar(OutputView &view, std::function<QPlainTextEdit *()> editor, QWi
 
 FindBar::~FindBar() = default;
 
-void FindBar::FollowText()
-{
-    Target();
-    UpdateStatus();
-}
-
 FindTarget &FindBar::Target()
 {
-    QPlainTextEdit *editor = m_editor ? m_editor() : nullptr;
-    QWidget *shown = editor ? static_cast<QWidget *>(editor) : &m_view;
-    if (!m_target || m_targetWidget != shown) {
-        if (m_target)
-            m_target->Highlight({});
-        m_target = MakeFindTarget(m_view, editor);
-        m_targetWidget = shown;
+    if (!m_target) {
+        m_target = MakeFindTarget(m_view);
         connect(m_target.get(), &FindTarget::TextChanged, this, [this] {
             m_notFound = false;
             if (isVisible())

@@ -13,7 +13,6 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -24,18 +23,16 @@ class OutputView;
 
 // The find bar under the output view: an edit for the text to look for, 上一个 and 下一个,
 // 区分大小写 and a close button, and a line that tells the place of the selected match among all
-// ("第 N 个， 共 M 个"). It searches the view's lines, or the editor in the view's place while
-// there is one; the matches on screen are marked while it is open, and they are counted from idle
-// time, a slice at a time, so that the window never waits for a count. Enter finds the next match,
-// Shift+Enter the previous one, Esc closes the bar and gives the focus back to the text.
+// ("第 N 个， 共 M 个"). It searches the view's text as shown; the matches on screen are marked
+// while it is open, and they are counted from idle time, a slice at a time, so that the window
+// never waits for a count. Enter finds the next match, Shift+Enter the previous one, Esc closes the
+// bar and gives the focus back to the text.
 class FindBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `editor` tells the editor that took the view's place, or null while the view shows its
-    // lines.
-    FindBar(OutputView &view, std::function<QPlainTextEdit *()> editor, QWidget *parent = nullptr);
+    explicit FindBar(OutputView &view, QWidget *parent = nullptr);
     ~FindBar() override;
 
     // Shows the bar with the focus in its edit, which takes the selected text when it lies within
@@ -47,9 +44,6 @@ public:
     // when it is closed, and stays in the edit when it is empty.
     void FindNext();
     void FindPrevious();
-    // Takes the text shown now (the view's lines, or the editor in their place) as the text to
-    // search; the window calls it once the editor took the view's place.
-    void FollowText();
     // The line about the matches, as shown.
     QString StatusText() const;
 
@@ -69,7 +63,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The target of the text shown now, made anew when the editor came or went.
+    // The target of the view's text, made when first needed.
     FindTarget &Target();
     void Find(bool forward);
     void PatternChanged();
@@ -77,9 +71,7 @@ private:
     void UpdateStatus();
 
     OutputView &m_view;
-    std::function<QPlainTextEdit *()> m_editor;
     std::unique_ptr<FindTarget> m_target;
-    QPointer<QWidget> m_targetWidget;
 
     QLineEdit *m_edit;
     QPushButton *m_previous;

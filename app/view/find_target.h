@@ -9,17 +9,15 @@
 #include <memory>
 #include <optional>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace tresvane::app {
 
 class OutputView;
 
-// The text that find and go to line work on: the output view's lines, or those of the editor
-// that took the view's place (see edit_switch.h). Both follow the same rules of matching
-// (text::SearchPattern); the count of matches goes on a slice at a time, from the front end's
-// idle time.
+// The text that find and go to line work on: the output view's text as shown, matched by the
+// rules of text::SearchPattern; the count of matches goes on a slice at a time, from the front
+// end's idle time.
 class FindTarget : public QObject
 {
     Q_OBJECT
@@ -64,8 +62,7 @@ signals:
     void SelectionChanged();
 };
 
-// The target of the view's own lines, or of the editor in the view's place when `editor` is not
-// null.
-std::unique_ptr<FindTarget> MakeFindTarget(OutputView &view, QPlainTextEdit *editor);
+// The target of the view's text.
+std::unique_ptr<FindTarget> MakeFindTarget(OutputView &view);
 
 } // namespace tresvane::app

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QInputMethod>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@ OutputView::OutputView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true); // drops arrive in the viewport's coordinates
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -46,8 +48,11 @@ OutputView::OutputView(QWidget *parent)
     m_settleTimer.setInterval(0);
     connect(&m_settleTimer, &QTimer::timeout, this, &OutputView::SettleSome);
     m_layout.SetRowsChangedHandler([this] { m_settleTimer.start(); });
+    m_layout.SetChangeListener([this](const text::LineChange &change) { TextChangedBy(change); });
     InstallOutputViewAccessible();
     connect(this, &OutputView::SelectionChanged, this, &OutputView::AnnounceSelection);
+    // An input method's candidate window stands at the caret, wherever it goes.
+    connect(this, &OutputView::SelectionChanged, this, &OutputView::TellInputMethod);
     FontChanged();
 }
 
@@ -157,6 +162,13 @@ void OutputView::resizeEvent(QResizeEvent *event)
     viewport()->update();
 }
 
+void OutputView::TellInputMethod()
+{
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition
+                                               | Qt::ImAnchorPosition | Qt::ImSurroundingText);
+}
+
 void OutputView::scrollContentsBy(int, int)
 {
     if (!m_syncingBars) {
@@ -164,12 +176,20 @@ void OutputView::scrollContentsBy(int, int)
         m_viewport.ScrollLeftTo(horizontalScrollBar()->value());
     }
     viewport()->update();
+    TellInputMethod();
 }
 
 void OutputView::LinesAppended()
 {
     emit TextChanged();
-    m_layout.Catch();
+    m_quietChange = true;
+    try {
+        m_layout.Catch();
+    } catch (...) {
+        m_quietChange = false;
+        throw;
+    }
+    m_quietChange = false;
     if (!m_layout.Rows().Settled() && !m_pace.Busy())
         m_settleTimer.start();
     if (m_layout.Rows().RowCount() == m_viewport.ShownRows())
@@ -205,7 +225,11 @@ void OutputView::Clear()
         m_primaryOffer->Keep();
     AnnounceCleared();
     m_store.Clear();
+    m_quietChange = true;
     m_layout.Clear();
+    m_quietChange = false;
+    m_preedit.clear();
+    m_dropCaret.reset();
     m_viewport.Clear();
     m_refreshTimer.stop();
     m_pace.Reset();
@@ -280,6 +304,7 @@ void OutputView::EnsureCursorVisible(std::uint64_t context)
 
 void OutputView::SetSelection(const Selection &selection)
 {
+    text::EndStep(Text());
     m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
     viewport()->update();

@@ -2,6 +2,7 @@
 
 #include "text/caret.h"
 #include "text/char_index.h"
+#include "text/edit_commands.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
 #include "text/search.h"
@@ -16,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QKeyEvent;
 class QMenu;
 class QMimeData;
 
@@ -28,13 +31,13 @@ using text::TextPosition;
 
 class SelectionOffer;
 
-// The output view, the widget and its state: shows the lines of its store, decoding only the lines
-// on screen, wrapped to the view's width when word wrap is on. The user can scroll, select and
-// copy; the first change the user makes (typing, paste, cut, delete, Enter, an input method, a
-// drop) is handed to the edit handler, which takes the text elsewhere to edit it (see
-// edit_switch.h). Without an edit handler the view is read-only. Its units: output_view.cpp (state,
-// scrolling and the geometry of rows in pixels), output_view_paint.cpp (painting),
-// output_view_input.cpp (keys, mouse, menu, input methods and drops).
+// The output view, the widget and its state: shows the text of its store through the edit layer,
+// decoding only the lines on screen, wrapped to the view's width when word wrap is on. The user
+// can scroll, select, copy and edit in place: typing, Enter, Backspace and Delete, cut and paste,
+// an input method, a drop, undo and redo, each through the edit commands (text/edit_commands.h).
+// Its units: output_view.cpp (state, scrolling and the geometry of rows in pixels),
+// output_view_paint.cpp (painting), output_view_input.cpp (keys, mouse and the context menu),
+// output_view_edit.cpp (the edits, the clipboard, input methods and drops).
 class OutputView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -67,7 +70,7 @@ public:
     {
         m_pace.SetInterval(interval);
     }
-    // Removes every line and the selection.
+    // Removes every line, the selection and the edits with their history.
     void Clear();
 
     // Word wrap: wrapped at the view's width when on (the default), one row per line when off.
@@ -88,8 +91,6 @@ public:
     // The rectangle of the character at `position` in viewport coordinates (at the end of a line,
     // a blank's width).
     QRect CharacterRect(TextPosition position) const;
-    // True when the user can change the text (there is an edit handler).
-    bool Editable() const noexcept { return bool(m_editHandler); }
 
     // The place in the text nearest to a point of the viewport.
     TextPosition PositionAt(QPointF point) const;
@@ -107,10 +108,34 @@ public:
     // Shows a busy mouse cursor over the text while on.
     void SetBusy(bool busy);
 
-    // Called with the first change the user makes to the text (a key press, an input method
-    // event, a drop whose text goes in at the caret, or a paste), before anything changed.
-    using EditHandler = std::function<void(QEvent &change)>;
-    void SetEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    // The edits of the context menu and of the keys. Each goes through the edit layer: an edit
+    // that would pass the capacity, or typed text with a character the code page lacks, beeps
+    // and changes nothing; pasted text with such characters asks first (SetLossyPasteQuestion).
+    void Undo();
+    void Redo();
+    // Copies the selection, then removes it.
+    void Cut();
+    // The clipboard's text at the caret or in place of the selection.
+    void Paste();
+    // Removes the selection.
+    void DeleteSelection();
+    // Puts `text` in place of `range`, as a paste does (assistive tools' edits); false when
+    // nothing changed.
+    bool ReplaceText(const Selection &range, const QString &text);
+    // True when the clipboard holds text to paste.
+    bool CanPaste() const;
+    // Asks `question` (session::LossyPasteQuestion) before pasted or dropped text with characters
+    // the code page lacks goes in with each of them as "?"; true for yes. By default a message
+    // box asks.
+    using LossyPasteQuestion = std::function<bool(const QString &question)>;
+    void SetLossyPasteQuestion(LossyPasteQuestion ask) { m_askLossyPaste = std::move(ask); }
+    // What a refused edit does: the system's beep by default; a handler given here instead.
+    void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+    // Where a drag over the view would drop its text, shown as a second caret; none when no
+    // drag is over the view.
+    std::optional<TextPosition> DropCaret() const noexcept { return m_dropCaret; }
+    // The composition of an input method shown at the caret (empty when there is none).
+    const QString &Preedit() const noexcept { return m_preedit; }
     // Puts the caret at the start of line `line`, brought into sight with rows of context.
     void ShowLine(std::size_t line);
     // Selects a match found, brought into sight with rows of context around it.
@@ -119,7 +144,8 @@ public:
     void SetFoundHighlight(text::SearchPattern pattern);
     const text::SearchPattern &FoundHighlight() const noexcept { return m_found; }
 
-    // The context menu: copy and select all, then what `extender` adds.
+    // The context menu: undo, redo, cut, copy, paste, delete and select all, each enabled when it
+    // can act, then what `extender` adds.
     QMenu *CreateContextMenu(QWidget *parent);
     void SetContextMenuExtender(std::function<void(QMenu &)> extender)
     {
@@ -136,12 +162,23 @@ public:
     {
         m_primaryTarget = std::move(target);
     }
+    // The text a middle click pastes at its point: by default the clipboard's selection mode
+    // where the platform has one; a source given here instead (tests).
+    using PrimarySelectionSource = std::function<QString()>;
+    void SetPrimarySelectionSource(PrimarySelectionSource source)
+    {
+        m_primarySource = std::move(source);
+    }
 
 signals:
     void SelectionChanged();
-    // Lines were appended to the store (shown or held back for the next refresh), or the store
-    // was cleared.
+    // Lines were appended to the store (shown or held back for the next refresh), the store was
+    // cleared, or the user edited the text.
     void TextChanged();
+    // The user changed the text (an edit, an undo or a redo).
+    void Edited();
+    // The text changed by `change` (an edit, the walk's lines, a clear), told right after it.
+    void LinesChanged(const text::LineChange &change);
 
 protected:
     bool event(QEvent *event) override;
@@ -162,10 +199,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
     void FontChanged();
+    // Tells the input method that the caret's place changed.
+    void TellInputMethod();
     // Gives the scroll range the layout's rows, then the bars the viewport's place.
     void UpdateScrollBars();
     void SyncScrollBars();
@@ -174,14 +214,34 @@ private:
     void Select(const Selection &selection);
     void MoveCursor(TextPosition to, bool keepAnchor);
     void ApplyCaretMove(text::CaretMove move, bool extend);
-    bool Edit(QEvent &change);
-    bool WouldChange(QKeyEvent *event) const;
+    // The edit keys: true when `event` is one (EditKey also carries it out).
+    bool IsEditKey(QKeyEvent *event) const;
+    // The edit keys the view takes before the window's shortcuts.
+    bool IsEditShortcut(QKeyEvent *event) const;
+    bool EditKey(QKeyEvent *event);
+    void DoEditKey(QKeyEvent *event);
+    // Shows what an edit command did: the beep of a refusal, or the new selection in sight.
+    bool ApplyEdit(const text::EditResult &result);
+    // Typed text (a key, an input method's result) in place of `range` (by default the
+    // selection): refused with the beep when the code page lacks a character of it.
+    void TypeIn(const QString &typed, std::optional<Selection> range = std::nullopt);
+    void Beep();
+    // Text from the clipboard or a drop in the code page's form, after the question when it
+    // holds characters the code page lacks; none when the user said no or there is nothing.
+    std::optional<platform::NarrowString> Incoming(QString text);
+    // Pastes `text` at `at` (a middle click), or at the caret in place of the selection.
+    void PasteText(const QString &text, std::optional<TextPosition> at = std::nullopt);
+    // The layout's change listener: the character index, the find count and assistive tools.
+    void TextChangedBy(const text::LineChange &change);
+    // Keeps the lines around `range` as they are before an edit, so that assistive tools are
+    // told what it replaced.
+    void KeepBefore(const Selection &range);
+    void AnnounceEdit(const text::LineChange &change, std::uint64_t oldStart, std::uint64_t oldEnd);
     void DragTo(QPointF point);
     // The whole line at `at` with its line break (the last line up to its end).
     Selection LineAt(TextPosition at) const;
     void OfferPrimarySelection();
     void AutoScroll();
-    void AcceptTextDrag(QDropEvent *event);
     // Tell assistive tools about the lines shown since the last call, the text removed (before
     // it goes), and a changed caret or selection; only while a tool listens.
     void AnnounceNewLines();
@@ -219,7 +279,16 @@ private:
     QPointF m_doubleClickPoint;
     QPointF m_lastMouse;
     QBasicTimer m_autoScroll;
-    EditHandler m_editHandler;
+    LossyPasteQuestion m_askLossyPaste;
+    std::function<void()> m_beep;
+    PrimarySelectionSource m_primarySource;
+    QString m_preedit; // the input method's composition
+    std::optional<TextPosition> m_dropCaret; // where a drag over the view would drop
+    // Changes made by the walk's lines and a clear are told to assistive tools in their own way.
+    bool m_quietChange = false;
+    // The lines [m_beforeFirst, m_beforeFirst + m_before.size()) before the edit being made.
+    std::size_t m_beforeFirst = 0;
+    std::vector<QString> m_before;
     std::function<void(QMenu &)> m_menuExtender;
     text::SearchPattern m_found;
     PrimarySelectionTarget m_primaryTarget;
@@ -228,6 +297,7 @@ private:
     // the lines announced and the selection.
     mutable text::CharIndex m_characters;
     std::size_t m_announcedLines = 0;
+    bool m_announcedEndsEmpty = true; // the last line told of was empty
     Selection m_announcedSelection;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/view/output_view_accessible.h"
 
+#include "app/error_report.h"
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "text/char_index.h"
@@ -63,6 +64,8 @@ void *OutputViewAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -83,8 +86,7 @@ QAccessible::State OutputViewAccessible::state() const
     QAccessible::State state = QAccessibleWidget::state();
     state.multiLine = true;
     state.selectableText = true;
-    state.editable = View().Editable();
-    state.readOnly = !View().Editable();
+    state.editable = true;
     return state;
 }
 
@@ -242,6 +244,31 @@ void OutputViewAccessible::removeSelection(int selectionIndex)
     View().SetSelection({selection.cursor, selection.cursor});
 }
 
+// --- edits
+
+void OutputViewAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, QString());
+}
+
+void OutputViewAccessible::insertText(int offset, const QString &text)
+{
+    replaceText(offset, offset, text);
+}
+
+void OutputViewAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    if (startOffset < 0 || endOffset < 0)
+        return;
+    OutputView &view = View();
+    const text::CharIndex &index = view.CharacterIndex();
+    Guarded([&] {
+        view.ReplaceText({index.PositionOf(view.Text(), static_cast<std::uint64_t>(startOffset)),
+                          index.PositionOf(view.Text(), static_cast<std::uint64_t>(endOffset))},
+                         text);
+    });
+}
+
 // --- geometry
 
 QRect OutputViewAccessible::characterRect(int offset) const
@@ -307,19 +334,31 @@ void OutputView::AnnounceNewLines()
     const std::size_t lines = Text().LineCount();
     if (lines == m_announcedLines)
         return;
-    if (!QAccessible::isActive()) {
-        m_announcedLines = lines;
-        return;
-    }
-    const text::CharIndex &index = CharacterIndex();
     const std::size_t first = m_announcedLines;
+    const bool endedEmpty = m_announcedEndsEmpty;
     m_announcedLines = lines;
-    // After the text so far: its last line's separator, then the new lines.
-    const std::uint64_t position = first == 0 ? 0 : index.LineStart(first) - 1;
+    m_announcedEndsEmpty = Text().Line(lines - 1).Empty();
+    if (!QAccessible::isActive())
+        return;
+    const text::CharIndex &index = CharacterIndex();
+    // The walk's lines take the place of the empty line the text ended with, each with its
+    // separator; after a last line the user typed into, they follow its separator.
+    const bool inPlaceOfTheEmptyLine = first > 0 && endedEmpty;
+    const std::size_t from = inPlaceOfTheEmptyLine ? first - 1 : first;
+    const std::uint64_t position = inPlaceOfTheEmptyLine ? index.LineStart(from)
+                                   : first == 0          ? 0
+                                                         : index.LineStart(first) - 1;
     QString added;
     added.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(index.CharacterCount() - position,
                                                                  std::numeric_limits<int>::max())));
-    for (std::size_t line = first; line < lines; ++line) {
+    for (std::size_t line = from; line < lines; ++line) {
+        if (inPlaceOfTheEmptyLine) {
+            if (line + 1 == lines)
+                break; // the empty line again
+            added.append(DecodeToQString(Text().Line(line).Bytes()));
+            added.append(QLatin1Char('\n'));
+            continue;
+        }
         if (line > 0)
             added.append(QLatin1Char('\n'));
         added.append(DecodeToQString(Text().Line(line).Bytes()));
@@ -345,6 +384,7 @@ void OutputView::AnnounceCleared()
     }
     m_characters.Clear();
     m_announcedLines = 0;
+    m_announcedEndsEmpty = true;
 }
 
 void OutputView::AnnounceSelection()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The output view as assistive tools (screen readers, through AT-SPI on Linux) see it: editable
-// text named "输出" with the text interface over the view's lines. Offsets count the characters
+// text named "输出" with the text interface over the view's lines and the editable text interface,
+// whose edits go through the view's edit commands. Offsets count the characters
 // shown (the decoded lines, one line separator between two lines), found through the view's
 // character index, so no question walks the whole text. The view's events for these tools (text
 // inserted as lines show, the text removed when it is cleared, the caret moved, the selection
@@ -17,7 +18,9 @@ namespace tresvane::app {
 
 class OutputView;
 
-class OutputViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class OutputViewAccessible : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface
 {
 public:
     explicit OutputViewAccessible(OutputView *view);
@@ -54,6 +57,11 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+    // QAccessibleEditableTextInterface: edits as a paste makes them (one undo step each).
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString &text) override;
+    void replaceText(int startOffset, int endOffset, const QString &text) override;
 
 private:
     // A run of the text, [start, end) in characters.

@@ -1,10 +1,12 @@
-// Input to the output view: keys (the caret's moves, copy, select all, and the changes handed
-// to the edit handler), the mouse with its auto-scroll, the context menu, input methods and
-// drops.
+// Input to the output view: keys (the caret's moves, copy, select all; the edit keys go to
+// output_view_edit.cpp), the mouse with its auto-scroll and the middle button's paste, the
+// context menu, and input methods: the composition shown at the caret, the result typed in.
 
+#include "app/error_report.h"
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
 #include "app/view/selection_offer.h"
+#include "session/messages.h"
 #include "text/narrow_text.h"
 
 #include <QApplication>
@@ -60,58 +62,11 @@ bool IsCopy(QKeyEvent *event)
 
 } // namespace
 
-bool OutputView::WouldChange(QKeyEvent *event) const
-{
-    const TextPosition end = m_layout.End();
-    const bool selected = !m_selection.Empty();
-    if (event->matches(QKeySequence::Cut))
-        return selected;
-    if (event->matches(QKeySequence::Paste)) {
-        const QMimeData *clip = QGuiApplication::clipboard()->mimeData();
-        return clip && clip->hasText() && !clip->text().isEmpty();
-    }
-    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        return selected || m_selection.cursor != TextPosition {};
-    case Qt::Key_Delete:
-        return selected || m_selection.cursor != end;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        break;
-    }
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    // Control with Alt is AltGr on some keyboards, which types characters.
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
-        return false;
-    if (modifiers & Qt::MetaModifier)
-        return false;
-    const QChar c = text.at(0);
-    return c.isPrint() || c.isSurrogate() || c == QLatin1Char('\t');
-}
-
-bool OutputView::Edit(QEvent &change)
-{
-    if (!m_editHandler)
-        return false;
-    // The handler may put another widget in the view's place; nothing of the view is used after.
-    const EditHandler handler = m_editHandler;
-    handler(change);
-    return true;
-}
-
 bool OutputView::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        bool ours = IsCopy(key) || key->matches(QKeySequence::SelectAll)
-                    || (m_editHandler && WouldChange(key));
+        bool ours = IsCopy(key) || key->matches(QKeySequence::SelectAll) || IsEditShortcut(key);
         for (const Move &move : kMoves)
             ours = ours || key->matches(move.move) || key->matches(move.select);
         if (ours) {
@@ -134,6 +89,7 @@ void OutputView::ApplyCaretMove(text::CaretMove move, bool extend)
         bar->setValue(bar->value() + static_cast<int>(down ? pageRows : -pageRows) * m_rowHeight);
     }
     m_goalX = step.goalX;
+    text::EndStep(Text());
     Select(step.selection);
     if (extend)
         OfferPrimarySelection();
@@ -156,19 +112,31 @@ void OutputView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    if (m_editHandler && WouldChange(event)) {
-        Edit(*event);
+    if (EditKey(event))
         return;
-    }
     event->ignore();
 }
 
 void OutputView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::MiddleButton) {
+        // The primary selection goes in where the click was, as X11 programs paste it.
+        QString primary;
+        if (m_primarySource) {
+            primary = m_primarySource();
+        } else if (QClipboard *clipboard = QGuiApplication::clipboard();
+                   clipboard->supportsSelection()) {
+            primary = clipboard->text(QClipboard::Selection);
+        }
+        if (!primary.isEmpty())
+            Guarded([&] { PasteText(primary, PositionAt(event->position())); });
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
+    text::EndStep(Text());
     const bool tripleClick = m_afterDoubleClick
                              && event->timestamp() - m_doubleClickTime < static_cast<std::uint64_t>(
                                         QGuiApplication::styleHints()->mouseDoubleClickInterval())
@@ -309,39 +277,66 @@ QMenu *OutputView::CreateContextMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("OutputViewMenu"));
-    QAction *copy = menu->addAction(QStringLiteral("复制(&C)"), this, [this] { Copy(); });
-    copy->setObjectName(QStringLiteral("copy"));
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(!m_selection.Empty());
+    const bool selected = !m_selection.Empty();
+    const auto add = [this, menu](std::string_view caption, const char *name,
+                                  const QKeySequence &keys, bool enabled,
+                                  const std::function<void()> &act) {
+        QAction *action = menu->addAction(FromUtf8(caption), this, [act] { Guarded(act); });
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    add(session::kUndoCommand, "undo", QKeySequence::Undo, Text().CanUndo(), [this] { Undo(); });
+    add(session::kRedoCommand, "redo", QKeySequence(Qt::CTRL | Qt::Key_Y), Text().CanRedo(),
+        [this] { Redo(); });
     menu->addSeparator();
-    QAction *all = menu->addAction(QStringLiteral("全选(&A)"), this, [this] { SelectAll(); });
-    all->setObjectName(QStringLiteral("selectAll"));
-    all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!Text().Empty());
+    add(session::kCutCommand, "cut", QKeySequence::Cut, selected, [this] { Cut(); });
+    add(session::kCopyCommand, "copy", QKeySequence::Copy, selected, [this] { Copy(); });
+    add(session::kPasteCommand, "paste", QKeySequence::Paste, CanPaste(), [this] { Paste(); });
+    add(session::kDeleteCommand, "delete", QKeySequence::Delete, selected,
+        [this] { DeleteSelection(); });
+    menu->addSeparator();
+    add(session::kSelectAllCommand, "selectAll", QKeySequence::SelectAll, !Text().Empty(),
+        [this] { SelectAll(); });
     if (m_menuExtender)
         m_menuExtender(*menu);
     return menu;
 }
 
+// --- input methods
+
 void OutputView::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (m_editHandler
-        && (!event->commitString().isEmpty() || !event->preeditString().isEmpty()
-            || event->replacementLength() > 0)) {
-        Edit(*event);
-        return;
+    const bool hadPreedit = !m_preedit.isEmpty();
+    m_preedit = event->preeditString();
+    if (!event->commitString().isEmpty()) {
+        Selection range = m_selection;
+        // A result that replaces text around the caret (in its line) takes that text's place.
+        if (event->replacementLength() > 0 && m_selection.Empty()) {
+            const std::string_view line = Text().Line(m_selection.cursor.line).Bytes();
+            const auto caretUnit
+                    = static_cast<qsizetype>(text::Utf16Offset(line, m_selection.cursor.offset));
+            const qsizetype first = std::max<qsizetype>(0, caretUnit + event->replacementStart());
+            const qsizetype last = first + event->replacementLength();
+            range = {{m_selection.cursor.line,
+                      text::ByteOffsetOfUnit(line, static_cast<std::size_t>(first))},
+                     {m_selection.cursor.line,
+                      text::ByteOffsetOfUnit(line, static_cast<std::size_t>(last))}};
+        }
+        Guarded([&] { TypeIn(event->commitString(), range); });
     }
+    if (hadPreedit || !m_preedit.isEmpty())
+        viewport()->update();
     event->accept();
 }
 
 QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     const TextPosition cursor = m_selection.cursor;
-    const std::string_view line
-            = Text().Empty() ? std::string_view {} : Text().Line(cursor.line).Bytes();
+    const std::string_view line = Text().Line(cursor.line).Bytes();
     switch (query) {
     case Qt::ImEnabled:
-        return bool(m_editHandler);
+        return true;
     case Qt::ImCursorRectangle:
         return CursorRect();
     case Qt::ImFont:
@@ -365,37 +360,6 @@ QVariant OutputView::inputMethodQuery(Qt::InputMethodQuery query) const
     }
 }
 
-void OutputView::AcceptTextDrag(QDropEvent *event)
-{
-    if (m_editHandler && event->mimeData()->hasText())
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void OutputView::dragEnterEvent(QDragEnterEvent *event)
-{
-    AcceptTextDrag(event);
-}
-
-void OutputView::dragMoveEvent(QDragMoveEvent *event)
-{
-    AcceptTextDrag(event);
-}
-
-void OutputView::dropEvent(QDropEvent *event)
-{
-    if (!m_editHandler || !event->mimeData()->hasText()) {
-        event->ignore();
-        return;
-    }
-    // The dropped text goes in at the caret, put where it was dropped.
-    const TextPosition at = PositionAt(event->position());
-    m_selection = {at, at};
-    event->acceptProposedAction();
-    Edit(*event);
-}
-
 void OutputView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
@@ -405,6 +369,8 @@ void OutputView::focusInEvent(QFocusEvent *event)
 void OutputView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Typing after the focus comes back is a step of its own.
+    text::EndStep(Text());
     viewport()->update();
 }
 

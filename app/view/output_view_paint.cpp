@@ -1,4 +1,5 @@
-// Painting the output view: the rows on screen, the selection and the caret.
+// Painting the output view: the rows on screen, the selection, the caret, an input method's
+// composition and the place a drag would drop at.
 
 #include "app/view/output_view.h"
 #include "app/view/qt_text.h"
@@ -50,8 +51,26 @@ void OutputView::paintEvent(QPaintEvent *event)
             painter.restore();
         }
     }
+    const QRect caret = CursorRect();
+    if (!m_preedit.isEmpty()) {
+        // The composition stands at the caret over the text, underlined, until it is committed.
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        painter.setFont(underlined);
+        const QRect box(caret.left(), caret.top(),
+                        painter.fontMetrics().horizontalAdvance(m_preedit) + 1, m_rowHeight);
+        painter.fillRect(box, colours.brush(QPalette::Base));
+        painter.setPen(colours.color(QPalette::Text));
+        painter.drawText(QPointF(box.left(), box.top() + m_ascent), m_preedit);
+        painter.setFont(font());
+    }
     if (hasFocus() && isEnabled())
-        painter.fillRect(CursorRect(), colours.color(QPalette::Text));
+        painter.fillRect(caret, colours.color(QPalette::Text));
+    if (m_dropCaret) {
+        const auto [x, y] = m_viewport.PointOf(*m_dropCaret);
+        painter.fillRect(QRect(static_cast<int>(x), static_cast<int>(y), 1, m_rowHeight),
+                         colours.color(QPalette::Text));
+    }
 }
 
 } // namespace tresvane::app

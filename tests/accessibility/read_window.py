@@ -5,7 +5,8 @@ It starts a session bus, an X server (Xvfb) and the accessibility bus of its own
 window with Qt's AT-SPI bridge on, and checks through pyatspi: the name of every control, the
 window as a frame, the text-inserted event after Start, the listing's text (the same as the
 lister's) and a line of it read by offset, the caret offset after a key press and after setting
-it, and that the first key typed into the view moves the focus straight to the editor.
+it, and that a key typed into the view goes into its text in place, told as an insert at the
+caret, with no focus told on another control.
 
     read_window.py TRESVANE TRESVANE_LIST
 
@@ -222,7 +223,8 @@ def read_window(pyatspi, GLib, xdotool, window, expected_lines):
               "the first insert is the listed directory at offset 0")
 
     text = view.queryText()
-    expected_text = "\n".join(expected_lines)
+    # Each line with its separator: the text ends with the empty line after the last.
+    expected_text = "".join(line + "\n" for line in expected_lines)
     pump(GLib, 10, lambda: text.characterCount == len(expected_text))
     check(text.characterCount == len(expected_text),
           f"the view counts {len(expected_text)} characters ({text.characterCount})")
@@ -230,7 +232,7 @@ def read_window(pyatspi, GLib, xdotool, window, expected_lines):
     line = next(i for i, l in enumerate(expected_lines) if l.endswith("文件.txt"))
     offset = sum(len(l) + 1 for l in expected_lines[:line])
     read, line_start, line_end = text.getTextAtOffset(offset + 3, pyatspi.TEXT_BOUNDARY_LINE_START)
-    check((read, line_start) == (expected_lines[line] + ("\n" if line + 1 < len(expected_lines) else ""), offset),
+    check((read, line_start) == (expected_lines[line] + "\n", offset),
           f"the line of 文件.txt is read at its offset ({read!r} at {line_start})")
 
     # The caret: a key press moves it a line down and tells so; setting it moves the view's.
@@ -250,13 +252,17 @@ def read_window(pyatspi, GLib, xdotool, window, expected_lines):
     text.setCaretOffset(offset + 2)
     check(text.caretOffset == offset + 2, "a caret offset set through AT-SPI is the view's")
 
-    # The first key typed moves the text into the editor, and the focus goes straight there.
+    # A key typed goes into the view's text at the caret, told as an insert there; the focus
+    # stays in the view.
     events.clear()
     subprocess.run([xdotool, "type", "x"])
-    pump(GLib, 10, lambda: [e for e in told("object:state-changed:focused") if e[2] == 1])
+    pump(GLib, 10, lambda: told("object:text-changed:insert", view))
     pump(GLib, 1)
+    typed = told("object:text-changed:insert", view)
+    check(bool(typed) and (typed[-1][2], str(typed[-1][3])) == (offset + 2, "x"),
+          f"the typed key is told as an insert at the caret ({[(e[2], str(e[3])) for e in typed]})")
+    check(text.getText(offset + 2, offset + 3) == "x", "the typed key is in the view's text")
     focused = [e[1] for e in told("object:state-changed:focused") if e[2] == 1]
-    check(bool(focused), "the switch to the editor tells of a focus")
     check(all(f.name == "输出" for f in focused),
           f"no focus is told on another control ({[f.name for f in focused]})")
     return 1 if failures else 0

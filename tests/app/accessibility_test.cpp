@@ -3,6 +3,7 @@
 // tell of new lines, caret moves, selection changes and a clear, and the names and roles of the
 // window's controls.
 
+#include "accessibility_events.h"
 #include "app/drive_combo_box.h"
 #include "app/view/output_view.h"
 #include "platform/codepage.h"
@@ -13,10 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
 #include <gtest/gtest.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 #include <string>
 #include <vector>
 
@@ -24,93 +22,6 @@ namespace tresvane::testing {
 namespace {
 
 using app::OutputView;
-
-// What one event told.
-struct Told
-{
-    QAccessible::Event type = QAccessible::InvalidEvent;
-    QObject *object = nullptr;
-    int position = -1; // the change's position, or the caret's
-    QString text;
-    int selectionStart = -1, selectionEnd = -1;
-};
-
-std::vector<Told> *g_told = nullptr;
-
-void RecordEvent(QAccessibleEvent *event)
-{
-    if (!g_told)
-        return;
-    Told told;
-    told.type = event->type();
-    told.object = event->object();
-    switch (event->type()) {
-    case QAccessible::TextInserted: {
-        const auto *insert = static_cast<QAccessibleTextInsertEvent *>(event);
-        told.position = insert->changePosition();
-        told.text = insert->textInserted();
-        break;
-    }
-    case QAccessible::TextRemoved: {
-        const auto *remove = static_cast<QAccessibleTextRemoveEvent *>(event);
-        told.position = remove->changePosition();
-        told.text = remove->textRemoved();
-        break;
-    }
-    case QAccessible::TextCaretMoved:
-        told.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
-        break;
-    case QAccessible::TextSelectionChanged: {
-        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
-        told.position = selection->cursorPosition();
-        told.selectionStart = selection->selectionStart();
-        told.selectionEnd = selection->selectionEnd();
-        break;
-    }
-    default:
-        break;
-    }
-    g_told->push_back(told);
-}
-
-// Assistive tools listen while it lives: the events go to `told`.
-class ToolListening
-{
-public:
-    explicit ToolListening(std::vector<Told> &told)
-    {
-        g_told = &told;
-        m_previous = QAccessible::installUpdateHandler(RecordEvent);
-        Platform()->setActive(true);
-    }
-    ~ToolListening()
-    {
-        Platform()->setActive(false);
-        QAccessible::installUpdateHandler(m_previous);
-        g_told = nullptr;
-    }
-    ToolListening(const ToolListening &) = delete;
-    ToolListening &operator=(const ToolListening &) = delete;
-
-private:
-    // What tells the application that a tool listens, as the platform's bridge does.
-    static QPlatformAccessibility *Platform()
-    {
-        return QGuiApplicationPrivate::platformIntegration()->accessibility();
-    }
-
-    QAccessible::UpdateHandler m_previous = nullptr;
-};
-
-std::vector<Told> OfType(const std::vector<Told> &told, QAccessible::Event type)
-{
-    std::vector<Told> found;
-    for (const Told &t : told) {
-        if (t.type == type)
-            found.push_back(t);
-    }
-    return found;
-}
 
 class ViewAccessibilityTest : public ViewFixture
 {
@@ -127,16 +38,15 @@ protected:
     }
 };
 
-TEST_F(ViewAccessibilityTest, TheViewIsTextNamedOutputAndEditableOnlyWithAnEditHandler)
+TEST_F(ViewAccessibilityTest, TheViewIsEditableTextNamedOutput)
 {
     QAccessibleInterface *view = Interface();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->role(), QAccessible::EditableText);
     EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("输出"));
     EXPECT_NE(view->textInterface(), nullptr);
-    EXPECT_TRUE(view->state().readOnly);
+    EXPECT_NE(view->editableTextInterface(), nullptr);
     EXPECT_TRUE(view->state().multiLine);
-    m_view.SetEditHandler([](QEvent &) {});
     EXPECT_FALSE(view->state().readOnly);
     EXPECT_TRUE(view->state().editable);
 }
@@ -147,7 +57,8 @@ TEST_F(ViewAccessibilityTest, TextAndOffsetsCountCharactersNotBytes)
     Append({"D:/数据", "|  ├──文件.txt", "", "abc"});
     QAccessibleTextInterface *text = Text();
     ASSERT_NE(text, nullptr);
-    const QString all = QStringLiteral("D:/数据\n|  ├──文件.txt\n\nabc");
+    // Each line followed by its separator, the last too: the text ends with an empty line.
+    const QString all = QStringLiteral("D:/数据\n|  ├──文件.txt\n\nabc\n");
     EXPECT_EQ(text->characterCount(), all.size());
     EXPECT_EQ(text->text(0, text->characterCount()), all);
     EXPECT_EQ(text->text(4, 12), all.mid(4, 8));
@@ -165,7 +76,8 @@ TEST_F(ViewAccessibilityTest, TextAndOffsetsCountCharactersNotBytes)
 TEST_F(ViewAccessibilityTest, TextAroundAnOffsetByCharacterWordAndLine)
 {
     Append({"ab cd", "", "文件.txt"});
-    // "ab cd\n\n文件.txt": 0..4 the first line, 5 its separator, 6 the empty line's, 7.. the last.
+    // "ab cd\n\n文件.txt\n": 0..4 the first line, 5 its separator, 6 the empty line's, 7..12 the
+    // last listed line, 13 its separator, 14 the end (the empty line after it).
     QAccessibleTextInterface *text = Text();
     ASSERT_NE(text, nullptr);
     struct Case
@@ -181,7 +93,8 @@ TEST_F(ViewAccessibilityTest, TextAroundAnOffsetByCharacterWordAndLine)
             {0, QAccessible::CharBoundary, 0, QStringLiteral("a"), 0, 1},
             {-1, QAccessible::CharBoundary, 0, none, -1, -1},
             {1, QAccessible::CharBoundary, 4, QStringLiteral("\n"), 5, 6},
-            {0, QAccessible::CharBoundary, 13, QString(), 13, 13}, // the end
+            {0, QAccessible::CharBoundary, 13, QStringLiteral("\n"), 13, 14},
+            {0, QAccessible::CharBoundary, 14, QString(), 14, 14}, // the end
             {-1, QAccessible::CharBoundary, 13, QStringLiteral("t"), 12, 13},
             {0, QAccessible::WordBoundary, 1, QStringLiteral("ab"), 0, 2},
             {0, QAccessible::WordBoundary, 2, QStringLiteral(" "), 2, 3},
@@ -193,11 +106,12 @@ TEST_F(ViewAccessibilityTest, TextAroundAnOffsetByCharacterWordAndLine)
             {0, QAccessible::LineBoundary, 5, QStringLiteral("ab cd\n"), 0, 6},
             {0, QAccessible::LineBoundary, 6, QStringLiteral("\n"), 6, 7},
             {1, QAccessible::LineBoundary, 0, QStringLiteral("\n"), 6, 7},
-            {0, QAccessible::LineBoundary, 13, QStringLiteral("文件.txt"), 7, 13},
+            {0, QAccessible::LineBoundary, 13, QStringLiteral("文件.txt\n"), 7, 14},
+            {0, QAccessible::LineBoundary, 14, QString(), 14, 14}, // the empty last line
             {-1, QAccessible::LineBoundary, 8, QStringLiteral("\n"), 6, 7},
             {1, QAccessible::LineBoundary, 8, none, -1, -1},
             {-1, QAccessible::LineBoundary, 2, none, -1, -1},
-            {0, QAccessible::CharBoundary, 14, none, -1, -1}, // past the end
+            {0, QAccessible::CharBoundary, 15, none, -1, -1}, // past the end
     };
     for (const Case &c : cases) {
         int start = -2, end = -2;
@@ -266,9 +180,9 @@ TEST_F(ViewAccessibilityTest, NewLinesCaretMovesSelectionAndClearAreTold)
     ASSERT_EQ(inserted.size(), 2u);
     EXPECT_EQ(inserted[0].object, &m_view);
     EXPECT_EQ(inserted[0].position, 0);
-    EXPECT_EQ(inserted[0].text, QStringLiteral("一\nb"));
-    EXPECT_EQ(inserted[1].position, 3); // after "一\nb", before the separator it brings
-    EXPECT_EQ(inserted[1].text, QStringLiteral("\nc文"));
+    EXPECT_EQ(inserted[0].text, QStringLiteral("一\nb\n"));
+    EXPECT_EQ(inserted[1].position, 4); // in place of the empty line after "一\nb\n"
+    EXPECT_EQ(inserted[1].text, QStringLiteral("c文\n"));
 
     told.clear();
     m_view.setFocus();
@@ -291,12 +205,12 @@ TEST_F(ViewAccessibilityTest, NewLinesCaretMovesSelectionAndClearAreTold)
     auto removed = OfType(told, QAccessible::TextRemoved);
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0].position, 0);
-    EXPECT_EQ(removed[0].text, QStringLiteral("一\nb\nc文"));
+    EXPECT_EQ(removed[0].text, QStringLiteral("一\nb\nc文\n"));
     Append({"new"});
     inserted = OfType(told, QAccessible::TextInserted);
     ASSERT_EQ(inserted.size(), 1u);
     EXPECT_EQ(inserted[0].position, 0);
-    EXPECT_EQ(inserted[0].text, QStringLiteral("new"));
+    EXPECT_EQ(inserted[0].text, QStringLiteral("new\n"));
 }
 
 // While busy, the view tells of new lines when it shows them: the first at once, those that
@@ -312,14 +226,14 @@ TEST_F(ViewAccessibilityTest, LinesOfABusyViewAreToldAtItsRefreshesOnly)
         Append({"line " + std::to_string(i)});
     auto inserted = OfType(told, QAccessible::TextInserted);
     ASSERT_EQ(inserted.size(), 1u);
-    EXPECT_EQ(inserted[0].text, QStringLiteral("first"));
+    EXPECT_EQ(inserted[0].text, QStringLiteral("first\n"));
     m_view.SetBusy(false);
     inserted = OfType(told, QAccessible::TextInserted);
     ASSERT_EQ(inserted.size(), 2u);
-    EXPECT_EQ(inserted[1].position, 5);
-    EXPECT_TRUE(inserted[1].text.startsWith(QStringLiteral("\nline 0\nline 1\n")));
-    EXPECT_TRUE(inserted[1].text.endsWith(QStringLiteral("\nline 49")));
-    EXPECT_EQ(Text()->characterCount(), 5 + inserted[1].text.size());
+    EXPECT_EQ(inserted[1].position, 6);
+    EXPECT_TRUE(inserted[1].text.startsWith(QStringLiteral("line 0\nline 1\n")));
+    EXPECT_TRUE(inserted[1].text.endsWith(QStringLiteral("\nline 49\n")));
+    EXPECT_EQ(Text()->characterCount(), 6 + inserted[1].text.size());
 }
 
 class WindowAccessibilityTest : public WindowTest
@@ -393,7 +307,8 @@ TEST_F(WindowAccessibilityTest, TheListingIsReadLineByLineAfterAWalk)
         int start = -1, end = -1;
         const QString read
                 = text->textAtOffset(offset + 1, QAccessible::LineBoundary, &start, &end);
-        const QString separator = i + 1 < lines.size() ? QStringLiteral("\n") : QString();
+        // Each line has its separator, the last too: the empty line after it ends the text.
+        const QString separator = QStringLiteral("\n");
         EXPECT_EQ(read, line + separator) << "line " << i;
         EXPECT_EQ(start, offset) << "line " << i;
         offset += static_cast<int>(line.size() + separator.size());
@@ -402,9 +317,9 @@ TEST_F(WindowAccessibilityTest, TheListingIsReadLineByLineAfterAWalk)
     EXPECT_EQ(text->characterCount(), offset);
 }
 
-// The first key typed into the view moves the text into the editor; the focus goes straight
-// there, never for a moment to Start (the next control in the tab order).
-TEST_F(WindowAccessibilityTest, TheSwitchToTheEditorMovesTheFocusStraightToTheEditor)
+// The first key typed into the view goes into its text in place: the focus stays in the view,
+// never for a moment on Start (the next control in the tab order).
+TEST_F(WindowAccessibilityTest, TypingEditsInPlaceAndTheFocusStaysInTheView)
 {
     m_tree.File("a.txt");
     Choose(m_tree.Root());
@@ -418,12 +333,13 @@ TEST_F(WindowAccessibilityTest, TheSwitchToTheEditorMovesTheFocusStraightToTheEd
         QTest::keyClick(View(), Qt::Key_X);
         QApplication::processEvents();
     }
-    ASSERT_NE(Editor(), nullptr);
-    EXPECT_TRUE(Editor()->hasFocus());
-    EXPECT_EQ(Of(Editor())->text(QAccessible::Name), QStringLiteral("输出"));
+    ASSERT_NE(StoreView(), nullptr);
+    EXPECT_TRUE(View()->hasFocus());
+    EXPECT_EQ(Of(View())->text(QAccessible::Name), QStringLiteral("输出"));
+    EXPECT_EQ(platform::FromAnsi(StoreView()->Text().Line(0)), "x" + m_tree.Root());
     const auto focused = OfType(told, QAccessible::Focus);
     for (const Told &focus : focused)
-        EXPECT_EQ(focus.object, Editor())
+        EXPECT_EQ(focus.object, View())
                 << "focus told on " << focus.object->objectName().toStdString();
 }
 

@@ -92,12 +92,14 @@ TEST(QtTranslations, MessageBoxButtonsAreChinese)
         EXPECT_TRUE(IsChinese(button->text())) << button->text().toStdString();
 }
 
-TEST_F(WindowTest, EditorContextMenuIsChinese)
+TEST_F(WindowTest, ViewContextMenuIsChinese)
 {
-    QPlainTextEdit editor;
-    editor.setPlainText(QStringLiteral("abc"));
-    editor.selectAll();
-    std::unique_ptr<QMenu> menu(editor.createStandardContextMenu());
+    app::OutputView *view = StoreView();
+    ASSERT_NE(view, nullptr);
+    view->Store().Append(platform::ToAnsi(std::string("abc")));
+    view->LinesAppended();
+    view->SelectAll();
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu(nullptr));
     ASSERT_FALSE(menu->actions().isEmpty());
     for (const QAction *action : menu->actions()) {
         if (!action->isSeparator()) {

@@ -137,16 +137,10 @@ TEST_F(StartTest, FullViewEndsTheWalkKeepingTheLinesBefore)
         const Listing lines = Lines();
         EXPECT_GE(lines.size(), 5u);
         qsizetype used = 0;
-        if (edited) {
-            ASSERT_NE(Editor(), nullptr);
-            used = Editor()->document()->characterCount() - 1;
-            EXPECT_EQ(lines.front(), "x" + m_tree.Root());
-        } else {
-            ASSERT_NE(StoreView(), nullptr);
-            const text::LineStore &store = StoreView()->Store();
-            used = static_cast<qsizetype>(store.ByteCount() + store.LineCount());
-            EXPECT_EQ(lines.front(), m_tree.Root());
-        }
+        ASSERT_NE(StoreView(), nullptr);
+        used = static_cast<qsizetype>(StoreView()->Text().Length());
+        EXPECT_EQ(StoreView()->Text().Modified(), edited);
+        EXPECT_EQ(lines.front(), edited ? "x" + m_tree.Root() : m_tree.Root());
         EXPECT_LE(used, capacity);
         EXPECT_GT(used, capacity / 2);
         EXPECT_TRUE(Start()->isEnabled());

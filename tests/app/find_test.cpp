@@ -1,18 +1,18 @@
 // Find and go to line in the window, driven by keys as a user drives them: Ctrl+F opens the find
 // bar, Enter, F3 and Shift+F3 select the matches round the end of the text, Esc gives the focus
-// back, the bar counts the matches, the matches on screen are marked, the editor that takes the
-// view's place is searched the same way, and Ctrl+G moves the caret to a line.
+// back, the bar counts the matches, the matches on screen are marked, the text edited in place is
+// searched the same way, and Ctrl+G moves the caret to a line.
 
 #include "app/view/find_bar.h"
 #include "app/view/go_to_line.h"
 #include "text/viewport.h"
 #include "window_fixture.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
-#include <QTextBlock>
 #include <optional>
 
 namespace tresvane::testing {
@@ -189,7 +189,7 @@ TEST_F(FindTest, TheBarTellsThePlaceOfTheMatchAmongAllAndCountsLinesThatArrive)
     EXPECT_EQ(Selected(), before);
 }
 
-TEST_F(FindTest, GoingRoundTheEndReachesTheMatchOnTheCaretsOwnLineInTheViewAndTheEditor)
+TEST_F(FindTest, GoingRoundTheEndReachesTheMatchOnTheCaretsOwnLineBeforeAndAfterAnEdit)
 {
     // "needle_1200" is on line 1200 alone: next from after it and previous from before it go
     // round the end of the text to come back to it.
@@ -208,34 +208,24 @@ TEST_F(FindTest, GoingRoundTheEndReachesTheMatchOnTheCaretsOwnLineInTheViewAndTh
     EXPECT_EQ(Selected(), only);
     EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 1 个（已从末尾开始）"));
 
-    // The same in the editor, after a change at the start of the text.
+    // The same after a change at the start of the text.
     StoreView()->SetSelection({});
     StoreView()->setFocus();
     Press(Qt::Key_X);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    const QTextBlock block = editor->document()->findBlockByNumber(static_cast<int>(line));
-    ASSERT_EQ(block.text(), QString::fromStdString(LineText(line)));
-    const auto placeCaret = [&](int at) {
-        QTextCursor cursor(block);
-        cursor.setPosition(block.position() + at);
-        editor->setTextCursor(cursor);
-    };
+    ASSERT_TRUE(StoreView()->Text().Modified());
+    ASSERT_EQ(platform::FromAnsi(StoreView()->Text().Line(line)), LineText(line));
     struct Step
     {
-        int caret;
+        std::size_t caret;
         Qt::KeyboardModifiers modifiers;
         const char *status;
     };
-    for (const Step &step :
-         {Step {static_cast<int>(block.length() - 1), {}, "第 1 个，共 1 个（已从头开始）"},
-          Step {0, Qt::ShiftModifier, "第 1 个，共 1 个（已从末尾开始）"}}) {
+    for (const Step &step : {Step {bytes, {}, "第 1 个，共 1 个（已从头开始）"},
+                             Step {0, Qt::ShiftModifier, "第 1 个，共 1 个（已从末尾开始）"}}) {
         SCOPED_TRACE(step.status);
-        placeCaret(step.caret);
+        StoreView()->SetSelection({{line, step.caret}, {line, step.caret}});
         Press(Qt::Key_F3, step.modifiers);
-        const QTextCursor cursor = editor->textCursor();
-        EXPECT_EQ(cursor.block().blockNumber(), static_cast<int>(line));
-        EXPECT_EQ(cursor.selectedText(), QStringLiteral("needle_1200"));
+        EXPECT_EQ(Selected(), only);
         EXPECT_TRUE(StatusBecomes(QString::fromUtf8(step.status))) << Status().toStdString();
     }
 }
@@ -354,58 +344,61 @@ TEST_F(FindTest, AFoundMatchComesIntoSightWithRowsOfContextAroundIt)
     EXPECT_GE(rowsAbove(view->CursorRect()), context);
     EXPECT_GE(rowsBelow(view->CursorRect(), view->viewport()->height()), context);
 
-    // The same in the editor in the view's place.
+    // The same after an edit of the text.
     Press(Qt::Key_Escape);
     view->setFocus();
     view->SetSelection({});
     Press(Qt::Key_X); // at the start, away from the matches
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    editor->moveCursor(QTextCursor::Start);
+    ASSERT_TRUE(view->Text().Modified());
+    view->SetSelection({});
     Press(Qt::Key_F, Qt::ControlModifier);
     Press(Qt::Key_Return);
-    ASSERT_EQ(editor->textCursor().block().blockNumber(), 500);
-    EXPECT_GE(rowsBelow(editor->cursorRect(), editor->viewport()->height()), context);
-    editor->moveCursor(QTextCursor::End);
+    ASSERT_EQ(Selected(), Needle(500));
+    EXPECT_GE(rowsBelow(view->CursorRect(), view->viewport()->height()), context);
+    view->SetSelection({view->Text().End(), view->Text().End()});
     Press(Qt::Key_F3, Qt::ShiftModifier);
     Press(Qt::Key_F3, Qt::ShiftModifier);
-    ASSERT_EQ(editor->textCursor().block().blockNumber(), 1200);
-    EXPECT_GE(rowsAbove(editor->cursorRect()), context);
+    ASSERT_EQ(Selected(), Needle(1200));
+    EXPECT_GE(rowsAbove(view->CursorRect()), context);
 }
 
-TEST_F(FindTest, FindsInTheEditorThatTookTheViewsPlace)
+TEST_F(FindTest, FindsInTheTextEditedInPlace)
 {
-    // A line typed at the start: the editor takes the view's place.
+    // A character typed at the start: the view keeps the focus and edits its own text.
     Press(Qt::Key_X);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), editor);
-    editor->moveCursor(QTextCursor::Start);
+    app::OutputView *view = StoreView();
+    ASSERT_TRUE(view->Text().Modified());
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    view->SetSelection({});
 
     Press(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(Bar()->isVisible());
     QTest::keyClicks(BarEdit(), QStringLiteral("Needle"));
     EXPECT_TRUE(StatusBecomes(QStringLiteral("共 3 个"))) << Status().toStdString();
     Press(Qt::Key_Return);
-    QTextCursor cursor = editor->textCursor();
-    EXPECT_EQ(cursor.block().blockNumber(), 500);
-    EXPECT_EQ(cursor.selectedText(), QStringLiteral("needle"));
+    EXPECT_EQ(Selected(), Needle(500));
     EXPECT_EQ(Status(), QStringLiteral("第 1 个，共 3 个"));
     Press(Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(editor->textCursor().block().blockNumber(), 1900);
-    EXPECT_TRUE(editor->viewport()->rect().contains(editor->cursorRect()));
+    EXPECT_EQ(Selected(), Needle(1900));
+    EXPECT_TRUE(CaretInSight());
     EXPECT_EQ(Status(), QStringLiteral("第 3 个，共 3 个（已从末尾开始）"));
     // The matches on screen are marked there too.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->extraSelections().isEmpty(); }, 5000));
+    EXPECT_FALSE(view->FoundHighlight().FindsNothing());
 
     // An edit that adds a match is counted.
-    editor->moveCursor(QTextCursor::Start);
-    editor->insertPlainText(QStringLiteral("needle "));
+    view->SetSelection({});
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("needle "));
     EXPECT_TRUE(StatusBecomes(QStringLiteral("共 4 个"))) << Status().toStdString();
+    // And one that takes a match away.
+    view->SetSelection({{500, 0}, {501, 0}});
+    Press(Qt::Key_Delete);
+    EXPECT_TRUE(StatusBecomes(QStringLiteral("共 3 个"))) << Status().toStdString();
 
+    BarEdit()->setFocus();
     Press(Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), editor);
-    EXPECT_TRUE(editor->extraSelections().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_TRUE(view->FoundHighlight().FindsNothing());
 }
 
 TEST_F(FindTest, CtrlGMovesTheCaretToTheStartOfALineAndRefusesWhatIsNotOne)
@@ -440,9 +433,9 @@ TEST_F(FindTest, CtrlGMovesTheCaretToTheStartOfALineAndRefusesWhatIsNotOne)
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 5000));
     EXPECT_EQ(QApplication::focusWidget(), View());
 
-    // The same in the editor, whose lines are its blocks.
-    Press(Qt::Key_X);
-    ASSERT_NE(Editor(), nullptr);
+    // The same after an edit, which makes the first line two.
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(StoreView()->Text().Modified());
     Press(Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_window->findChild<app::GoToLineDialog *>() != nullptr; }, 5000));
@@ -452,15 +445,14 @@ TEST_F(FindTest, CtrlGMovesTheCaretToTheStartOfALineAndRefusesWhatIsNotOne)
                        && QApplication::focusWidget()->objectName() == "lineNumber";
             },
             5000));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2001"));
     Press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_window->findChild<app::GoToLineDialog *>() == nullptr; }, 5000));
-    EXPECT_EQ(Editor()->textCursor().position(),
-              Editor()->document()->findBlockByNumber(19).position());
+    EXPECT_EQ(Selected(), (Span {{2000, 0}, {2000, 0}}));
 }
 
-TEST_F(FindTest, GoToLinePlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
+TEST_F(FindTest, GoToLinePlacesTheLineWithRowsOfContextBeforeAndAfterAnEdit)
 {
     const int context = static_cast<int>(text::Viewport::kContextRows);
     const auto goTo = [this](const QString &number) {
@@ -488,16 +480,15 @@ TEST_F(FindTest, GoToLinePlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
 
     view->SetSelection({});
     Press(Qt::Key_X);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(view->Text().Modified());
     goTo(QStringLiteral("1500"));
-    ASSERT_EQ(editor->textCursor().blockNumber(), 1499);
-    const QRect editorBelow = editor->cursorRect();
-    EXPECT_GE((editor->viewport()->height() - editorBelow.bottom() - 1) / editorBelow.height(),
+    ASSERT_EQ(Selected(), (Span {{1499, 0}, {1499, 0}}));
+    const QRect editedBelow = view->CursorRect();
+    EXPECT_GE((view->viewport()->height() - editedBelow.bottom() - 1) / editedBelow.height(),
               context);
     goTo(QStringLiteral("1000"));
-    ASSERT_EQ(editor->textCursor().blockNumber(), 999);
-    EXPECT_GE(editor->cursorRect().top() / editor->cursorRect().height(), context);
+    ASSERT_EQ(Selected(), (Span {{999, 0}, {999, 0}}));
+    EXPECT_GE(view->CursorRect().top() / view->RowHeight(), context);
 }
 
 TEST(GoToLineDialogTest, TakesEveryLineFromTheFirstToTheLastAndNoOther)
@@ -566,18 +557,19 @@ TEST_F(FindTest, TheContextMenusOfferFindAndGoToLineWithTheirShortcuts)
     check(viewMenu.get(), "view");
 
     Press(Qt::Key_X);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    emit editor->customContextMenuRequested(QPoint(10, 10));
-    QMenu *editorMenu = nullptr;
+    ASSERT_TRUE(StoreView()->Text().Modified());
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, StoreView()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(StoreView()->viewport(), &event);
+    QMenu *editedMenu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return (editorMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                return (editedMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
                        != nullptr;
             },
             5000));
-    check(editorMenu, "editor");
-    editorMenu->close();
+    check(editedMenu, "edited view");
+    editedMenu->close();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Word wrap is on by default and "自动换行" in the context menu of the view, and of the editor
-// that takes its place, turns it off and on.
+// Word wrap is on by default and "自动换行" in the context menu of the view turns it off and on,
+// before and after the text is edited.
 
 #include "app/view/output_view.h"
 #include "window_fixture.h"
@@ -45,21 +45,22 @@ TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheViewsContextMenu)
     }
 }
 
-TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheEditorsContextMenu)
+TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheContextMenuOfAnEditedView)
 {
     m_tree.File("a.txt");
     Choose(m_tree.Root());
     Start()->click();
     View()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(View(), Qt::Key_X);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr) << "the first change did not bring the editor";
-    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    app::OutputView *view = StoreView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Text().Modified()) << "the key did not go into the text";
+    EXPECT_TRUE(view->LineWrap());
 
     for (const bool expected : {false, true}) {
         const QPoint at(20, 20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(editor->viewport(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
         QMenu *menu = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); },
@@ -69,8 +70,7 @@ TEST_F(WindowTest, WordWrapTurnsOffAndOnFromTheEditorsContextMenu)
         EXPECT_EQ(wrap->isChecked(), !expected);
         wrap->trigger();
         menu->close();
-        EXPECT_EQ(editor->lineWrapMode(),
-                  expected ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        EXPECT_EQ(view->LineWrap(), expected);
         EXPECT_EQ(m_window->LineWrap(), expected);
     }
 }

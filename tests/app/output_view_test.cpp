@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <cmath>
@@ -139,11 +140,11 @@ TEST_F(OutputViewTest, FollowsTheEndOnlyWhileScrolledToTheBottom)
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
     const int bottomRow
             = (m_view.viewport()->height() - OutputView::kMargin) / m_view.RowHeight() - 1;
-    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 199u);
+    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 200u);
 
     Append(Numbered(200, 300));
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
-    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 299u);
+    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 300u);
 
     // Scrolled up, the view stays where the user put it.
     Vertical()->setValue(Vertical()->maximum() / 2);
@@ -157,7 +158,7 @@ TEST_F(OutputViewTest, FollowsTheEndOnlyWhileScrolledToTheBottom)
     Vertical()->setValue(Vertical()->maximum());
     Append(Numbered(400, 401));
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
-    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 400u);
+    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 401u);
 }
 
 TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAllAtTheEnd)
@@ -169,23 +170,23 @@ TEST_F(OutputViewTest, WhileBusyNewLinesReachTheScrollRangeOncePerIntervalAndAll
     Append(Numbered(0, 100)); // the first lines show at once
     const int shown = Vertical()->maximum();
     ASSERT_GT(shown, 0);
-    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 99u);
+    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 100u);
     Append(Numbered(100, 200)); // held back until the interval is over
     EXPECT_EQ(Vertical()->maximum(), shown);
-    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 99u);
+    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 100u);
     // Lines held back are still the view's: the caret can go to them.
     QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(m_view.CurrentSelection().cursor.line, 199u);
+    EXPECT_EQ(m_view.CurrentSelection().cursor.line, 200u);
     m_view.SetBusy(false); // the end of the walk shows them all
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
-    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 199u);
+    EXPECT_EQ(m_view.PositionAt(At(bottomRow, 0)).line, 200u);
 
     // Once the interval is over, the lines held back show without further lines coming.
     m_view.SetBusyRefreshInterval(std::chrono::milliseconds(30));
     m_view.SetBusy(true);
     Append(Numbered(200, 201));
     Append(Numbered(201, 300));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view.PositionAt(At(bottomRow, 0)).line == 299u; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_view.PositionAt(At(bottomRow, 0)).line == 300u; }));
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
     m_view.SetBusy(false);
 }
@@ -195,28 +196,28 @@ TEST_F(OutputViewTest, FirstLinesOfAWalkAndAfterAClearShowAtOnceHoweverLongTheIn
     m_view.SetBusyRefreshInterval(kLongerThanAnyUptime);
     m_view.SetBusy(true);
     Append(Numbered(0, 100));
-    EXPECT_EQ(BottomLine(), 99u);
+    EXPECT_EQ(BottomLine(), 100u);
     Append(Numbered(100, 200));
-    EXPECT_EQ(BottomLine(), 99u); // held back: the interval has only begun
+    EXPECT_EQ(BottomLine(), 100u); // held back: the interval has only begun
 
     // The next listing, in the same walk, shows its first lines at once too.
     m_view.Clear();
     Append(Numbered(0, 50));
-    EXPECT_EQ(BottomLine(), 49u);
+    EXPECT_EQ(BottomLine(), 50u);
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
     Append(Numbered(50, 60));
-    EXPECT_EQ(BottomLine(), 49u);
+    EXPECT_EQ(BottomLine(), 50u);
     m_view.SetBusy(false);
-    EXPECT_EQ(BottomLine(), 59u);
+    EXPECT_EQ(BottomLine(), 60u);
 
     // So does the next walk, though the last refresh was a moment ago.
     m_view.SetBusy(true);
     Append(Numbered(60, 70));
-    EXPECT_EQ(BottomLine(), 69u);
+    EXPECT_EQ(BottomLine(), 70u);
     Append(Numbered(70, 80));
-    EXPECT_EQ(BottomLine(), 69u);
+    EXPECT_EQ(BottomLine(), 70u);
     m_view.SetBusy(false);
-    EXPECT_EQ(BottomLine(), 79u);
+    EXPECT_EQ(BottomLine(), 80u);
 }
 
 TEST_F(OutputViewTest, WrapsToTheViewWidthAndKeepsTheTopLineWhenResized)
@@ -249,8 +250,9 @@ TEST_F(OutputViewTest, WrapsToTheViewWidthAndKeepsTheTopLineWhenResized)
 
     m_view.SetLineWrap(false);
     EXPECT_GT(m_view.horizontalScrollBar()->maximum(), 0);
+    // The 100 lines and the empty one after the last line break.
     EXPECT_EQ(Vertical()->maximum(),
-              100 * m_view.RowHeight() + 2 * OutputView::kMargin - m_view.viewport()->height());
+              101 * m_view.RowHeight() + 2 * OutputView::kMargin - m_view.viewport()->height());
 }
 
 TEST_F(OutputViewTest, ScrollsByWheelAndKeys)
@@ -263,7 +265,8 @@ TEST_F(OutputViewTest, ScrollsByWheelAndKeys)
     EXPECT_GT(Vertical()->value(), m_view.viewport()->height() / 2);
     QTest::keyClick(&m_view, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
-    EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {499, 8}));
+    // The end of the text: the empty line after the last line break.
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {500, 0}));
 
     QTest::keyClick(&m_view, Qt::Key_Home, Qt::ControlModifier);
     const QPointF inside(50, 50);
@@ -311,7 +314,7 @@ TEST_F(OutputViewTest, MouseAndKeyboardSelectTextThatIsCopiedAsUnicode)
     EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("目录"));
 
     QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("root\n├─文件.txt\n|目录 name"));
+    EXPECT_EQ(copied(QKeySequence::Copy), QStringLiteral("root\n├─文件.txt\n|目录 name\n"));
 }
 
 TEST_F(OutputViewTest, PaintsTheSelectionInTheHighlightColour)
@@ -332,76 +335,126 @@ TEST_F(OutputViewTest, PaintsTheSelectionInTheHighlightColour)
     EXPECT_TRUE(inked);
 }
 
-TEST_F(OutputViewTest, ContextMenuCopiesAndSelectsAllAndCanBeExtended)
+TEST_F(OutputViewTest, ContextMenuEditsCopiesAndSelectsAllAndCanBeExtended)
 {
     Append({"one", "二"});
     m_view.SetContextMenuExtender([](QMenu &menu) { menu.addAction(QStringLiteral("extra")); });
+    QGuiApplication::clipboard()->clear();
     std::unique_ptr<QMenu> menu(m_view.CreateContextMenu(nullptr));
     QStringList texts;
     for (QAction *action : menu->actions())
         if (!action->isSeparator())
             texts << action->text();
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("复制")));
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("全选")));
-    EXPECT_EQ(texts[2], QStringLiteral("extra"));
-    QAction *copy = menu->findChild<QAction *>(QStringLiteral("copy"));
-    ASSERT_NE(copy, nullptr);
-    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_EQ(texts, (QStringList {QStringLiteral("撤消(&U)"), QStringLiteral("重做(&R)"),
+                                   QStringLiteral("剪切(&T)"), QStringLiteral("复制(&C)"),
+                                   QStringLiteral("粘贴(&P)"), QStringLiteral("删除(&D)"),
+                                   QStringLiteral("全选(&A)"), QStringLiteral("extra")}));
+    // Each is enabled only when it can act: nothing selected, nothing to undo or paste.
+    const auto enabled = [&menu] {
+        std::vector<std::string> names;
+        for (const char *name : {"undo", "redo", "cut", "copy", "paste", "delete", "selectAll"}) {
+            const QAction *action = menu->findChild<QAction *>(QLatin1String(name));
+            if (!action)
+                ADD_FAILURE() << "no action " << name;
+            else if (action->isEnabled())
+                names.push_back(name);
+        }
+        return names;
+    };
+    EXPECT_EQ(enabled(), (std::vector<std::string> {"selectAll"}));
 
     menu->findChild<QAction *>(QStringLiteral("selectAll"))->trigger();
-    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("one\n二"));
+    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("one\n二\n"));
     menu.reset(m_view.CreateContextMenu(nullptr));
-    copy = menu->findChild<QAction *>(QStringLiteral("copy"));
-    ASSERT_TRUE(copy->isEnabled());
-    QGuiApplication::clipboard()->clear();
-    copy->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\n二"));
+    EXPECT_EQ(enabled(), (std::vector<std::string> {"cut", "copy", "delete", "selectAll"}));
+    menu->findChild<QAction *>(QStringLiteral("copy"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one\n二\n"));
+
+    // Delete, then undo and redo from the menu.
+    menu.reset(m_view.CreateContextMenu(nullptr));
+    EXPECT_EQ(enabled(),
+              (std::vector<std::string> {"cut", "copy", "paste", "delete", "selectAll"}));
+    menu->findChild<QAction *>(QStringLiteral("delete"))->trigger();
+    EXPECT_TRUE(m_view.Text().Empty());
+    menu.reset(m_view.CreateContextMenu(nullptr));
+    EXPECT_EQ(enabled(), (std::vector<std::string> {"undo", "paste"}));
+    menu->findChild<QAction *>(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(platform::FromAnsi(m_view.Text().Line(1)), "二");
+    menu.reset(m_view.CreateContextMenu(nullptr));
+    EXPECT_EQ(enabled(),
+              (std::vector<std::string> {"redo", "cut", "copy", "paste", "delete", "selectAll"}));
+    menu->findChild<QAction *>(QStringLiteral("redo"))->trigger();
+    EXPECT_TRUE(m_view.Text().Empty());
+
+    // Paste and cut.
+    menu.reset(m_view.CreateContextMenu(nullptr));
+    QGuiApplication::clipboard()->setText(QStringLiteral("剪贴"));
+    menu->findChild<QAction *>(QStringLiteral("paste"))->trigger();
+    EXPECT_EQ(platform::FromAnsi(m_view.Text().Line(0)), "剪贴");
+    m_view.SetSelection({{0, 0}, {0, 2}});
+    menu.reset(m_view.CreateContextMenu(nullptr));
+    menu->findChild<QAction *>(QStringLiteral("cut"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("剪"));
+    EXPECT_EQ(platform::FromAnsi(m_view.Text().Line(0)), "贴");
 }
 
-TEST_F(OutputViewTest, OnlyChangesGoToTheEditHandler)
+TEST_F(OutputViewTest, OnlyEditKeysChangeTheText)
 {
-    Append({"one", "two"});
-    std::vector<QEvent::Type> changes;
-    m_view.SetEditHandler([&](QEvent &change) { changes.push_back(change.type()); });
     m_view.setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    const text::Selection caretAtStart {{0, 0}, {0, 0}};
+    const text::Selection all {{0, 0}, {2, 0}};
     struct Key
     {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
+        text::Selection before;
         bool change;
     };
     const Key keys[] = {
-            {Qt::Key_Home, Qt::ControlModifier, false}, // the caret at the very start
-            {Qt::Key_Backspace, {}, false}, // nothing before the caret
-            {Qt::Key_X, Qt::ControlModifier, false}, // cut with nothing selected
-            {Qt::Key_Right, Qt::ShiftModifier, false},
-            {Qt::Key_C, Qt::ControlModifier, false},
-            {Qt::Key_Insert, Qt::ControlModifier, false},
-            {Qt::Key_PageDown, {}, false},
-            {Qt::Key_A, Qt::ControlModifier, false},
-            {Qt::Key_Escape, {}, false},
-            {Qt::Key_F5, {}, false},
-            {Qt::Key_A, {}, true},
-            {Qt::Key_Return, {}, true},
-            {Qt::Key_Delete, {}, true}, // the whole text is selected
-            {Qt::Key_Backspace, {}, true},
-            {Qt::Key_V, Qt::ControlModifier, true},
-            {Qt::Key_Insert, Qt::ShiftModifier, true},
-            {Qt::Key_X, Qt::ControlModifier, true}, // cut of the selection
+            {Qt::Key_Home, Qt::ControlModifier, caretAtStart, false}, // the caret at the very start
+            {Qt::Key_Backspace, {}, caretAtStart, false}, // nothing before the caret
+            {Qt::Key_X, Qt::ControlModifier, caretAtStart, false}, // cut with nothing selected
+            {Qt::Key_Right, Qt::ShiftModifier, caretAtStart, false},
+            {Qt::Key_C, Qt::ControlModifier, all, false},
+            {Qt::Key_Insert, Qt::ControlModifier, all, false},
+            {Qt::Key_PageDown, {}, caretAtStart, false},
+            {Qt::Key_A, Qt::ControlModifier, caretAtStart, false},
+            {Qt::Key_Escape, {}, caretAtStart, false},
+            {Qt::Key_F5, {}, caretAtStart, false},
+            {Qt::Key_Z, Qt::ControlModifier, caretAtStart, false}, // nothing to undo
+            {Qt::Key_Y, Qt::ControlModifier, caretAtStart, false}, // nothing to redo
+            {Qt::Key_A, {}, caretAtStart, true},
+            {Qt::Key_Return, {}, caretAtStart, true},
+            {Qt::Key_Delete, {}, all, true}, // the whole text is selected
+            {Qt::Key_Backspace, {}, {{1, 1}, {1, 1}}, true},
+            {Qt::Key_V, Qt::ControlModifier, caretAtStart, true},
+            {Qt::Key_Insert, Qt::ShiftModifier, caretAtStart, true},
+            {Qt::Key_X, Qt::ControlModifier, all, true}, // cut of the selection
+            {Qt::Key_Delete, Qt::ShiftModifier, all, true}, // cut of the selection
     };
     for (const Key &key : keys) {
         SCOPED_TRACE(QKeySequence(key.key | key.modifiers).toString().toStdString());
-        changes.clear();
+        m_view.Clear();
+        Append({"one", "two"});
+        m_view.SetSelection(key.before);
+        QSignalSpy edited(&m_view, &OutputView::Edited);
         QTest::keyClick(&m_view, key.key, key.modifiers);
-        EXPECT_EQ(changes.size(), key.change ? 1u : 0u);
+        EXPECT_EQ(edited.size(), key.change ? 1 : 0);
+        EXPECT_EQ(m_view.Text().Modified(), key.change);
+        if (!key.change) {
+            EXPECT_EQ(m_view.Text().Line(0).Bytes(), "one");
+            EXPECT_EQ(m_view.Text().LineCount(), 3u);
+        }
     }
-    changes.clear();
+    m_view.Clear();
+    Append({"one", "two"});
+    QSignalSpy edited(&m_view, &OutputView::Edited);
     QInputMethodEvent compose(QString(), {});
     compose.setCommitString(QStringLiteral("输入"));
     QApplication::sendEvent(&m_view, &compose);
-    EXPECT_EQ(changes, std::vector<QEvent::Type> {QEvent::InputMethod});
+    EXPECT_EQ(edited.size(), 1);
+    EXPECT_EQ(platform::FromAnsi(m_view.Text().Line(0)), "输入one");
 }
 
 TEST_F(OutputViewTest, ASelectionOutsideTheTextIsBroughtIntoIt)
@@ -409,6 +462,9 @@ TEST_F(OutputViewTest, ASelectionOutsideTheTextIsBroughtIntoIt)
     Append({"abc", "文字"});
     m_view.SetSelection({{0, 9}, {5, 0}});
     EXPECT_EQ(m_view.CurrentSelection().anchor, (text::TextPosition {0, 3}));
+    // A line past the last: the empty line after the last line break.
+    EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {2, 0}));
+    m_view.SetSelection({{1, 9}, {1, 9}});
     EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {1, 4}));
     m_view.SetSelection({{1, 3}, {1, 3}}); // inside 字
     EXPECT_EQ(m_view.CurrentSelection().cursor, (text::TextPosition {1, 2}));
@@ -472,12 +528,14 @@ TEST_F(OutputViewTest, SettlingTheRowsOfWrappedLinesAfterAWalkKeepsFollowingTheE
     Append(lines);
     m_view.SetBusy(false);
     ASSERT_EQ(Vertical()->value(), Vertical()->maximum());
-    const int settled = RangeOfRows(WrappedRows(lines));
-    ASSERT_LT(Vertical()->maximum(), settled) << "the estimates are exact already";
+    const int settled = RangeOfRows(WrappedRows(lines) + 1); // and the empty last line
+    // The text's lines may be counted exactly as they come, or estimated and settled later:
+    // either way the range never passes the settled one, and ends at it.
+    ASSERT_LE(Vertical()->maximum(), settled);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return Vertical()->maximum() == settled; }));
     EXPECT_EQ(Vertical()->value(), Vertical()->maximum());
-    EXPECT_EQ(BottomLine(), 199u);
+    EXPECT_EQ(BottomLine(), 200u);
 }
 
 TEST_F(OutputViewTest, AResizeKeepsTheRowWithinAWrappedTopLine)
@@ -577,7 +635,7 @@ TEST_F(OutputViewTest, TripleClickSelectsTheLineWithItsBreakAndADragGoesOnByLine
     const Case cases[] = {
             {"double click", 2, 2, 0, {}, QStringLiteral("目录")},
             {"triple click", 1, 3, 0, {}, QStringLiteral("├─文件.txt\n")},
-            {"triple click on the last line", 2, 3, 0, {}, QStringLiteral("|目录 name")},
+            {"triple click on the last listed line", 2, 3, 0, {}, QStringLiteral("|目录 name\n")},
             {"third click a little off", 1, 3, 0, {near, 0}, QStringLiteral("├─文件.txt\n")},
             {"third click too late", 1, 3, interval, {}, QString()},
             {"third click too far", 1, 3, 0, {0, m_view.RowHeight()}, QString()},
@@ -599,7 +657,7 @@ TEST_F(OutputViewTest, TripleClickSelectsTheLineWithItsBreakAndADragGoesOnByLine
     // A drag after the triple click takes whole lines, down and up, and keeps the first line.
     Clicks(At(1, 5), 3, 0, true);
     DragTo(At(2, 3));
-    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("├─文件.txt\n|目录 name"));
+    EXPECT_EQ(m_view.SelectedText(), QStringLiteral("├─文件.txt\n|目录 name\n"));
     DragTo(At(0, 30));
     EXPECT_EQ(m_view.SelectedText(), QStringLiteral("root\n├─文件.txt\n"));
     EXPECT_EQ(m_view.CurrentSelection().cursor, (TextPosition {0, 0}));
@@ -610,7 +668,6 @@ TEST_F(OutputViewTest, TripleClickSelectsTheLineWithItsBreakAndADragGoesOnByLine
 TEST_F(OutputViewTest, ADragWithinTheTripleClickedLineKeepsItSelectedForwards)
 {
     Append({"root", "├─文件.txt", "|目录 name"});
-    const std::size_t lastLength = platform::ToAnsi("|目录 name").Size();
     struct Case
     {
         const char *what;
@@ -622,7 +679,7 @@ TEST_F(OutputViewTest, ADragWithinTheTripleClickedLineKeepsItSelectedForwards)
             {"rightwards", 1, 5, Advance("├─文件"), {{1, 0}, {2, 0}}},
             {"leftwards", 1, Advance("├─文件"), 1, {{1, 0}, {2, 0}}},
             {"past the line's end", 1, 5, 200, {{1, 0}, {2, 0}}},
-            {"on the last line", 2, Advance("|目录"), 2, {{2, 0}, {2, lastLength}}},
+            {"on the last listed line", 2, Advance("|目录"), 2, {{2, 0}, {3, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -658,7 +715,7 @@ TEST_F(OutputViewTest, SelectionsByKeyboardAndSelectAllAreOfferedAsThePrimarySel
     EXPECT_EQ(offers.size(), offered);
 
     QTest::keyClick(&m_view, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(lastOffer(), QStringLiteral("root\n├─文件.txt\n|目录 name"));
+    EXPECT_EQ(lastOffer(), QStringLiteral("root\n├─文件.txt\n|目录 name\n"));
     EXPECT_TRUE(offers.back()->hasText());
 
     // A drag is offered as before.

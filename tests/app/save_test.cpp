@@ -6,9 +6,8 @@
 #include "text/line_store.h"
 #include "window_fixture.h"
 
+#include <QClipboard>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -93,19 +92,30 @@ TEST_F(SaveTest, KeepsTheUsersEditsAndALastLineWithoutBreak)
     m_tree.File("a");
     Choose(m_tree.Root());
     Start()->click();
-    // Typing at the start of the view; the rest of the change is made in the editor.
+    // Typing at the start of the view: a line of its own, a line break typed inside the first
+    // line, and the final line break taken away at the end of the text.
     QWidget *view = View();
+    view->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(view, QStringLiteral("no"));
-    ASSERT_NE(Editor(), nullptr);
-    QTextCursor cursor = Editor()->textCursor();
-    cursor.insertText(QString(QChar::LineSeparator)); // Shift+Enter: a break inside the block
-    cursor.insertText(QStringLiteral("te\n"));
-    cursor.movePosition(QTextCursor::End);
-    cursor.deletePreviousChar(); // the final line break
+    QTest::keyClick(view, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(view, QStringLiteral("te"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Backspace); // the final line break
+    ASSERT_FALSE(StoreView()->Text().FinalLineBreak());
     const std::string out = m_tree.Path("edited.txt");
     SaveTo(out);
     EXPECT_EQ(ReadFile(out), "no\r\nte\r\n" + m_tree.Root() + "\r\n"
                                      + tresvane::testing::AnsiBytes(FileLine(m_tree.Root(), "a")));
+    EXPECT_FALSE(StoreView()->Text().Modified());
+
+    // A last line typed after the final line break is written without one after it.
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("end"));
+    SaveTo(out, {true});
+    EXPECT_EQ(ReadFile(out), "no\r\nte\r\n" + m_tree.Root() + "\r\n"
+                                     + tresvane::testing::AnsiBytes(FileLine(m_tree.Root(), "a"))
+                                     + "\r\nend");
 }
 
 TEST_F(SaveTest, AsksBeforeReplacingAndThenReplacesTheWholeFile)
@@ -246,30 +256,7 @@ TEST_F(SaveTest, FailedWriteIsReportedAndLeavesTheOldFileIntact)
     EXPECT_EQ(FilesIn(dir), std::vector<std::string> {"list.txt"});
 }
 
-TEST(CharactersTheCodePageLacks, CountsWhatSaveWouldWriteAsQuestionMarks)
-{
-    const struct
-    {
-        const char *text;
-        qsizetype count;
-        const char *first;
-    } cases[] = {
-            {"plain text? with a question mark", 0, ""},
-            {"中文 ├─ 林丰 €", 0, ""},
-            {"한 and 글 and 😀", 3, "한"},
-            {"😀 first, a pair of surrogates", 1, "😀"},
-            {"line\u2028break typed inside a line", 0, ""},
-            {"second\nline 한", 1, "한"},
-    };
-    for (const auto &c : cases) {
-        QTextDocument document(QString::fromUtf8(c.text));
-        const app::LackingCharacters lacking = app::CharactersTheCodePageLacks(document);
-        EXPECT_EQ(lacking.count, c.count) << c.text;
-        EXPECT_EQ(lacking.first, QString::fromUtf8(c.first)) << c.text;
-    }
-}
-
-TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
+TEST_F(SaveTest, CharactersTheCodePageLacksAreRefusedWhenTypedAndPastedOnlyWhenTheUserAgrees)
 {
     ASSERT_EQ(tresvane::testing::AnsiBytes("한"), "?");
     ASSERT_EQ(tresvane::testing::AnsiBytes("글"), "?");
@@ -278,26 +265,33 @@ TEST_F(SaveTest, CharactersTheCodePageLacksAreSavedOnlyWhenTheUserAgrees)
     Start()->click();
     const std::string out = m_tree.File("out.txt", "old listing");
 
-    // Typed into the view: two characters GBK lacks and one it has.
+    // Typed into the view: two characters GBK lacks, each refused, and one it has.
     QWidget *view = Get<QWidget>("RichEdit1");
     view->setFocus(Qt::OtherFocusReason);
     for (const QString &typed : {QStringLiteral("한"), QStringLiteral("文"), QStringLiteral("글")})
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, typed,
                             Qt::NoModifier);
+    EXPECT_EQ(Lines().front(), "文" + m_tree.Root());
 
-    SaveTo(out, {true}); // "No": nothing is written
-    ASSERT_EQ(m_recorder.lossyQuestions.size(), 1u);
-    const QString question = m_recorder.lossyQuestions[0];
+    // Pasted: the question first; "no" leaves the text as it was.
+    QGuiApplication::clipboard()->setText(QStringLiteral("한x글"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(m_recorder.pasteQuestions.size(), 1u);
+    const QString question = m_recorder.pasteQuestions[0];
     EXPECT_TRUE(question.contains(QStringLiteral(" 2 "))) << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("“한”"))) << question.toStdString();
-    EXPECT_EQ(ReadFile(out), "old listing");
-    EXPECT_TRUE(m_recorder.errors.empty());
+    EXPECT_EQ(Lines().front(), "文" + m_tree.Root());
+    m_recorder.pasteAnswers = {true};
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_recorder.pasteQuestions.size(), 2u);
+    EXPECT_EQ(Lines().front(), "文?x?" + m_tree.Root());
 
-    m_recorder.lossyAnswers = {true};
+    // The text holds only characters of the code page: Save asks nothing more.
     SaveTo(out, {true});
-    EXPECT_EQ(m_recorder.lossyQuestions.size(), 2u);
+    EXPECT_TRUE(m_recorder.lossyQuestions.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
     const std::string saved = ReadFile(out);
-    EXPECT_NE(saved.find("?" + tresvane::testing::AnsiBytes("文") + "?"), std::string::npos);
+    EXPECT_EQ(saved.find(tresvane::testing::AnsiBytes("文") + "?x?"), 0u);
 }
 
 TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
@@ -318,7 +312,7 @@ namespace tresvane::testing {
 namespace {
 
 // A listing several times the size of one write: every line reaches the file exactly once, in
-// order, from the line store and from an edited document alike.
+// order.
 TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
 {
     TempTree dir;
@@ -336,14 +330,6 @@ TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
     const std::string fromStore = dir.Path("store.txt");
     app::SaveListing(store, fromStore);
     EXPECT_TRUE(ReadFile(fromStore) == expected) << "the file from the store differs";
-
-    QString text;
-    for (const std::string &line : lines)
-        text += QString::fromStdString(line) + u'\n';
-    const QTextDocument document(text);
-    const std::string fromDocument = dir.Path("document.txt");
-    app::SaveListing(document, fromDocument);
-    EXPECT_TRUE(ReadFile(fromDocument) == expected) << "the file from the document differs";
 }
 
 } // namespace

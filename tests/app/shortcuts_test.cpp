@@ -150,7 +150,7 @@ TEST_F(KeyboardTest, CtrlQClosesTheWindowAskingFirstAboutUnsavedEdits)
         Start()->click();
         if (c.typed) {
             QTest::keyClicks(View(), QStringLiteral("typed"));
-            ASSERT_NE(Editor(), nullptr);
+            ASSERT_TRUE(StoreView()->Text().Modified());
         }
         View()->setFocus(Qt::OtherFocusReason);
         m_recorder.unsavedEditsQuestions.clear();

@@ -20,7 +20,7 @@ const QString kQuestion = QStringLiteral("输出已被修改。是否保存？")
 class UnsavedEditsTest : public WindowTest
 {
 protected:
-    // Lists the tree and types "typed" at the start of the view, which the editor takes over.
+    // Lists the tree and types "typed" at the start of the view's text.
     void ListAndType()
     {
         m_tree.File("a");
@@ -32,7 +32,7 @@ protected:
     void Type()
     {
         QTest::keyClicks(View(), QStringLiteral("typed"));
-        ASSERT_NE(Editor(), nullptr);
+        ASSERT_TRUE(StoreView()->Text().Modified());
     }
 
     // The typed text is still in the view.
@@ -77,7 +77,9 @@ TEST_F(UnsavedEditsTest, StartAsksFirstAndGoesOnOnlyAsTheAnswerSays)
         EXPECT_EQ(m_recorder.unsavedEditsQuestions, std::vector<QString> {kQuestion});
         EXPECT_EQ(m_recorder.saveInitialPaths.size(), c.saveAs ? 1u : 0u);
         EXPECT_EQ(TypedTextShown(), !c.started);
-        EXPECT_EQ(Editor() == nullptr, c.started);
+        // A new listing has neither the edits nor their history.
+        EXPECT_EQ(StoreView()->Text().Modified(), !c.started);
+        EXPECT_EQ(StoreView()->Text().CanUndo(), !c.started);
         EXPECT_EQ(std::filesystem::exists(m_tree.Path("saved.txt")), c.saved);
         if (c.saved) {
             EXPECT_EQ(ReadFile(file).substr(0, 5 + m_tree.Root().size()), "typed" + m_tree.Root());
@@ -100,7 +102,7 @@ TEST_F(UnsavedEditsTest, AListingNotEditedOrSavedSinceIsReplacedWithoutAQuestion
     Save()->click();
     Start()->click(); // saved edits
     EXPECT_TRUE(m_recorder.unsavedEditsQuestions.empty());
-    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(StoreView()->Text().CanUndo());
     EXPECT_EQ(Lines().front(), m_tree.Root());
 }
 
@@ -112,7 +114,7 @@ TEST_F(UnsavedEditsTest, LinesAWalkAddsAfterTheEditsWereSavedAreNoEdit)
             m_tree.File("d" + std::to_string(d) + "/f" + std::to_string(f));
     }
     Choose(m_tree.Root());
-    // During the walk: an edit, saved at once; the walk then goes on into the editor.
+    // During the walk: an edit, saved at once; the walk's lines then follow it.
     std::size_t linesWhenSaved = 0;
     AtFirstPump([&] {
         Type();
@@ -121,12 +123,13 @@ TEST_F(UnsavedEditsTest, LinesAWalkAddsAfterTheEditsWereSavedAreNoEdit)
         linesWhenSaved = Lines().size();
     });
     Start()->click();
-    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(StoreView()->Text().CanUndo());
     ASSERT_LT(linesWhenSaved, Lines().size());
+    EXPECT_FALSE(StoreView()->Text().Modified());
 
     Start()->click();
     EXPECT_TRUE(m_recorder.unsavedEditsQuestions.empty());
-    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_FALSE(StoreView()->Text().CanUndo());
 }
 
 TEST_F(UnsavedEditsTest, ClosingTheWindowAsksFirstAndClosesOnlyAsTheAnswerSays)
@@ -166,6 +169,37 @@ TEST_F(UnsavedEditsTest, ClosingTheWindowAsksFirstAndClosesOnlyAsTheAnswerSays)
             EXPECT_TRUE(TypedTextShown());
         }
     }
+}
+
+// The question follows the text: an edit undone back to the text last saved (or listed) leaves
+// nothing to ask about, and an edit after a Save asks again.
+TEST_F(UnsavedEditsTest, StartAsksOnlyWhileTheTextDiffersFromTheOneLastSaved)
+{
+    ListAndType();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // back to the listing
+    ASSERT_FALSE(TypedTextShown());
+    Start()->click();
+    EXPECT_TRUE(m_recorder.unsavedEditsQuestions.empty());
+
+    Type();
+    m_recorder.saveAnswers = {QString::fromStdString(m_tree.Path("saved.txt"))};
+    Save()->click();
+    QTest::keyClicks(View(), QStringLiteral("more"));
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // back to the text saved
+    ASSERT_TRUE(TypedTextShown());
+    m_recorder.unsavedEditsAnswers = {Answer::Cancel};
+    Start()->click();
+    EXPECT_TRUE(m_recorder.unsavedEditsQuestions.empty());
+    EXPECT_FALSE(TypedTextShown()); // listed anew
+
+    Type();
+    m_recorder.saveAnswers = {QString::fromStdString(m_tree.Path("saved.txt"))};
+    m_recorder.replaceAnswers = {true};
+    Save()->click();
+    QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier); // away from the text saved
+    m_recorder.unsavedEditsAnswers = {Answer::Cancel};
+    Start()->click();
+    EXPECT_EQ(m_recorder.unsavedEditsQuestions, std::vector<QString> {kQuestion});
 }
 
 TEST_F(UnsavedEditsTest, ClosingDuringAWalkAsksOnceAndClosesWhenTheWalkEnds)

@@ -14,9 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -40,6 +38,8 @@ struct DialogRecorder
     std::deque<bool> replaceAnswers;
     std::vector<QString> lossyQuestions;
     std::deque<bool> lossyAnswers; // none left: no
+    std::vector<QString> pasteQuestions;
+    std::deque<bool> pasteAnswers; // none left: no
     std::vector<QString> unsavedEditsQuestions;
     std::deque<app::UnsavedEditsAnswer> unsavedEditsAnswers; // none left: cancel
 
@@ -73,6 +73,14 @@ struct DialogRecorder
                 return false;
             const bool answer = lossyAnswers.front();
             lossyAnswers.pop_front();
+            return answer;
+        };
+        app::CurrentDialogs().confirmLossyPaste = [this](QWidget *, const QString &question) {
+            pasteQuestions.push_back(question);
+            if (pasteAnswers.empty())
+                return false;
+            const bool answer = pasteAnswers.front();
+            pasteAnswers.pop_front();
             return answer;
         };
         app::CurrentDialogs().askUnsavedEdits = [this](QWidget *, const QString &question) {
@@ -173,11 +181,9 @@ protected:
     QPushButton *Start() const { return Get<QPushButton>("Button2"); }
     QPushButton *Stop() const { return Get<QPushButton>("stop"); }
     QPushButton *Save() const { return Get<QPushButton>("Button1"); }
-    // The output view: the listing's own view, or the editor that took its place once the
-    // text was edited.
+    // The output view, which the user edits in place.
     QWidget *View() const { return Get<QWidget>("RichEdit1"); }
     app::OutputView *StoreView() const { return qobject_cast<app::OutputView *>(View()); }
-    QPlainTextEdit *Editor() const { return qobject_cast<QPlainTextEdit *>(View()); }
 
     // Opens `path` in the directory chooser.
     void Choose(const std::string &path)
@@ -185,20 +191,15 @@ protected:
         Get<app::DirectoryListBox>("DirectoryListBox1")->SetDirectory(path);
     }
 
-    // The lines in the view, without the empty line after the last line break.
+    // The lines of the view's text as shown, without the empty line after the last line break.
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        if (app::OutputView *view = StoreView()) {
-            for (std::size_t i = 0; i < view->Store().LineCount(); ++i)
-                lines.push_back(platform::FromAnsi(view->Store().Line(i)));
+        const text::EditLayer &shown = StoreView()->Text();
+        if (shown.Empty())
             return lines;
-        }
-        const QStringList all = Editor()->document()->toRawText().split(QChar::ParagraphSeparator);
-        for (const QString &line : all)
-            lines.push_back(line.toStdString());
-        if (!lines.empty() && lines.back().empty())
-            lines.pop_back();
+        for (std::size_t i = 0; i < shown.FileLineCount(); ++i)
+            lines.push_back(platform::FromAnsi(shown.Line(i)));
         return lines;
     }
 

@@ -1,5 +1,6 @@
-// The output view in the window: the switch to an editor on the first change, Save of the
-// listing as the lister writes it, and the caption during a walk.
+// The output view in the window: edits in place keeping the scroll and moving the caret on, a
+// walk's lines arriving while the user edits, the capacity over edits, Save of the listing as the
+// lister writes it, and the caption during a walk.
 
 #include "platform/codepage.h"
 #include "session/messages.h"
@@ -7,10 +8,10 @@
 #include "text/narrow_text.h"
 #include "window_fixture.h"
 
+#include <QClipboard>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <sys/wait.h>
 
 namespace tresvane::testing {
@@ -36,15 +37,9 @@ protected:
             m_tree.File(name + "/file" + std::to_string(i));
         return dir;
     }
-
-    // The first line the editor shows at its top.
-    static int TopBlock(QPlainTextEdit *editor)
-    {
-        return editor->cursorForPosition(QPoint(2, 2)).blockNumber();
-    }
 };
 
-TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectionAndScroll)
+TEST_F(ViewInWindowTest, AnEditInPlaceKeepsTheScrollAndTheCaretMovesOnFromIt)
 {
     const std::string dir = ManyFiles("many", 300);
     Choose(dir);
@@ -54,32 +49,31 @@ TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectio
     app::OutputView *view = StoreView();
     ASSERT_NE(view, nullptr);
     const QFont font = view->font();
+    const QRect geometry = view->geometry();
     view->ScrollToRow(100);
     // "file" of line 120 selected, the caret after it.
     view->SetSelection({{120, 0}, {120, tresvane::testing::AnsiBytes(listed[120]).size() - 3}});
     view->setFocus();
 
     QTest::keyClick(view, Qt::Key_Z);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(editor->parentWidget()->objectName(), QStringLiteral("Panel3"));
-    EXPECT_EQ(editor->geometry(), QRect(189, 1, 738, 529));
-    EXPECT_EQ(editor->font(), font);
-    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_TRUE(editor->tabChangesFocus());
-    EXPECT_TRUE(editor->hasFocus());
-    EXPECT_EQ(TopBlock(editor), 100);
+    // The view itself took the key: nothing took its place.
+    EXPECT_EQ(StoreView(), view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), geometry);
+    EXPECT_EQ(view->font(), font);
+    EXPECT_TRUE(view->LineWrap());
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(view->TopRow().first, 100u);
 
     Listing expected = listed;
     expected[120] = "z" + listed[120].substr(listed[120].size() - 3);
     EXPECT_EQ(Lines(), expected);
-    EXPECT_EQ(editor->textCursor().blockNumber(), 120);
-    EXPECT_EQ(editor->textCursor().positionInBlock(), 1);
+    EXPECT_EQ(view->CurrentSelection().cursor, (text::TextPosition {120, 1}));
+    EXPECT_TRUE(view->CurrentSelection().Empty());
 
-    // Further typing goes on in the editor; the typed text is saved.
+    // Further typing goes on at the caret; the typed text is saved.
     QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("字"));
-    QApplication::sendEvent(editor, &typed);
+    QApplication::sendEvent(view, &typed);
     expected[120].insert(1, "字");
     EXPECT_EQ(Lines(), expected);
     const std::string out = m_tree.Path("edited.txt");
@@ -90,7 +84,7 @@ TEST_F(ViewInWindowTest, FirstChangeMovesTheTextIntoAnEditorKeepingCaretSelectio
     EXPECT_EQ(ReadFile(out), file);
 }
 
-TEST_F(ViewInWindowTest, BackwardSelectionAndScrollOfAWrappedViewAreKept)
+TEST_F(ViewInWindowTest, BackwardSelectionDeletedKeepsTheScrollOfAWrappedView)
 {
     const std::string dir = m_tree.Dir(std::string(60, 'd') + "/" + std::string(60, 'e'));
     for (int i = 0; i < 100; ++i)
@@ -99,14 +93,12 @@ TEST_F(ViewInWindowTest, BackwardSelectionAndScrollOfAWrappedViewAreKept)
     Start()->click();
     app::OutputView *view = StoreView();
     view->ScrollToRow(40);
+    view->setFocus();
     view->SetSelection({{45, 10}, {44, 5}});
     QTest::keyClick(view, Qt::Key_Delete);
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(TopBlock(editor), 40);
-    const QTextCursor caret = editor->textCursor();
-    EXPECT_EQ(caret.blockNumber(), 44);
-    EXPECT_EQ(caret.positionInBlock(), 5);
+    EXPECT_EQ(view->TopRow().first, 40u);
+    EXPECT_EQ(view->CurrentSelection().cursor, (text::TextPosition {44, 5}));
+    EXPECT_TRUE(view->CurrentSelection().Empty());
     EXPECT_EQ(Lines().size(), 100u); // lines 44 and 45 joined
 }
 
@@ -128,25 +120,17 @@ TEST_F(ViewInWindowTest, HorizontalScrollOfAnUnwrappedViewIsKept)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
     const QPoint other(view->viewport()->width() / 3, view->RowHeight() * 15 / 2);
     const text::TextPosition shown = view->PositionAt(other);
-    const std::size_t shownColumn
-            = text::Utf16Offset(view->Store().Line(shown.line).Bytes(), shown.offset);
     QTest::keyClick(view, Qt::Key_Z);
 
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(editor->horizontalScrollBar()->value(), 300);
-    // The same text shows at the same place, a character either way.
-    const QTextCursor there = editor->cursorForPosition(other);
-    EXPECT_EQ(static_cast<std::size_t>(there.blockNumber()), shown.line);
-    EXPECT_NEAR(static_cast<double>(there.positionInBlock()), static_cast<double>(shownColumn),
-                1.0);
+    EXPECT_FALSE(view->LineWrap());
+    EXPECT_EQ(bar->value(), 300);
+    // The same text shows at the same place.
+    EXPECT_EQ(view->PositionAt(other), shown);
 }
 
-TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
+TEST_F(ViewInWindowTest, AnEditFarIntoALongListingKeepsItsPlaces)
 {
-    // Enough text that it reaches the editor in several pieces, with double-byte characters
-    // before the places taken.
+    // Double-byte characters before the places taken.
     const std::string dir = m_tree.Dir("long");
     for (int i = 0; i < 3000; ++i)
         m_tree.File("long/长名字" + std::string(40, 'x') + std::to_string(i));
@@ -157,7 +141,6 @@ TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
     app::OutputView *view = StoreView();
     ASSERT_NE(view, nullptr);
     ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
-    const Qt::ScrollBarPolicy policy = view->verticalScrollBarPolicy();
     // From after "名" of line 2500 to before "字" of line 2900.
     const auto at = [&](std::size_t line, const char *character) {
         return tresvane::testing::AnsiBytes(listed[line])
@@ -165,57 +148,56 @@ TEST_F(ViewInWindowTest, SwitchOfALongListingKeepsPlacesFarIntoItsText)
     };
     view->SetSelection({{2900, at(2900, "字")}, {2500, at(2500, "名") + 2}});
     view->ScrollToRow(2490);
+    view->setFocus();
     QTest::keyClick(view, Qt::Key_Z);
 
-    QPlainTextEdit *editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(TopBlock(editor), 2490);
+    EXPECT_EQ(view->TopRow().first, 2490u);
     const std::size_t name = listed[2500].find("名") + std::string("名").size();
     Listing expected(listed.begin(), listed.begin() + 2500);
     expected.push_back(listed[2500].substr(0, name) + "z"
                        + listed[2900].substr(listed[2900].find("字")));
     expected.insert(expected.end(), listed.begin() + 2901, listed.end());
     EXPECT_EQ(Lines(), expected);
-    EXPECT_EQ(editor->textCursor().blockNumber(), 2500);
-    EXPECT_EQ(editor->textCursor().positionInBlock(),
-              QString::fromStdString(expected[2500].substr(0, name + 1)).size());
-    EXPECT_EQ(editor->verticalScrollBarPolicy(), policy);
-    EXPECT_TRUE(editor->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->CurrentSelection().cursor, (text::TextPosition {2500, at(2500, "名") + 3}));
+    QApplication::processEvents();
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    // The scroll range lost the rows of the lines taken away.
+    EXPECT_LT(view->verticalScrollBar()->maximum(),
+              static_cast<int>(expected.size()) * view->RowHeight());
 }
 
-TEST_F(ViewInWindowTest, StartAfterAnEditGoesBackToTheStore)
+TEST_F(ViewInWindowTest, StartAfterAnEditListsAnewWithoutTheEditsOrTheirHistory)
 {
     m_tree.File("a");
     m_tree.Dir("sub");
     Choose(m_tree.Root());
     Start()->click();
     const Listing listed = Lines();
+    View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Return);
-    ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Lines().size(), listed.size() + 1);
 
     m_recorder.unsavedEditsAnswers = {app::UnsavedEditsAnswer::Discard}; // the edit may go
     Start()->click();
     ASSERT_NE(StoreView(), nullptr);
     EXPECT_TRUE(StoreView()->isVisible());
-    EXPECT_EQ(m_window->findChildren<QPlainTextEdit *>().size(), 0);
     EXPECT_EQ(Lines(), listed);
-    // ... and the next change switches again.
+    EXPECT_FALSE(StoreView()->Text().CanUndo());
+    EXPECT_FALSE(StoreView()->Text().Modified());
+    // ... and the next change edits again.
     QTest::keyClick(View(), Qt::Key_Q);
-    ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Lines().front(), "q" + listed.front());
 }
 
-TEST_F(ViewInWindowTest, LinesTheWalkAddsAfterAnEditNeverJoinTheTypedLine)
+TEST_F(ViewInWindowTest, LinesTheWalkAddsWhileTheUserTypesComeAfterTheTypedLine)
 {
     ManyFiles("sub", 3);
     Choose(m_tree.Root());
     AtFirstPump([this] {
+        View()->setFocus();
         QTest::keyClick(View(), Qt::Key_X);
-        QPlainTextEdit *editor = Editor();
-        ASSERT_NE(editor, nullptr);
-        editor->moveCursor(QTextCursor::End);
-        editor->insertPlainText(QStringLiteral("typed"));
+        QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(View(), QStringLiteral("typed"));
     });
     Start()->click();
     const Listing lines = Lines();
@@ -225,6 +207,49 @@ TEST_F(ViewInWindowTest, LinesTheWalkAddsAfterAnEditNeverJoinTheTypedLine)
     EXPECT_EQ(lines[1], DirLine(m_tree.Root(), "sub"));
     EXPECT_EQ(lines[2], "typed");
     EXPECT_EQ(lines[3].rfind(FileLine(m_tree.Root() + "/sub", "file"), 0), 0u) << lines[3];
+    // The caret stayed in the typed line, where typing goes on; the walk's lines are no edit to
+    // undo.
+    app::OutputView *view = StoreView();
+    EXPECT_EQ(view->CurrentSelection().cursor, (text::TextPosition {2, 5}));
+    QTest::keyClicks(View(), QStringLiteral("!"));
+    EXPECT_EQ(Lines()[2], "typed!");
+    EXPECT_EQ(Lines().size(), 6u);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+    const Listing undone = Lines();
+    ASSERT_EQ(undone.size(), 5u);
+    EXPECT_EQ(undone[0], m_tree.Root());
+    EXPECT_EQ(undone[2].rfind(FileLine(m_tree.Root() + "/sub", "file"), 0), 0u) << undone[2];
+    EXPECT_FALSE(view->Text().Modified());
+}
+
+TEST_F(ViewInWindowTest, AnEditPastTheCapacityIsRefusedWithABeepAndChangesNothing)
+{
+    m_tree.File("a.txt");
+    Choose(m_tree.Root());
+    Start()->click();
+    app::OutputView *view = StoreView();
+    const std::uint64_t length = view->Text().Length();
+    m_window->SetViewCapacity(static_cast<qsizetype>(length + 3));
+    int beeps = 0;
+    view->SetBeep([&beeps] { ++beeps; });
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("abc"));
+    EXPECT_EQ(view->Text().Length(), length + 3);
+    EXPECT_EQ(beeps, 0);
+    const Listing full = Lines();
+    QTest::keyClick(view, Qt::Key_D); // one byte too many
+    QTest::keyClick(view, Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(Lines(), full);
+    EXPECT_EQ(view->Text().Length(), length + 3);
+    // What takes nothing more goes in: a character in place of one selected.
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_E);
+    EXPECT_EQ(Lines().front(), "abe" + m_tree.Root());
+    EXPECT_EQ(beeps, 3);
 }
 
 TEST_F(ViewInWindowTest, SaveOfTheListingEqualsTheListersOutput)
@@ -343,16 +368,16 @@ TEST_F(ViewInWindowTest, CaptionKeepsHowTheWalkEndedUntilTheTextIsEdited)
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(m_window->windowTitle(), completed);
 
-    // The first change, which the editor takes over, and each one after it.
+    // The first change, and each one after it.
     QTest::keyClicks(View(), QStringLiteral("x"));
-    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(StoreView()->Text().Modified());
     EXPECT_EQ(m_window->windowTitle(), caption);
     m_recorder.unsavedEditsAnswers = {app::UnsavedEditsAnswer::Discard};
     Start()->click();
-    ASSERT_EQ(Editor(), nullptr);
+    ASSERT_FALSE(StoreView()->Text().Modified());
     EXPECT_EQ(m_window->windowTitle(), completed);
     QTest::keyClicks(View(), QStringLiteral("y"));
-    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(StoreView()->Text().Modified());
     EXPECT_EQ(m_window->windowTitle(), caption);
 }
 
