@@ -30,6 +30,12 @@ void ListingFile::AddLine(platform::NarrowView line)
     Spill();
 }
 
+void ListingFile::AddShownLine(platform::NarrowView line, bool last)
+{
+    AppendShownLine(m_chunk, line, last);
+    Spill();
+}
+
 void ListingFile::AddEditedLine(std::u16string_view line, bool last)
 {
     AppendEditedLine(m_chunk, line, last);

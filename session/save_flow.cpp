@@ -46,7 +46,9 @@ bool SaveFlow::Save(SaveFront &front)
                 file.AddEditedLine(line, last);
             });
         } else {
-            front.ForEachListingLine([&file](platform::NarrowView line) { file.AddLine(line); });
+            front.ForEachShownLine([&file](platform::NarrowView line, bool last) {
+                file.AddShownLine(line, last);
+            });
         }
         file.Commit();
     });

@@ -43,6 +43,14 @@ public:
             = 0;
     // Hands each line of the listing as the walk made it to `take`.
     virtual void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) = 0;
+    // Hands each line of the text as shown to `take`, `last` true for a line that the file ends
+    // with and that gets no line break after it. By default the listing's lines, each followed
+    // by one.
+    virtual void
+    ForEachShownLine(const std::function<void(platform::NarrowView line, bool last)> &take)
+    {
+        ForEachListingLine([&take](platform::NarrowView line) { take(line, false); });
+    }
     // The edited text was written: it holds no unsaved edits any more.
     virtual void EditsSaved() = 0;
     // Runs `write`, which writes the file (the window may show that it is busy meanwhile).

@@ -41,6 +41,13 @@ void AppendFileLine(platform::NarrowString &file, platform::NarrowView line)
     file.Append(kFileLineBreak);
 }
 
+void AppendShownLine(platform::NarrowString &file, platform::NarrowView line, bool last)
+{
+    file.Append(line);
+    if (!last)
+        file.Append(kFileLineBreak);
+}
+
 void AppendEditedLine(platform::NarrowString &file, std::u16string_view line, bool last)
 {
     for (std::size_t start = 0;;) {

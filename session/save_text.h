@@ -16,6 +16,8 @@ inline constexpr platform::NarrowView kFileLineBreak = platform::NarrowView::Asc
 
 // Appends a line of the listing as the walk made it to `file`: its bytes and CR LF.
 void AppendFileLine(platform::NarrowString &file, platform::NarrowView line);
+// Appends a line of the text as shown to `file`, followed by CR LF unless it is `last`.
+void AppendShownLine(platform::NarrowString &file, platform::NarrowView line, bool last);
 
 // Appends a line of edited text (UTF-16, without its line break) to `file` in the narrow code
 // page, a line break typed inside the line (U+2028) as CR LF, and CR LF after it unless it is the

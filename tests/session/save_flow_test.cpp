@@ -182,6 +182,49 @@ TEST_F(SaveFlowTest, EditedTextWithCharactersTheCodePageLacksIsWrittenOnlyWhenTh
     EXPECT_TRUE(m_front.editsSaved);
 }
 
+// A window that hands its text as shown, its last line ended by no line break when it is not
+// empty, as a view that edits in place does.
+class ShownTextFront : public RecordingSaveFront
+{
+public:
+    std::vector<std::string> shown; // the lines, the last one included
+
+    void
+    ForEachShownLine(const std::function<void(platform::NarrowView line, bool last)> &take) override
+    {
+        for (std::size_t i = 0; i + 1 < shown.size(); ++i)
+            take(platform::NarrowView(shown[i]), false);
+        if (!shown.empty() && !shown.back().empty())
+            take(platform::NarrowView(shown.back()), true);
+    }
+};
+
+TEST(SaveFlowShownText, TheShownLinesAreWrittenWithNoLineBreakAfterALastOneMarkedSo)
+{
+    TempTree tree;
+    const struct
+    {
+        std::vector<std::string> shown;
+        std::string bytes;
+    } cases[] = {
+            {{"/data", "|    |Sub", ""}, "/data\r\n|    |Sub\r\n"}, // as the walk made it
+            {{"/data", "typed"}, "/data\r\ntyped"}, // the final line break removed
+            {{"/data", "", ""}, "/data\r\n\r\n"}, // an empty line typed at the end
+            {{""}, ""}, // nothing
+    };
+    for (const auto &c : cases) {
+        ShownTextFront front;
+        front.shown = c.shown;
+        front.listing = {"not this"};
+        const std::string out = tree.Path("shown.txt");
+        front.answers = {out};
+        session::SaveFlow flow;
+        EXPECT_TRUE(flow.Save(front));
+        EXPECT_EQ(ReadFile(out), c.bytes) << c.bytes;
+        EXPECT_FALSE(front.editsSaved);
+    }
+}
+
 TEST_F(SaveFlowTest, AFailedWriteGoesToTheCallerAndLeavesTheEditsUnsaved)
 {
     m_front.edited = {u"x"};

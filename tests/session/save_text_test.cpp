@@ -35,6 +35,15 @@ TEST(SaveText, ListingLinesEachEndWithCrLf)
               "\xA9\xA4\xCE\xC4\xBC\xFE.txt\r\n");
 }
 
+TEST(SaveText, AShownLineEndsWithCrLfUnlessItIsTheLast)
+{
+    platform::NarrowString file;
+    session::AppendShownLine(file, Narrow("/data"), false);
+    session::AppendShownLine(file, Narrow(""), false);
+    session::AppendShownLine(file, Narrow("typed"), true);
+    EXPECT_EQ(file.Bytes(), "/data\r\n\r\ntyped");
+}
+
 TEST(SaveText, EditedTextGetsCrLfBetweenLinesAndAfterTheLastOnlyWhenItHadOne)
 {
     const struct
