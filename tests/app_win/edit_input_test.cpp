@@ -599,25 +599,31 @@ TEST_F(EditInputTest, AnEditTellsScreenReadersAndTheTextIsCountedAfresh)
     };
     const std::wstring before = documentText();
 
-    // The lines changed in place (the same number of them, other lengths), then told.
-    view.Store().Clear();
-    view.Store().Append(platform::ToAnsi("abcd"));
-    view.Store().Append(platform::ToAnsi("说明书"));
+    // The lines changed in place (the same number of them, other lengths), each edit told.
+    view.SetSelection({{0, 2}, {0, 2}});
     events.clear();
-    automation.TextEdited();
-    EXPECT_EQ(events, std::vector<EVENTID> {winapp::uia::kTextChangedEvent});
+    view.TypeText(u"cd");
+    // The caret moved with the edit: the selection's event follows the text's.
+    EXPECT_EQ(events, (std::vector<EVENTID> {winapp::uia::kTextChangedEvent,
+                                             winapp::uia::kTextSelectionChangedEvent}));
+    view.SetSelection({{1, 4}, {1, 4}});
+    view.TypeText(u"书");
     const std::wstring after = documentText();
     EXPECT_NE(after, before);
     EXPECT_EQ(after.substr(0, 4), L"abcd");
-    EXPECT_EQ(after.substr(after.size() - 3), W("说明书"));
+    EXPECT_NE(after.find(W("说明书")), std::wstring::npos);
+    EXPECT_EQ(after.size(), before.size() + 3);
 
-    // An edit that moved the caret tells of the selection too.
-    view.SetSelection({{0, 2}, {0, 2}});
+    // An edit that leaves the caret where it was tells of the text only; undo is an edit too.
+    view.SetSelection({{0, 4}, {0, 4}});
     events.clear();
-    view.Store().Clear();
-    view.Store().Append(platform::ToAnsi("abcd"));
-    automation.TextEdited();
-    EXPECT_EQ(events, std::vector<EVENTID> {winapp::uia::kTextChangedEvent});
+    view.DeleteSelection(); // nothing selected: nothing changes, nothing is told
+    EXPECT_TRUE(events.empty());
+    view.SetSelection({{0, 0}, {0, 0}});
+    events.clear();
+    view.RunCommand(winapp::EditCommand::Undo);
+    EXPECT_EQ(events.front(), winapp::uia::kTextChangedEvent);
+    EXPECT_EQ(documentText().size(), before.size() + 2);
 }
 
 } // namespace
