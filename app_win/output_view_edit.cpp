@@ -45,9 +45,7 @@ constexpr wchar_t kCtrlZ = 0x1A;
 
 void OutputView::StartInput()
 {
-    m_ime = std::make_unique<ImeInput>(
-            m_window, [this] { return Caret(); },
-            [this](std::u16string_view text) { TypeText(text); });
+    UseImeCalls({});
     DropHandlers handlers;
     handlers.over = [this](POINT at) {
         m_dropAt = PositionAt(at.x, at.y);
@@ -71,6 +69,7 @@ void OutputView::StartInput()
 
 void OutputView::UseImeCalls(ImeInput::ContextCalls calls)
 {
+    // The input method's result is typed text.
     m_ime = std::make_unique<ImeInput>(
             m_window, [this] { return Caret(); },
             [this](std::u16string_view text) { TypeText(text); }, std::move(calls));
