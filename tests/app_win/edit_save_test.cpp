@@ -42,6 +42,20 @@ TEST_F(EditTest, SaveWritesTheEditedTextByteForByte)
     EXPECT_TRUE(m_errors.empty());
 }
 
+TEST_F(EditTest, ASaveThatFailsLeavesTheEditsUnsaved)
+{
+    Show({"abc"});
+    Type("x");
+    m_saveAnswer = Wide(m_scratch.Path("missing\\folder\\edited.txt"));
+    Click(Control::Button1);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_TRUE(View().Text().Modified());
+    EXPECT_EQ(Shown(), "xabc\n");
+    m_unsavedEditsAnswer = winapp::UnsavedEditsAnswer::Cancel;
+    ::SendMessageW(m_window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_unsavedEditsQuestions.size(), 1u);
+}
+
 TEST_F(EditTest, StartAndClosingAskAboutUnsavedEditsOnly)
 {
     TempTree tree;

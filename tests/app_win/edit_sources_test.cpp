@@ -81,6 +81,12 @@ TEST_F(EditSourcesTest, TheInputMethodsResultGoesInAtTheCaretOnceAndIsUndoneAsTy
     PressWith({VK_CONTROL}, 'Z');
     EXPECT_EQ(Shown(), "ab\n");
     EXPECT_FALSE(View().Text().Modified());
+
+    // An input method that sends its characters one by one (WM_IME_CHAR) types them once.
+    View().SetSelection({{0, 2}, {0, 2}});
+    ::SendMessageW(ViewWindow(), WM_IME_CHAR, L'汉', 1);
+    m_window->PumpMessages(); // the default procedure posts it as WM_CHAR
+    EXPECT_EQ(Shown(), "ab汉\n");
 }
 
 TEST_F(EditSourcesTest, TextAndFilesDroppedOnTheViewGoInWhereTheyAreDroppedAndAreSelected)
