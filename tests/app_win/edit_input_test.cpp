@@ -453,6 +453,13 @@ TEST_F(EditInputTest, TheMenuOpensAtTheMouseOrFromTheKeyboardAtTheCaret)
     EXPECT_EQ(below.y, Screen(0, client.bottom - 1).y);
 }
 
+// The timer's procedure that closes a menu left open (the system's calling convention, which a
+// lambda does not have in a 32-bit build).
+void CALLBACK EndTheMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EndMenu();
+}
+
 TEST_F(EditInputTest, TheCommandChosenInTheMenuIsReturnedAndAGreyedOneCannotBe)
 {
     ::SetForegroundWindow(m_window);
@@ -462,8 +469,7 @@ TEST_F(EditInputTest, TheCommandChosenInTheMenuIsReturnedAndAGreyedOneCannotBe)
                                const winapp::EditMenuState &state) {
         for (const auto &[message, key] : keys)
             ::PostMessageW(m_window, message, key, 1);
-        const UINT_PTR timer
-                = ::SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 5000, &EndTheMenu);
         const EditCommand command = winapp::ShowEditMenu(m_window, Screen(20, 20), state);
         ::KillTimer(nullptr, timer);
         MSG rest;
