@@ -144,6 +144,9 @@ void OutputView::OnCharacter(wchar_t character)
         TypeText({pair, 2});
         return;
     }
+    // A first half that no second half followed is a character the code page lacks.
+    if (high != 0)
+        ::MessageBeep(MB_OK);
     switch (character) {
     case kCtrlA:
         SelectAll();
