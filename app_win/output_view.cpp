@@ -182,7 +182,8 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ::InvalidateRect(m_window, nullptr, FALSE);
         return 0;
     case WM_KEYDOWN:
-        // The menu key and Shift+F10 open the context menu through the default procedure.
+        // Shift+F10 opens the context menu through the default procedure (the menu key as it
+        // is released: OnEditMessage).
         if (wParam == VK_APPS || wParam == VK_F10)
             return ::DefWindowProcW(m_window, message, wParam, lParam);
         OnKey(wParam);

@@ -163,6 +163,9 @@ private:
     std::optional<LRESULT> OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCharacter(wchar_t character);
     bool OnEditKey(WPARAM key);
+    // Opens the context menu at the point `at` of WM_CONTEXTMENU (-1: at the caret) and carries
+    // out the command chosen.
+    void OpenMenu(LPARAM at);
     // Runs an edit command over the text and the selection and shows what it did.
     void
     Run(const std::function<text::EditResult(text::EditLayer &, const text::Selection &)> &command);

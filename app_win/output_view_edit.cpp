@@ -115,12 +115,16 @@ std::optional<LRESULT> OutputView::OnEditMessage(UINT message, WPARAM wParam, LP
     case WM_CLEAR:
         DeleteSelection();
         return 0;
-    case WM_CONTEXTMENU: {
-        const auto [x, y] = m_viewport.PointOf(m_selection.cursor);
-        const POINT caret {static_cast<LONG>(std::floor(x)), static_cast<LONG>(y) + m_rowHeight};
-        RunCommand(ShowEditMenu(m_window, EditMenuPoint(m_window, lParam, caret), MenuState()));
+    case WM_KEYUP:
+        // The menu key opens the menu when it is released, as Windows' default procedure does
+        // (wine's does not): here, and not there too.
+        if (wParam != VK_APPS)
+            return std::nullopt;
+        OpenMenu(-1);
         return 0;
-    }
+    case WM_CONTEXTMENU:
+        OpenMenu(lParam);
+        return 0;
     case WM_DESTROY:
         if (m_drop)
             m_drop->Revoke();
@@ -292,6 +296,13 @@ void OutputView::Undo()
 void OutputView::Redo()
 {
     Run(text::Redo);
+}
+
+void OutputView::OpenMenu(LPARAM at)
+{
+    const auto [x, y] = m_viewport.PointOf(m_selection.cursor);
+    const POINT caret {static_cast<LONG>(std::floor(x)), static_cast<LONG>(y) + m_rowHeight};
+    RunCommand(ShowEditMenu(m_window, EditMenuPoint(m_window, at, caret), MenuState()));
 }
 
 EditMenuState OutputView::MenuState() const

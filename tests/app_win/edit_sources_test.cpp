@@ -181,6 +181,45 @@ TEST_F(EditSourcesTest, TheContextMenusCommandsActOnTheTextAndOpenTheWindowsDial
     EXPECT_TRUE(m_errors.empty());
 }
 
+// The timer's procedure that closes a menu the test left open.
+void CALLBACK EndTheMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EndMenu();
+}
+
+TEST_F(EditSourcesTest, TheMenuKeyAndShiftF10OpenTheContextMenuWhoseChoiceIsCarriedOut)
+{
+    struct Case
+    {
+        const char *what;
+        UINT down;
+        int key;
+        std::initializer_list<int> held;
+    };
+    const Case cases[] = {
+            {"the menu key", WM_KEYDOWN, VK_APPS, {}},
+            {"Shift+F10", WM_SYSKEYDOWN, VK_F10, {VK_SHIFT}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Show({"alpha", "beta"});
+        View().SetSelection({{1, 1}, {1, 1}});
+        // The keys, then the menu's key for 全选, which the menu's loop reads; the timer closes
+        // a menu that did not take it.
+        SetKeys(c.held);
+        ::PostMessageW(ViewWindow(), c.down, static_cast<WPARAM>(c.key), 1);
+        ::PostMessageW(ViewWindow(), c.down + 1, static_cast<WPARAM>(c.key),
+                       static_cast<LPARAM>(0xC0000001));
+        ::PostMessageW(ViewWindow(), WM_CHAR, L'a', 1);
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 5000, &EndTheMenu);
+        m_window->PumpMessages();
+        ::KillTimer(nullptr, timer);
+        SetKeys({});
+        EXPECT_EQ(View().CurrentSelection(), (text::Selection {{0, 0}, {2, 0}}));
+        EXPECT_EQ(Shown(), "alpha\nbeta\n");
+    }
+}
+
 TEST_F(EditSourcesTest, ScreenReadersAreToldOfEachEditAndReadTheTextAsShown)
 {
     Show({"ab", "说明"});
