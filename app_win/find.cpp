@@ -43,7 +43,6 @@ UINT Finder::Message()
 
 void Finder::ShownTextChanged()
 {
-    // The editor that was shown may be gone: its target holds nothing to clear.
     if (m_current) {
         m_current->Highlight({});
         m_current.reset();
@@ -51,6 +50,21 @@ void Finder::ShownTextChanged()
     if (m_dialog && m_counted) {
         Target();
         UpdateStatus();
+    }
+}
+
+void Finder::TextChanged(const text::LineChange &change)
+{
+    if (!m_current)
+        return;
+    m_current->TextChanged(change);
+    if (!m_status)
+        return;
+    UpdateStatus();
+    // The changed lines are counted at the pace of a count, not of an idle look.
+    if (m_counted) {
+        ::SetTimer(m_status, reinterpret_cast<UINT_PTR>(this), kCountPeriodMs,
+                   &Finder::OnCountTimer);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/edit_layer.h"
 #include "text/search.h"
 
 #include <chrono>
@@ -16,12 +17,10 @@
 namespace tresvane::winapp {
 
 class OutputView;
-class RichEditor;
 
-// The text that find and go to line work on: the output view's lines, or the text of the editor
-// that took the view's place. Both follow the same rules of matching (text::SearchPattern) and
-// step through the view control's find (text/find_steps.h); the count of matches goes on a
-// slice at a time.
+// The text that find and go to line work on: the output view's text as shown, matched by the
+// rules of text::SearchPattern and stepped through the view control's find (text/find_steps.h);
+// the count of matches goes on a slice at a time, and follows each change of the text.
 class FindTarget
 {
 public:
@@ -37,8 +36,7 @@ public:
     virtual std::optional<bool> Find(const text::SearchPattern &pattern, bool forward) = 0;
     // The selected text when it lies within a line; else empty.
     virtual std::wstring SelectedLineText() const = 0;
-    // Marks every match of `pattern` on screen (a pattern that finds nothing marks none); the
-    // editor marks only the match it selects.
+    // Marks every match of `pattern` on screen (a pattern that finds nothing marks none).
     virtual void Highlight(const text::SearchPattern &pattern) = 0;
     // Counts the matches of `pattern` from the start of the text again, then on until `until`
     // (at least a slice): true when the whole text is counted.
@@ -48,15 +46,16 @@ public:
     virtual std::uint64_t Count() const = 0;
     // The place (from 1) among all matches of the selected match, once counted that far.
     virtual std::optional<std::uint64_t> SelectedMatchNumber() const = 0;
+    // The text changed by `change` (told right after it was made): the count goes on from it.
+    virtual void TextChanged(const text::LineChange &change) = 0;
     // The lines of the text, and the caret put at the start of line `line` (from 0), scrolled
     // into view.
     virtual std::size_t LineCount() const = 0;
     virtual void GoToLine(std::size_t line) = 0;
 };
 
-// The target of the view's own lines, or of the editor in the view's place when `editor` is not
-// null.
-std::unique_ptr<FindTarget> MakeFindTarget(OutputView &view, RichEditor *editor);
+// The target of the view's text.
+std::unique_ptr<FindTarget> MakeFindTarget(OutputView &view);
 
 // What the user is told when a find finds nothing: "找不到", or that the text looked for holds a
 // character the code page lacks.
@@ -89,9 +88,10 @@ public:
     void FindNext(bool forward);
     // Handles the dialog's message (its lParam).
     void OnMessage(LPARAM lParam);
-    // The text shown changed place: the editor took the view's place, or the view came back.
-    // Counted and marked anew.
+    // The text shown is another: counted and marked anew.
     void ShownTextChanged();
+    // The text changed by `change`: the count follows it, and the status tells it.
+    void TextChanged(const text::LineChange &change);
     // Hands a message for the dialog to it (IsDialogMessage); true when it was.
     bool DialogMessage(MSG &message);
 

@@ -17,7 +17,8 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
     const INITCOMMONCONTROLSEX classes {sizeof(INITCOMMONCONTROLSEX),
                                         ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&classes);
-    // OLE for the thread of the window: the maker's page pane hosts the browser in place.
+    // OLE for the thread of the window: the maker's page pane hosts the browser in place, and
+    // the output view takes drops through OLE drag and drop.
     const bool com = SUCCEEDED(::OleInitialize(nullptr));
     int status = 1;
     winapp::Guarded([&] {

@@ -1,12 +1,12 @@
 // The output view on Windows: its window and messages, its font, its lines' pace and rows, the
 // selection, and the view control it scrolls by rows. Its units: output_view.cpp (this),
-// output_view_paint.cpp (painting and the scroll bars), output_view_input.cpp (keys, scrolling
-// and the clipboard).
+// output_view_paint.cpp (painting and the scroll bars), output_view_input.cpp (the caret's keys,
+// scrolling and copying), output_view_edit.cpp (editing).
 
 #include "app_win/output_view.h"
 
 #include "app_win/automation_api.h"
-#include "app_win/rich_editor.h"
+#include "app_win/drop_target.h"
 #include "app_win/view_automation.h"
 #include "text/find_steps.h"
 #include "text/narrow_text.h"
@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <shellapi.h>
 #include <utility>
 #include <vector>
 #include <windowsx.h>
@@ -43,14 +42,6 @@ std::wstring FaceOf(HFONT font)
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     return face;
-}
-
-// The keyboard's and the input method's messages.
-bool IsInput(UINT message)
-{
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST)
-           || (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_KEYLAST)
-           || message == WM_IME_CHAR || message == WM_IME_KEYDOWN || message == WM_IME_KEYUP;
 }
 
 } // namespace
@@ -102,11 +93,18 @@ OutputView::OutputView(HWND parent, int id)
     UseFont(CreateViewFont());
     m_viewport.SetRowHeight(m_rowHeight);
     m_layout.SetRowsChangedHandler([this] { ::PostMessageW(m_window, kRowsChanged, 0, 0); });
+    m_layout.SetChangeListener([this](const text::LineChange &change) {
+        if (m_automation)
+            m_automation->TextChanged(change);
+        if (m_textChanged)
+            m_textChanged(change);
+    });
 
     RegisterOwnedClass(kViewClass, IDC_IBEAM, nullptr, CS_DBLCLKS);
     CreateOwned(WS_EX_CLIENTEDGE, kViewClass, L"",
                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, RECT {}, parent,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    StartInput();
     UpdateScrollBars();
 }
 
@@ -114,6 +112,8 @@ OutputView::~OutputView()
 {
     if (m_automation)
         m_automation->Disconnect();
+    if (m_drop)
+        m_drop->Revoke();
     if (m_buffer) {
         ::SelectObject(m_buffer, m_bufferOldBitmap);
         ::DeleteObject(m_bufferBitmap);
@@ -135,20 +135,14 @@ double OutputView::Measure(std::u16string_view character) const
 
 LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_forwardTo && IsInput(message))
-        return ::SendMessageW(m_forwardTo, message, wParam, lParam);
-    if (m_editHandler && IsChange(*this, message, wParam, lParam)) {
-        // The handler may put another window in the view's place.
-        const EditHandler handler = m_editHandler;
-        handler(message, wParam, lParam);
-        return 0;
-    }
+    if (const std::optional<LRESULT> answer = OnEditMessage(message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_GETDLGCODE: {
-        // Enter is a change once the view is editable.
+        // Enter breaks the line, not the dialog's default button.
         const auto *keys = reinterpret_cast<const MSG *>(lParam);
         const bool enter = keys && keys->message == WM_KEYDOWN && keys->wParam == VK_RETURN;
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (enter && m_editHandler ? DLGC_WANTMESSAGE : 0);
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (enter ? DLGC_WANTMESSAGE : 0);
     }
     case WM_SIZE: {
         RECT client {};
@@ -180,17 +174,19 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETFOCUS:
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        return 0;
     case WM_KILLFOCUS:
+        // Typing after the focus comes back is a new undo step.
+        text::EndStep(Text());
         ::InvalidateRect(m_window, nullptr, FALSE);
         return 0;
     case WM_KEYDOWN:
+        // Shift+F10 opens the context menu through the default procedure (the menu key as it
+        // is released: OnEditMessage).
+        if (wParam == VK_APPS || wParam == VK_F10)
+            return ::DefWindowProcW(m_window, message, wParam, lParam);
         OnKey(wParam);
-        return 0;
-    case WM_CHAR:
-        if (wParam == 1) // Ctrl+A
-            SelectAll();
-        else if (wParam == 3) // Ctrl+C
-            Copy();
         return 0;
     case WM_VSCROLL:
         OnScroll(SB_VERT, wParam);
@@ -232,6 +228,14 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_RBUTTONDOWN: {
+        // A click outside the selection puts the caret there, as the menu's commands then act.
+        ::SetFocus(m_window);
+        const text::TextPosition at = PositionAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (at < m_selection.Start() || at > m_selection.End())
+            MoveCursorTo(at, false);
+        return 0;
+    }
     case WM_GETOBJECT:
         if (static_cast<LONG>(lParam) == uia::kRootObjectId)
             return Automation().Answer(wParam, lParam);
@@ -253,12 +257,6 @@ LRESULT OutputView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return ::DefWindowProcW(m_window, message, wParam, lParam);
     }
-}
-
-void OutputView::SetEditHandler(EditHandler handler)
-{
-    m_editHandler = std::move(handler);
-    ::DragAcceptFiles(m_window, m_editHandler ? TRUE : FALSE);
 }
 
 std::pair<std::size_t, std::uint64_t> OutputView::TopLineAndRow()
@@ -323,8 +321,11 @@ void OutputView::ShowNewRows()
 {
     if (std::exchange(m_refreshPending, false))
         ::KillTimer(m_window, kRefreshTimer);
+    // Only the walk's lines are shown here: the rows an edit changed are shown by the edit.
+    const std::uint64_t caught
+            = std::exchange(m_caughtStoreLength, m_store.ByteCount() + m_store.LineCount());
     m_layout.Catch();
-    if (RowCount() == m_viewport.ShownRows())
+    if (m_caughtStoreLength == caught)
         return;
     const text::Viewport::NewRows shown = m_viewport.ShowNewRows();
     if (m_automation)
@@ -354,6 +355,8 @@ void OutputView::Clear()
     m_pace.Reset();
     m_selection = {};
     m_goalX = -1;
+    m_caughtStoreLength = 0;
+    m_highSurrogate = 0;
     if (m_automation)
         m_automation->Cleared();
     UpdateScrollBars();
@@ -375,10 +378,23 @@ text::TextPosition OutputView::PositionAt(int x, int y)
     return m_viewport.PositionAt(x, y);
 }
 
+std::uint64_t OutputView::Length() const noexcept
+{
+    const std::uint64_t store = m_store.ByteCount() + m_store.LineCount();
+    const text::EditLayer &shown = Text();
+    if (store <= m_caughtStoreLength)
+        return shown.Length();
+    // The lines held back go after the last line, after a line break of their own when the
+    // user typed into that line.
+    const bool typedLast = !shown.Line(shown.LineCount() - 1).Empty();
+    return shown.Length() + (store - m_caughtStoreLength) + (typedLast ? 1 : 0);
+}
+
 void OutputView::SetSelection(const text::Selection &selection)
 {
     m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
+    text::EndStep(Text());
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
     if (m_automation)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app_win/edit_menu.h"
+#include "app_win/ime_input.h"
 #include "app_win/owned_window.h"
 #include "text/caret.h"
+#include "text/edit_commands.h"
 #include "text/line_store.h"
 #include "text/row_layout.h"
 #include "text/search.h"
@@ -15,18 +18,22 @@
 #include <optional>
 #include <string>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <oleidl.h>
 
 namespace tresvane::winapp {
 
+class DropRegistration;
 class ViewAutomation;
 
 // The output view: a window of its own class that shows the lines of its store, decoding and
 // painting only the rows on screen, wrapped to its width (word wrap on) through the text model's
 // row layout. It scrolls with both bars (each shown when needed), selects with the mouse and the
 // keyboard (the model's caret moves), copies the selection as Unicode text, and follows the end
-// of a growing listing while the end is in sight. It is read-only: a change the user makes (see
-// IsChange, rich_editor.h) goes to the edit handler, which takes the text elsewhere to edit it.
-// Its messages come through the owned windows' procedure, each under the error report's guard.
+// of a growing listing while the end is in sight. It edits its text in place through the edit
+// commands (text/edit_commands.h): the keys, the clipboard, the input method, OLE drops and the
+// context menu, with undo and redo; a refused edit beeps and changes nothing. Its messages come
+// through the owned windows' procedure, each under the error report's guard.
 class OutputView final : public OwnedWindow
 {
 public:
@@ -97,13 +104,52 @@ public:
     // The pixels scrolled to the left (without wrap).
     int HorizontalOffset() const noexcept { return m_viewport.Left(); }
 
-    // The handler of the user's changes: given the message of the first one. Files may be
-    // dropped on the view while there is one.
-    using EditHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
-    void SetEditHandler(EditHandler handler);
-    // The keyboard and input method messages that still reach the view go to `window` (none:
-    // the view takes them again), for the editor in its place.
-    void ForwardInputTo(HWND window) noexcept { m_forwardTo = window; }
+    // The text's length as the capacity counts it (text::EditLayer::Length), the store's lines
+    // not yet shown included.
+    std::uint64_t Length() const noexcept;
+    // Shows the lines held back at once (before Save reads the text).
+    void CatchUp() { ShowNewRows(); }
+
+    // --- editing
+    // The most Length() an edit may leave, asked before each edit.
+    void SetCapacitySource(std::function<std::uint64_t()> capacity)
+    {
+        m_capacity = std::move(capacity);
+    }
+    // Asks whether text with `count` characters the code page lacks, the first `first`, may go
+    // in with each of them as "?" (a paste, a drop); without it such text goes in so.
+    using LossyQuestion = std::function<bool(std::size_t count, std::u16string_view first)>;
+    void SetLossyQuestion(LossyQuestion ask) { m_askLossy = std::move(ask); }
+    // Told after each change the user made (the text changed, the view shows it).
+    void SetEditedHandler(std::function<void()> edited) { m_edited = std::move(edited); }
+    // Told of each change of the text (edits, undo, the walk's lines, a clear), right after the
+    // rows follow it.
+    void SetTextChangeListener(text::RowLayout::ChangeListener listener)
+    {
+        m_textChanged = std::move(listener);
+    }
+    // The window's commands of the context menu (find, find next and previous, go to line).
+    void SetWindowCommandHandler(std::function<void(EditCommand)> handler)
+    {
+        m_windowCommand = std::move(handler);
+    }
+    // Text typed (a key's character, an input method's result): refused with the beep when it
+    // holds a character the code page lacks.
+    void TypeText(std::u16string_view text);
+    // Text pasted or dropped at `at` (none: at the caret or in place of the selection).
+    void InsertText(std::u16string_view text, std::optional<text::TextPosition> at = {});
+    void Cut();
+    void Paste();
+    void DeleteSelection();
+    void Undo();
+    void Redo();
+    // What the context menu offers now, and a command of it carried out.
+    EditMenuState MenuState() const;
+    void RunCommand(EditCommand command);
+    // The input method's calls on the window's input context, given anew (for a test).
+    void UseImeCalls(ImeInput::ContextCalls calls);
+    // The view's OLE drop target; null when OLE was not initialised on the thread.
+    IDropTarget *OleDropTarget() const noexcept;
     // The rows of the text and the places of its characters in them.
     text::RowLayout &Layout() noexcept { return m_layout; }
 
@@ -112,6 +158,19 @@ public:
 
 private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The messages that edit the text, the input method's and the context menu; none for the
+    // rest.
+    std::optional<LRESULT> OnEditMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCharacter(wchar_t character);
+    bool OnEditKey(WPARAM key);
+    // Opens the context menu at the point `at` of WM_CONTEXTMENU (-1: at the caret) and carries
+    // out the command chosen.
+    void OpenMenu(LPARAM at);
+    // Runs an edit command over the text and the selection and shows what it did.
+    void
+    Run(const std::function<text::EditResult(text::EditLayer &, const text::Selection &)> &command);
+    void StartInput();
+    ImeCaret Caret();
 
     double Measure(std::u16string_view character) const;
     void StartSettling();
@@ -157,9 +216,19 @@ private:
     text::Selection m_selection;
     double m_goalX = -1;
     bool m_selecting = false;
-    EditHandler m_editHandler;
-    HWND m_forwardTo = nullptr;
     std::unique_ptr<ViewAutomation> m_automation;
+    // Editing: the capacity, the question before lossy text, who is told of edits and changes.
+    std::function<std::uint64_t()> m_capacity;
+    LossyQuestion m_askLossy;
+    std::function<void()> m_edited;
+    text::RowLayout::ChangeListener m_textChanged;
+    std::function<void(EditCommand)> m_windowCommand;
+    // The store's length (bytes and a break a line) when the text last took its lines.
+    std::uint64_t m_caughtStoreLength = 0;
+    char16_t m_highSurrogate = 0; // the first half of a character typed in two WM_CHARs
+    std::unique_ptr<ImeInput> m_ime;
+    std::unique_ptr<DropRegistration> m_drop;
+    std::optional<text::TextPosition> m_dropAt; // where a drag over the view would drop
 };
 
 } // namespace tresvane::winapp

@@ -1,8 +1,10 @@
 // Input to the output view on Windows: the caret's keys, the scroll bars' requests, the mouse's
-// places, and the selection copied to the clipboard.
+// places, and the selection copied to the clipboard (the keys that edit: output_view_edit.cpp).
 
+#include "app_win/clipboard_text.h"
 #include "app_win/output_view.h"
 #include "app_win/view_automation.h"
+#include "text/edit_commands.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,20 +88,7 @@ void OutputView::Copy() const
     if (m_selection.Empty())
         return;
     const std::wstring text = SelectedText();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (!memory)
-        return;
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t *>(::GlobalLock(memory)));
-    ::GlobalUnlock(memory);
-    if (::OpenClipboard(m_window)) {
-        ::EmptyClipboard();
-        if (::SetClipboardData(CF_UNICODETEXT, memory))
-            memory = nullptr; // the clipboard owns it now
-        ::CloseClipboard();
-    }
-    if (memory)
-        ::GlobalFree(memory);
+    WriteClipboardText(m_window, {reinterpret_cast<const char16_t *>(text.data()), text.size()});
 }
 
 void OutputView::OnKey(WPARAM key)
@@ -147,10 +136,13 @@ void OutputView::MoveCaret(text::CaretMove move, bool extend)
                                                  static_cast<std::int64_t>(PageRows()));
     m_selection = step.selection;
     m_goalX = step.goalX;
+    text::EndStep(Text());
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
     if (m_automation)
         m_automation->SelectionChanged();
+    if (m_ime)
+        m_ime->CaretMoved();
 }
 
 void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
@@ -159,10 +151,13 @@ void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
         m_selection.anchor = to;
     m_selection.cursor = to;
     m_goalX = -1;
+    text::EndStep(Text());
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
     if (m_automation)
         m_automation->SelectionChanged();
+    if (m_ime)
+        m_ime->CaretMoved();
 }
 
 } // namespace tresvane::winapp

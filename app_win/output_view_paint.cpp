@@ -19,7 +19,7 @@ const wchar_t *Wide(const std::u16string &text)
     return reinterpret_cast<const wchar_t *>(text.c_str());
 }
 
-int Length(const std::u16string &text)
+int Units(const std::u16string &text)
 {
     return static_cast<int>(text.size());
 }
@@ -112,8 +112,9 @@ void OutputView::Paint(HDC dc, const RECT &area)
             area.top, area.bottom - 1, m_selection, m_found.FindsNothing() ? nullptr : &m_found);
     for (const text::ScreenRow &row : rows)
         PaintRow(dc, row);
-    if (::GetFocus() == m_window) {
-        const auto [x, y] = m_viewport.PointOf(m_selection.cursor);
+    // The caret, or where a drag over the view would drop its text.
+    if (m_dropAt || ::GetFocus() == m_window) {
+        const auto [x, y] = m_viewport.PointOf(m_dropAt.value_or(m_selection.cursor));
         if (y >= kMargin && y < area.bottom) {
             const int left = static_cast<int>(std::floor(x));
             const int top = static_cast<int>(y);
@@ -139,7 +140,7 @@ void OutputView::PaintRow(HDC dc, const text::ScreenRow &row)
         ::DeleteObject(found);
     }
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    ::TextOutW(dc, left, y, Wide(row.shown), Length(row.shown));
+    ::TextOutW(dc, left, y, Wide(row.shown), Units(row.shown));
     if (!row.selected)
         return;
     const RECT box {static_cast<int>(std::floor(row.selected->left)), y,

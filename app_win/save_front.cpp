@@ -4,9 +4,9 @@
 
 #include "app_win/error_report.h"
 #include "app_win/output_view.h"
-#include "app_win/rich_editor.h"
 #include "app_win/view_sink.h"
 #include "platform/codepage.h"
+#include "text/edit_layer.h"
 
 #include <shlobj.h>
 
@@ -60,59 +60,51 @@ std::string SaveFront::HomeFolder()
 void SaveFront::Flush()
 {
     m_sink.Flush();
-    m_editedTextRead = false;
+    m_view.CatchUp();
 }
 
 bool SaveFront::Edited()
 {
-    return m_sink.Editor() != nullptr;
+    // The view's text is written as shown, edited or not, from its own lines (ForEachShownLine):
+    // there is no separate editor's text.
+    return false;
 }
 
-void SaveFront::ForEachEditedLine(
-        const std::function<void(std::u16string_view line, bool last)> &take)
+void SaveFront::ForEachEditedLine(const std::function<void(std::u16string_view, bool)> &)
 {
-    if (!m_editedTextRead) {
-        m_editedText = m_sink.Editor()->Text();
-        m_editedTextRead = true;
-    }
-    // The editor ends each line with "\r".
-    const std::u16string_view text = m_editedText;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = text.find(u'\r', at);
-        if (end == std::u16string_view::npos) {
-            take(text.substr(at), true);
-            return;
-        }
-        take(text.substr(at, end - at), false);
-        at = end + 1;
-    }
+    // Never asked while Edited() is false: the text holds only the code page's characters.
 }
 
 void SaveFront::ForEachListingLine(const std::function<void(platform::NarrowView line)> &take)
 {
-    const text::LineStore &store = m_view.Store();
-    for (std::size_t i = 0; i < store.LineCount(); ++i)
-        take(store.Line(i));
+    // The lines that a line break ends (all but the last line of the text).
+    const text::EditLayer &shown = m_view.Text();
+    for (std::size_t i = 0; i + 1 < shown.LineCount(); ++i)
+        take(shown.Line(i));
+}
+
+void SaveFront::ForEachShownLine(
+        const std::function<void(platform::NarrowView line, bool last)> &take)
+{
+    const text::EditLayer &shown = m_view.Text();
+    const std::size_t last = shown.LineCount() - 1;
+    for (std::size_t i = 0; i < last; ++i)
+        take(shown.Line(i), false);
+    // The last line follows the last line break; it is empty unless the user typed into it.
+    if (!shown.Line(last).Empty())
+        take(shown.Line(last), true);
 }
 
 void SaveFront::EditsSaved()
 {
-    m_sink.Editor()->SetModified(false);
+    m_view.Text().MarkSaved();
 }
 
 void SaveFront::Writing(const std::function<void()> &write)
 {
-    // The text read for this Save goes once it is written, or its writing failed.
-    struct Release
-    {
-        SaveFront &front;
-        ~Release()
-        {
-            front.m_editedText = {};
-            front.m_editedTextRead = false;
-        }
-    } release {*this};
     write();
+    // Written in full: the text as it is now is the one saved.
+    m_view.Text().MarkSaved();
 }
 
 } // namespace tresvane::winapp

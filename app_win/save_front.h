@@ -11,7 +11,7 @@ class OutputView;
 class ViewSink;
 
 // The window's side of Save (session::SaveFlow): the dialogs, the system's view of the chosen
-// path, and the text of the view or of the editor in its place.
+// path, and the view's text as shown, which a written file marks saved.
 class SaveFront final : public session::SaveFront
 {
 public:
@@ -28,6 +28,8 @@ public:
     void ForEachEditedLine(
             const std::function<void(std::u16string_view line, bool last)> &take) override;
     void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override;
+    void ForEachShownLine(
+            const std::function<void(platform::NarrowView line, bool last)> &take) override;
     void EditsSaved() override;
     void Writing(const std::function<void()> &write) override;
 
@@ -35,9 +37,6 @@ private:
     HWND m_owner;
     OutputView &m_view;
     ViewSink &m_sink;
-    // The editor's text, read once for a Save's question and its writing.
-    std::u16string m_editedText;
-    bool m_editedTextRead = false;
 };
 
 } // namespace tresvane::winapp

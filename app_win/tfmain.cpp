@@ -12,11 +12,11 @@
 #include "app_win/maker_pane.h"
 #include "app_win/output_view.h"
 #include "app_win/panel.h"
-#include "app_win/rich_editor.h"
 #include "app_win/save_front.h"
 #include "app_win/tfmain_parts.h"
 #include "app_win/view_sink.h"
 #include "maker_page/maker_settings.h"
+#include "session/messages.h"
 
 #include <commctrl.h>
 #include <dbt.h>
@@ -67,15 +67,8 @@ TFMain::TFMain()
     };
     m_shortcuts = ::CreateAcceleratorTableW(const_cast<ACCEL *>(keys), std::size(keys));
 
-    m_sink = std::make_unique<ViewSink>(*m_view, [this](HWND shown) {
-        m_controls[static_cast<std::size_t>(Control::RichEdit1)] = shown;
-        if (shown != m_view->Handle()) // the editor speaks as the view did
-            NameForAssistiveTools(shown, kOutputName);
-        if (m_finder)
-            m_finder->ShownTextChanged();
-        Layout();
-    });
-    const auto target = [this] { return MakeFindTarget(*m_view, m_sink->Editor()); };
+    m_sink = std::make_unique<ViewSink>(*m_view);
+    const auto target = [this] { return MakeFindTarget(*m_view); };
     m_finder = std::make_unique<Finder>(m_window, target);
     m_goToLine = std::make_unique<GoToLineDialog>(
             m_window, [target] { return target()->LineCount(); },
@@ -84,11 +77,18 @@ TFMain::TFMain()
                 text->GoToLine(line);
                 ::SetFocus(text->Window());
             });
-    m_view->SetEditHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
-        Guarded([&] { EditView(message, wParam, lParam); });
+    m_view->SetEditedHandler([this] { ViewEdited(); });
+    m_view->SetTextChangeListener([this](const text::LineChange &change) {
+        if (m_finder)
+            m_finder->TextChanged(change);
+    });
+    m_view->SetWindowCommandHandler([this](EditCommand command) { RunViewCommand(command); });
+    m_view->SetLossyQuestion([this](std::size_t count, std::u16string_view first) {
+        return CurrentDialogs().confirm(m_window, Wide(session::LossyPasteQuestion(count, first)));
     });
     m_session = std::make_unique<session::ListingSession>(*this, *m_sink);
     m_close = std::make_unique<session::CloseState>(*m_session);
+    m_view->SetCapacitySource([this] { return m_session->Capacity(); });
     m_saveFront = std::make_unique<SaveFront>(m_window, *m_view, *m_sink);
     Layout();
     Guarded([this] { FormCreate(); });

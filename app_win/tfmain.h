@@ -20,6 +20,7 @@
 // The settings (session::WindowSettings) hold FLineMark, the line mark the walk draws at
 // separator positions.
 
+#include "app_win/edit_menu.h"
 #include "app_win/owned_window.h"
 #include "session/close_state.h"
 #include "session/listing_session.h"
@@ -39,7 +40,6 @@ class Finder;
 class GoToLineDialog;
 class MakerPane;
 class OutputView;
-class RichEditor;
 class SaveFront;
 class ViewSink;
 
@@ -91,9 +91,7 @@ public:
         return m_controls[static_cast<std::size_t>(control)];
     }
     OutputView &View() const noexcept { return *m_view; }
-    // The editor in the view's place once the user changed the text; null before.
-    RichEditor *Editor() const noexcept;
-    // Find (Ctrl+F, F3, Shift+F3) and go to line (Ctrl+G) on the view or the editor.
+    // Find (Ctrl+F, F3, Shift+F3) and go to line (Ctrl+G) on the view's text.
     Finder &Find() const noexcept { return *m_finder; }
     GoToLineDialog &GoToLine() const noexcept { return *m_goToLine; }
     DirectoryChooser &Directories() const noexcept { return *m_directories; }
@@ -159,8 +157,9 @@ private:
     void DpiChanged(UINT dpi, const RECT &suggested);
     void OnCommand(int id, int code, HWND from);
     void OnShortcut(int id);
-    void EditView(UINT message, WPARAM wParam, LPARAM lParam);
-    // Saves the view, or the editor's text (asking for the file); true when it was written.
+    void ViewEdited();
+    void RunViewCommand(EditCommand command);
+    // Saves the view's text (asking for the file); true when it was written.
     bool SaveView();
     // Asks what to do with edits not yet saved, and saves them when the user wants; true when
     // the command that asked may go on.

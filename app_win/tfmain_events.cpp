@@ -1,5 +1,5 @@
 // The main window's events on Windows: its shortcuts and its controls' commands, the form's
-// handlers (Start, Stop, Save, the settings, the edit switch), and the listing session's calls
+// handlers (Start, Stop, Save, the settings, the view's edits), and the listing session's calls
 // back to the window.
 
 #include "app_win/choosers.h"
@@ -8,7 +8,6 @@
 #include "app_win/go_to_line.h"
 #include "app_win/maker_pane.h"
 #include "app_win/output_view.h"
-#include "app_win/rich_editor.h"
 #include "app_win/save_front.h"
 #include "app_win/tfmain.h"
 #include "app_win/tfmain_parts.h"
@@ -17,7 +16,6 @@
 
 #include <commctrl.h>
 #include <optional>
-#include <richedit.h>
 
 namespace tresvane::winapp {
 namespace {
@@ -118,10 +116,6 @@ void TFMain::OnCommand(int id, int code, HWND from)
                 m_drives->ShowDriveOf(m_directories->Directory());
             });
         }
-        break;
-    case Control::RichEdit1:
-        if (code == EN_CHANGE && !m_session->Walking())
-            ::SetWindowTextW(m_window, m_caption.c_str());
         break;
     case Control::EFileType:
     case Control::EditS:
@@ -237,8 +231,7 @@ void TFMain::Button1Click()
 
 bool TFMain::SettleUnsavedEdits()
 {
-    const RichEditor *editor = m_sink->Editor();
-    if (!editor || !editor->Modified())
+    if (!m_view->Text().Modified())
         return true;
     return session::MayGoOnAfter(
             CurrentDialogs().askUnsavedEdits(m_window, Wide(session::kUnsavedEditsQuestion)),
@@ -250,22 +243,29 @@ bool TFMain::SaveView()
     return m_saveFlow.Save(*m_saveFront);
 }
 
-RichEditor *TFMain::Editor() const noexcept
+void TFMain::ViewEdited()
 {
-    return m_sink->Editor();
+    // An edit after a walk makes the caption's count of its lines stale.
+    if (!m_session->Walking())
+        ::SetWindowTextW(m_window, m_caption.c_str());
 }
 
-void TFMain::EditView(UINT message, WPARAM wParam, LPARAM lParam)
+void TFMain::RunViewCommand(EditCommand command)
 {
-    RichEditor *editor = m_sink->Editor();
-    if (!editor) {
-        editor = &m_sink->SwitchToEditor();
-        // Its changes are told (EN_CHANGE): an edit after a walk makes the caption's count of
-        // its lines stale.
-        const LRESULT events = ::SendMessageW(editor->Handle(), EM_GETEVENTMASK, 0, 0);
-        ::SendMessageW(editor->Handle(), EM_SETEVENTMASK, 0, events | ENM_CHANGE);
+    switch (command) {
+    case EditCommand::Find:
+        m_finder->Open();
+        break;
+    case EditCommand::FindNext:
+    case EditCommand::FindPrevious:
+        m_finder->FindNext(command == EditCommand::FindNext);
+        break;
+    case EditCommand::GoToLine:
+        m_goToLine->Open();
+        break;
+    default:
+        break;
     }
-    editor->Replay(message, wParam, lParam);
 }
 
 void TFMain::SetStartEnabled(bool enabled)

@@ -133,10 +133,13 @@ void ViewAutomation::Cleared()
     m_provider->SelectionMoved();
 }
 
+void ViewAutomation::TextChanged(const text::LineChange &change)
+{
+    m_provider->TextChanged(change);
+}
+
 void ViewAutomation::TextEdited()
 {
-    // The index counts lines as they are appended; an edit may change any line.
-    m_provider->ForgetText();
     m_provider->Raise(uia::kTextChangedEvent);
     m_provider->SelectionMoved();
 }

@@ -11,6 +11,10 @@
 #include <uiautomationcore.h>
 #include <windows.h>
 
+namespace tresvane::text {
+struct LineChange;
+}
+
 namespace tresvane::winapp {
 
 class OutputView;
@@ -35,10 +39,12 @@ public:
     void Cleared();
     void SelectionChanged();
     void Disconnect();
+    // The text changed by `change` (told right after it was made, edits and the walk's lines
+    // alike): the offsets follow it.
+    void TextChanged(const text::LineChange &change);
     // The user changed the text in place (typed, deleted, pasted, dropped, undid): clients are
     // told that the text changed (UI Automation's text-changed event) and, when the caret or
-    // the selection moved with it, that the selection changed. The offsets are counted afresh
-    // from the lines as they are now.
+    // the selection moved with it, that the selection changed.
     void TextEdited();
 
     // Where the view's events go: by default to UI Automation, and only while a client listens.

@@ -147,6 +147,13 @@ public:
         return m_index;
     }
     void ForgetText() noexcept { m_index.Clear(); }
+    // The offsets moved by a change of the text (a change the index missed is counted afresh at
+    // the next question).
+    void TextChanged(const text::LineChange &change)
+    {
+        if (m_view)
+            m_index.Changed(m_view->Text(), change);
+    }
     std::uint64_t Count() { return Index().CharacterCount(); }
     std::uint64_t OffsetOf(text::TextPosition position)
     {

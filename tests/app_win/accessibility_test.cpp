@@ -2,7 +2,7 @@
 // them through the window's accessible objects.
 
 #include "app_win/com_support.h"
-#include "app_win/rich_editor.h"
+#include "text/edit_layer.h"
 #include "window_fixture.h"
 
 #include <oleacc.h>
@@ -99,17 +99,17 @@ TEST_F(AccessibilityTest, HelpIsTheTipAndTheRestIsTheSystemsOwn)
     EXPECT_EQ(Speak(Item(Control::EFileType)).value, L"*.*");
 }
 
-TEST_F(AccessibilityTest, TheEditorInTheViewsPlaceSpeaksAsTheViewDid)
+TEST_F(AccessibilityTest, TheViewEditedInPlaceSpeaksAsBefore)
 {
     m_window->View().Store().Append(platform::ToAnsi("说明"));
     m_window->View().LinesAppended();
     ::SetFocus(Item(Control::RichEdit1));
     ::PostMessageW(::GetFocus(), WM_CHAR, L'x', 1);
     m_window->PumpMessages();
-    ASSERT_NE(m_window->Editor(), nullptr);
-    const HWND editor = Item(Control::RichEdit1);
-    ASSERT_EQ(editor, m_window->Editor()->Handle());
-    const Spoken spoken = Speak(editor);
+    ASSERT_EQ(m_window->View().Text().Line(0).Bytes(), platform::ToAnsi("x说明").Bytes());
+    const HWND view = Item(Control::RichEdit1);
+    ASSERT_EQ(view, m_window->View().Handle());
+    const Spoken spoken = Speak(view);
     EXPECT_TRUE(spoken.found);
     EXPECT_EQ(spoken.name, L"输出");
 }

@@ -12,6 +12,7 @@
 #include "app_win/output_view.h"
 #include "app_win/view_automation.h"
 #include "platform/codepage.h"
+#include "test_data_object.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -221,93 +222,6 @@ TEST_F(EditInputTest, TheResultStringIsHandedOverOnceAndTheMessageAnsweredWithou
 // --- drag and drop
 
 // A data object holding text, a list of files, both or neither, each in global memory.
-class TestData final : public winapp::ComObject<IDataObject>
-{
-public:
-    static TestData *Create(std::optional<std::u16string> text,
-                            std::vector<std::u16string> files = {})
-    {
-        return new TestData(std::move(text), std::move(files));
-    }
-
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC *format, STGMEDIUM *medium) override
-    {
-        if (QueryGetData(format) != S_OK)
-            return DV_E_FORMATETC;
-        medium->tymed = TYMED_HGLOBAL;
-        medium->pUnkForRelease = nullptr;
-        medium->hGlobal = format->cfFormat == CF_UNICODETEXT ? TextMemory() : FilesMemory();
-        return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *, STGMEDIUM *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *format) override
-    {
-        if (!format || (format->tymed & TYMED_HGLOBAL) == 0)
-            return DV_E_TYMED;
-        if (format->cfFormat == CF_UNICODETEXT && m_text)
-            return S_OK;
-        if (format->cfFormat == CF_HDROP && !m_files.empty())
-            return S_OK;
-        return DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC *, FORMATETC *) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC *, STGMEDIUM *, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC *, DWORD, IAdviseSink *, DWORD *) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    TestData(std::optional<std::u16string> text, std::vector<std::u16string> files)
-        : m_text(std::move(text))
-        , m_files(std::move(files))
-    { }
-    ~TestData() override = default;
-    void *FindInterface(REFIID id) noexcept override
-    {
-        return id == IID_IDataObject ? static_cast<IDataObject *>(this) : nullptr;
-    }
-
-    static HGLOBAL Copy(const void *bytes, std::size_t size)
-    {
-        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
-        std::memcpy(::GlobalLock(memory), bytes, size);
-        ::GlobalUnlock(memory);
-        return memory;
-    }
-    HGLOBAL TextMemory() const
-    {
-        return Copy(m_text->c_str(), (m_text->size() + 1) * sizeof(char16_t));
-    }
-    HGLOBAL FilesMemory() const
-    {
-        std::vector<char> bytes(sizeof(DROPFILES));
-        DROPFILES head {};
-        head.pFiles = sizeof(DROPFILES);
-        head.fWide = TRUE;
-        std::memcpy(bytes.data(), &head, sizeof head);
-        std::u16string names;
-        for (const std::u16string &file : m_files)
-            names += file + u'\0';
-        names += u'\0';
-        const auto *raw = reinterpret_cast<const char *>(names.data());
-        bytes.insert(bytes.end(), raw, raw + names.size() * sizeof(char16_t));
-        return Copy(bytes.data(), bytes.size());
-    }
-
-    std::optional<std::u16string> m_text;
-    std::vector<std::u16string> m_files;
-};
-
 // What a drop target told its window.
 struct DropLog
 {
@@ -539,6 +453,13 @@ TEST_F(EditInputTest, TheMenuOpensAtTheMouseOrFromTheKeyboardAtTheCaret)
     EXPECT_EQ(below.y, Screen(0, client.bottom - 1).y);
 }
 
+// The timer's procedure that closes a menu left open (the system's calling convention, which a
+// lambda does not have in a 32-bit build).
+void CALLBACK EndTheMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    ::EndMenu();
+}
+
 TEST_F(EditInputTest, TheCommandChosenInTheMenuIsReturnedAndAGreyedOneCannotBe)
 {
     ::SetForegroundWindow(m_window);
@@ -548,8 +469,7 @@ TEST_F(EditInputTest, TheCommandChosenInTheMenuIsReturnedAndAGreyedOneCannotBe)
                                const winapp::EditMenuState &state) {
         for (const auto &[message, key] : keys)
             ::PostMessageW(m_window, message, key, 1);
-        const UINT_PTR timer
-                = ::SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 5000, &EndTheMenu);
         const EditCommand command = winapp::ShowEditMenu(m_window, Screen(20, 20), state);
         ::KillTimer(nullptr, timer);
         MSG rest;
@@ -599,25 +519,31 @@ TEST_F(EditInputTest, AnEditTellsScreenReadersAndTheTextIsCountedAfresh)
     };
     const std::wstring before = documentText();
 
-    // The lines changed in place (the same number of them, other lengths), then told.
-    view.Store().Clear();
-    view.Store().Append(platform::ToAnsi("abcd"));
-    view.Store().Append(platform::ToAnsi("说明书"));
+    // The lines changed in place (the same number of them, other lengths), each edit told.
+    view.SetSelection({{0, 2}, {0, 2}});
     events.clear();
-    automation.TextEdited();
-    EXPECT_EQ(events, std::vector<EVENTID> {winapp::uia::kTextChangedEvent});
+    view.TypeText(u"cd");
+    // The caret moved with the edit: the selection's event follows the text's.
+    EXPECT_EQ(events, (std::vector<EVENTID> {winapp::uia::kTextChangedEvent,
+                                             winapp::uia::kTextSelectionChangedEvent}));
+    view.SetSelection({{1, 4}, {1, 4}});
+    view.TypeText(u"书");
     const std::wstring after = documentText();
     EXPECT_NE(after, before);
     EXPECT_EQ(after.substr(0, 4), L"abcd");
-    EXPECT_EQ(after.substr(after.size() - 3), W("说明书"));
+    EXPECT_NE(after.find(W("说明书")), std::wstring::npos);
+    EXPECT_EQ(after.size(), before.size() + 3);
 
-    // An edit that moved the caret tells of the selection too.
-    view.SetSelection({{0, 2}, {0, 2}});
+    // An edit that leaves the caret where it was tells of the text only; undo is an edit too.
+    view.SetSelection({{0, 4}, {0, 4}});
     events.clear();
-    view.Store().Clear();
-    view.Store().Append(platform::ToAnsi("abcd"));
-    automation.TextEdited();
-    EXPECT_EQ(events, std::vector<EVENTID> {winapp::uia::kTextChangedEvent});
+    view.DeleteSelection(); // nothing selected: nothing changes, nothing is told
+    EXPECT_TRUE(events.empty());
+    view.SetSelection({{0, 0}, {0, 0}});
+    events.clear();
+    view.RunCommand(winapp::EditCommand::Undo);
+    EXPECT_EQ(events.front(), winapp::uia::kTextChangedEvent);
+    EXPECT_EQ(documentText().size(), before.size() + 2);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // Find (the system's Find dialog, F3 and Shift+F3) and go to line (Ctrl+G) in the window on
-// Windows, on the output view and on the editor that takes its place.
+// Windows, on the output view's text, also once it was edited in place.
 
 #include "app_win/find.h"
 #include "app_win/go_to_line.h"
-#include "app_win/rich_editor.h"
 #include "text/viewport.h"
 #include "window_fixture.h"
 
@@ -154,31 +153,29 @@ TEST_F(FindTest, FindTakesTheSelectedTextWithinALine)
     EXPECT_STREQ(text, L"说明");
 }
 
-TEST_F(FindTest, FindWorksInTheEditorAfterTheSwitch)
+TEST_F(FindTest, FindWorksOverTheTextEditedInPlace)
 {
     Fill();
     View().SetSelection({{0, 0}, {0, 0}});
-    Press(VK_DELETE); // "lpha beta": the view becomes the editor
-    winapp::RichEditor *editor = m_window->Editor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(editor->Text(), u"lpha beta\rBeta 说明 gamma\rdelta beta\r");
+    Press(VK_DELETE); // "lpha beta"
+    ASSERT_EQ(View().Text().Line(0).Bytes(), "lpha beta");
 
     FindInDialog("BETA");
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
-    ::SetFocus(editor->Handle());
+    EXPECT_EQ(Selected(), (Found {0, 5, 9}));
+    ::SetFocus(ViewWindow());
     Press(VK_F3);
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {10, 14}));
+    EXPECT_EQ(Selected(), (Found {1, 0, 4}));
     Press(VK_F3);
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {30, 34}));
+    EXPECT_EQ(Selected(), (Found {2, 6, 10}));
     Press(VK_F3);
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    EXPECT_EQ(Selected(), (Found {0, 5, 9}));
     EXPECT_NE(DialogTitle().find(L"已从头开始"), std::wstring::npos);
     PressWith({VK_SHIFT}, VK_F3);
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {30, 34}));
+    EXPECT_EQ(Selected(), (Found {2, 6, 10}));
     FindInDialog("说明");
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {15, 17}));
+    EXPECT_EQ(Selected(), (Found {1, 5, 9}));
     FindInDialog("beta", true, true);
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    EXPECT_EQ(Selected(), (Found {0, 5, 9}));
     EXPECT_TRUE(m_notes.empty());
     FindInDialog("epsilon");
     EXPECT_EQ(m_notes, std::vector<std::wstring> {L"找不到"});
@@ -221,15 +218,22 @@ TEST_F(FindTest, TheDialogTellsThePlaceOfTheMatchAmongAllAndCountsLinesThatArriv
     FindInDialog("epsilon");
     EXPECT_EQ(m_window->Find().StatusText(), L"找不到");
 
-    // In the editor in the view's place too.
+    // Over the text edited in place too, the count following each edit.
     FindInDialog("beta");
     View().SetSelection({{0, 0}, {0, 0}});
     ::SetFocus(ViewWindow());
     Press(VK_DELETE);
-    ASSERT_NE(m_window->Editor(), nullptr);
     FindInDialog("beta");
-    EXPECT_EQ(m_window->Editor()->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 9}));
+    EXPECT_EQ(Selected(), (Found {0, 5, 9}));
     EXPECT_EQ(StatusBecomes(*m_window, L"第 1 个，共 5 个"), L"第 1 个，共 5 个");
+    View().SetSelection({{0, 0}, {0, 0}});
+    ::SetFocus(ViewWindow());
+    for (const wchar_t c : std::wstring(L"beta "))
+        ::SendMessageW(ViewWindow(), WM_CHAR, c, 1);
+    View().SetSelection({{0, 0}, {0, 4}});
+    EXPECT_EQ(StatusBecomes(*m_window, L"第 1 个，共 6 个"), L"第 1 个，共 6 个");
+    Press(VK_DELETE);
+    EXPECT_EQ(StatusBecomes(*m_window, L"共 5 个"), L"共 5 个");
 }
 
 TEST_F(FindTest, MatchesOnScreenAreMarkedWhileTheDialogIsOpenAndAMatchKeepsContext)
@@ -325,20 +329,17 @@ TEST_F(FindTest, GoingRoundReachesAMatchOnTheCaretsOwnLineBeyondTheCaret)
         EXPECT_NE(DialogTitle().find(wrapNote(c.forward)), std::wstring::npos);
     }
 
-    // The same in the editor: "lpha\rone beta two\rgamma\r", the middle line from 5.
+    // The same once the text was edited: "lpha", "one beta two", "gamma".
     View().SetSelection({});
     ::SetFocus(ViewWindow());
     Press(VK_DELETE);
-    winapp::RichEditor *editor = m_window->Editor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(editor->Text(), u"lpha\rone beta two\rgamma\r");
+    ASSERT_EQ(View().Text().Line(0).Bytes(), "lpha");
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string("editor: ") + c.what);
-        const auto caret = static_cast<std::int64_t>(5 + c.caret);
-        editor->Select(caret, caret);
-        ::SetFocus(editor->Handle());
+        SCOPED_TRACE(std::string("edited: ") + c.what);
+        View().SetSelection({{1, c.caret}, {1, c.caret}});
+        ::SetFocus(ViewWindow());
         press(c.forward);
-        EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {9, 13}));
+        EXPECT_EQ(Selected(), (Found {1, 4, 8}));
         EXPECT_NE(DialogTitle().find(wrapNote(c.forward)), std::wstring::npos);
     }
     EXPECT_TRUE(m_notes.empty());
@@ -374,14 +375,12 @@ TEST_F(FindTest, FindWhileTheDialogIsOpenTakesTheNewSelection)
         EXPECT_EQ(findWhat(), L"delta");
     }
 
-    // In the editor, its selection: "lpha beta\rBeta 说明 gamma\r...", "gamma" from 18.
+    // Once edited, the selection in the text as shown: "gamma" in "Beta 说明 gamma".
     View().SetSelection({});
     ::SetFocus(ViewWindow());
     Press(VK_DELETE);
-    winapp::RichEditor *editor = m_window->Editor();
-    ASSERT_NE(editor, nullptr);
-    editor->Select(18, 23);
-    ::SetFocus(editor->Handle());
+    View().SetSelection({{1, 10}, {1, 15}});
+    ::SetFocus(ViewWindow());
     PressWith({VK_CONTROL}, 'F');
     EXPECT_EQ(FindDialog(), dialog);
     EXPECT_EQ(findWhat(), L"gamma");
@@ -396,7 +395,7 @@ TEST_F(FindTest, ACountThatFailsIsReportedOnceAndStops)
                           [this, &made]() -> std::unique_ptr<winapp::FindTarget> {
                               if (made++ > 0)
                                   throw std::runtime_error("The text cannot be counted");
-                              return winapp::MakeFindTarget(View(), nullptr);
+                              return winapp::MakeFindTarget(View());
                           });
     finder.Open();
     ASSERT_NE(finder.Dialog(), nullptr);
@@ -480,7 +479,7 @@ TEST_F(GoToLineTest, GoesToALineInRangeAndRefusesOthers)
     EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {29, 0}));
 }
 
-TEST_F(GoToLineTest, PlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
+TEST_F(GoToLineTest, PlacesTheLineWithRowsOfContextBeforeAndAfterAnEdit)
 {
     for (int i = 1; i <= 300; ++i)
         Append("line " + std::to_string(i));
@@ -494,16 +493,14 @@ TEST_F(GoToLineTest, PlacesTheLineWithRowsOfContextInTheViewAndInTheEditor)
     GoTo(L"50"); // up: rows above it
     EXPECT_LE(View().TopRow() + context, 49u);
 
+    // The same in the text edited in place.
     View().SetSelection({{0, 0}, {0, 0}});
     ::SetFocus(ViewWindow());
     Press(VK_DELETE);
-    winapp::RichEditor *editor = m_window->Editor();
-    ASSERT_NE(editor, nullptr);
     GoTo(L"250");
     GoTo(L"100");
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {
-                                              editor->LineStart(99), editor->LineStart(99)}));
-    EXPECT_LE(editor->FirstVisibleRow() + static_cast<std::int64_t>(context), 99);
+    EXPECT_EQ(View().CurrentSelection(), (text::Selection {{99, 0}, {99, 0}}));
+    EXPECT_LE(View().TopRow() + context, 99u);
 }
 
 TEST_F(GoToLineTest, LineZeroIsRefusedAndGoesNowhere)
@@ -556,7 +553,7 @@ TEST_F(GoToLineTest, AnEmptyViewHasNoLineToGoTo)
     EXPECT_EQ(m_window->GoToLine().Error(), L"没有可以转到的行。");
 }
 
-TEST_F(GoToLineTest, GoesToALineOfTheEditor)
+TEST_F(GoToLineTest, GoesToALineOfTheEditedText)
 {
     Append("一");
     Append("two");
@@ -564,15 +561,19 @@ TEST_F(GoToLineTest, GoesToALineOfTheEditor)
     View().LinesAppended();
     View().SetSelection({{0, 2}, {0, 2}});
     ::SetFocus(ViewWindow());
-    Press(VK_BACK); // the editor: "\rtwo\rthree\r", four lines with the empty last one
-    winapp::RichEditor *editor = m_window->Editor();
-    ASSERT_NE(editor, nullptr);
+    Press(VK_BACK); // "", "two", "three" and the empty line after the final line break
+    GoTo(L"4");
+    EXPECT_EQ(m_window->GoToLine().Error(), L"请输入 1 到 3 之间的行号。");
+    // A line typed after the last line break is a line of the file: four lines.
+    View().SetSelection({{3, 0}, {3, 0}});
+    ::SetFocus(ViewWindow());
+    ::SendMessageW(ViewWindow(), WM_CHAR, L'x', 1);
     GoTo(L"5");
     EXPECT_EQ(m_window->GoToLine().Error(), L"请输入 1 到 4 之间的行号。");
     GoTo(L"3");
     EXPECT_EQ(Dialog(), nullptr);
-    EXPECT_EQ(editor->GetSelection(), (std::pair<std::int64_t, std::int64_t> {5, 5}));
-    EXPECT_EQ(::GetFocus(), editor->Handle());
+    EXPECT_EQ(View().CurrentSelection(), (text::Selection {{2, 0}, {2, 0}}));
+    EXPECT_EQ(::GetFocus(), ViewWindow());
 }
 
 } // namespace

@@ -207,9 +207,10 @@ TEST_F(AutomationTest, TheElementAndItsRangesAnswerTheirInterfacesAsOneObjectEac
 
 TEST_F(AutomationTest, RangesReadAndMoveByCharacterWordLineAndDocument)
 {
+    // The text ends with the line break after the walk's last line.
     Show({"alpha beta", "说明 gamma", "第三行"});
     const Ref<ITextRangeProvider> document(Document());
-    EXPECT_EQ(TextOf(document.Get()), L"alpha beta\n说明 gamma\n第三行");
+    EXPECT_EQ(TextOf(document.Get()), L"alpha beta\n说明 gamma\n第三行\n");
     EXPECT_EQ(TextOf(document.Get(), 13), L"alpha beta\n说明");
     EXPECT_EQ(TextOf(document.Get(), 0), L"");
 
@@ -228,9 +229,9 @@ TEST_F(AutomationTest, RangesReadAndMoveByCharacterWordLineAndDocument)
             {TextUnit::Word, 3, 3, L"\n"},
             {TextUnit::Word, 4, 4, L"说明"},
             {TextUnit::Line, 1, 1, L"说明 gamma\n"},
-            {TextUnit::Paragraph, 2, 2, L"第三行"},
-            {TextUnit::Line, 9, 2, L"第三行"}, // no further than the last line
-            {TextUnit::Document, 1, 0, L"alpha beta\n说明 gamma\n第三行"},
+            {TextUnit::Paragraph, 2, 2, L"第三行\n"},
+            {TextUnit::Line, 9, 2, L"第三行\n"}, // no further than the last line
+            {TextUnit::Document, 1, 0, L"alpha beta\n说明 gamma\n第三行\n"},
     };
     for (const auto &move : kMoves) {
         SCOPED_TRACE(static_cast<int>(move.unit) * 100 + move.count);
@@ -250,9 +251,9 @@ TEST_F(AutomationTest, RangesReadAndMoveByCharacterWordLineAndDocument)
     int moved = 0;
     EXPECT_EQ(tail->MoveEndpointByUnit(Endpoint::Start, TextUnit::Line, 2, &moved), S_OK);
     EXPECT_EQ(moved, 2);
-    EXPECT_EQ(TextOf(tail.Get()), L"第三行");
-    EXPECT_EQ(tail->MoveEndpointByUnit(Endpoint::End, TextUnit::Character, -2, &moved), S_OK);
-    EXPECT_EQ(moved, -2);
+    EXPECT_EQ(TextOf(tail.Get()), L"第三行\n");
+    EXPECT_EQ(tail->MoveEndpointByUnit(Endpoint::End, TextUnit::Character, -3, &moved), S_OK);
+    EXPECT_EQ(moved, -3);
     EXPECT_EQ(TextOf(tail.Get()), L"第");
     EXPECT_EQ(tail->MoveEndpointByUnit(Endpoint::Start, TextUnit::Word, -1, &moved), S_OK);
     EXPECT_EQ(TextOf(tail.Get()), L"\n第");
@@ -286,10 +287,13 @@ TEST_F(AutomationTest, TheSelectionMadeByKeysIsTheTextsSelectionAndItsEventsAreR
     EXPECT_EQ(TextOf(selected.Get()), L"说明");
     EXPECT_EQ(events, std::vector<EVENTID>(3, winapp::uia::kTextSelectionChangedEvent));
 
-    // The caret alone is an empty range at its place; a key that does not move it tells nothing.
+    // The caret alone is an empty range at its place (the end of the text, after the final line
+    // break); a key that does not move it tells nothing.
+    SetKeys({VK_CONTROL});
     Press(VK_END);
     events.clear();
     Press(VK_END);
+    SetKeys({});
     EXPECT_TRUE(events.empty());
     const Ref<ITextRangeProvider> caret(Selection());
     EXPECT_EQ(TextOf(caret.Get()), L"");
@@ -327,7 +331,8 @@ TEST_F(AutomationTest, SelectAndFindSetTheViewsSelection)
     ASSERT_EQ(document->Clone(across.Receive()), S_OK);
     int moved = 0;
     across->MoveEndpointByUnit(Endpoint::Start, TextUnit::Character, 6, &moved);
-    across->MoveEndpointByUnit(Endpoint::End, TextUnit::Word, -2, &moved);
+    // Back from the end over the final line break, "gamma" and the blank before it.
+    across->MoveEndpointByUnit(Endpoint::End, TextUnit::Word, -3, &moved);
     EXPECT_EQ(TextOf(across.Get()), L"beta\n说明");
     EXPECT_EQ(across->Select(), S_OK);
     EXPECT_EQ(View().SelectedText(), L"beta\r\n说明");

@@ -42,7 +42,8 @@ TEST_F(ViewTest, FollowsTheEndWhileItIsInSightAndStaysWhereTheUserScrolled)
     info.fMask = SIF_ALL;
     ::GetScrollInfo(ViewWindow(), SB_VERT, &info);
     EXPECT_EQ(static_cast<std::uint64_t>(info.nPos), View().TopRow());
-    EXPECT_EQ(info.nMax, 499);
+    // 500 lines and the empty one after the last line break: rows 0 to 500.
+    EXPECT_EQ(info.nMax, 500);
 
     // Scrolled up by the user, the view keeps its place as lines come.
     ::SendMessageW(ViewWindow(), WM_VSCROLL, SB_TOP, 0);
@@ -50,7 +51,7 @@ TEST_F(ViewTest, FollowsTheEndWhileItIsInSightAndStaysWhereTheUserScrolled)
     Append("more");
     View().LinesAppended();
     EXPECT_EQ(View().TopRow(), 0u);
-    EXPECT_EQ(View().RowCount(), 501u);
+    EXPECT_EQ(View().RowCount(), 502u);
 }
 
 TEST_F(ViewTest, ScrollBarKeepsInStepWithTheRowsAndThePlaceShown)
@@ -67,17 +68,18 @@ TEST_F(ViewTest, ScrollBarKeepsInStepWithTheRowsAndThePlaceShown)
             Append("line " + std::to_string(i));
         View().LinesAppended();
     };
+    // 500 lines and the empty one after the last line break.
     fill();
-    EXPECT_EQ(bar(), std::pair(499, View().TopRow()));
+    EXPECT_EQ(bar(), std::pair(500, View().TopRow()));
     ::SendMessageW(ViewWindow(), WM_VSCROLL, SB_TOP, 0);
-    EXPECT_EQ(bar(), std::pair(499, std::uint64_t {0}));
+    EXPECT_EQ(bar(), std::pair(500, std::uint64_t {0}));
     ::SendMessageW(ViewWindow(), WM_VSCROLL, SB_PAGEDOWN, 0);
-    EXPECT_EQ(bar(), std::pair(499, View().PageRows()));
+    EXPECT_EQ(bar(), std::pair(500, View().PageRows()));
     // Emptied and filled again as before: the bar is given the same range and place again.
     View().Clear();
     EXPECT_EQ(bar(), std::pair(0, std::uint64_t {0}));
     fill();
-    EXPECT_EQ(bar(), std::pair(499, View().TopRow()));
+    EXPECT_EQ(bar(), std::pair(500, View().TopRow()));
     EXPECT_GT(View().TopRow(), 0u);
 }
 
@@ -88,9 +90,9 @@ TEST_F(ViewTest, WrapsALongLineToTheViewsWidthAndShowsNoHorizontalBar)
     EXPECT_GT(View().RowCount(), 1u);
     EXPECT_FALSE(::GetWindowLongW(ViewWindow(), GWL_STYLE) & WS_HSCROLL);
 
-    // Without wrap: one row, and the horizontal bar scrolls it.
+    // Without wrap: one row (and the empty line after it), and the horizontal bar scrolls it.
     View().SetLineWrap(false);
-    EXPECT_EQ(View().RowCount(), 1u);
+    EXPECT_EQ(View().RowCount(), 2u);
     EXPECT_TRUE(::GetWindowLongW(ViewWindow(), GWL_STYLE) & WS_HSCROLL);
 }
 
@@ -119,15 +121,18 @@ TEST_F(ViewTest, ASelectionOutsideTheTextIsBroughtIntoItAndKeysWorkFromThere)
     Append("abc");
     Append("xyz");
     View().LinesAppended();
-    View().SetSelection({{0, 9}, {2, 0}});
+    // Line 2 is the empty line after the last line break; line 3 is beyond the text.
+    View().SetSelection({{0, 9}, {3, 5}});
     EXPECT_EQ(View().CurrentSelection().anchor, (text::TextPosition {0, 3}));
-    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {1, 3}));
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {2, 0}));
     ::SetFocus(ViewWindow());
     Press(VK_LEFT);
     EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {0, 3}));
     Press(VK_END);
     Press(VK_DOWN);
     EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {1, 3}));
+    Press(VK_DOWN);
+    EXPECT_EQ(View().CurrentSelection().cursor, (text::TextPosition {2, 0}));
 }
 
 TEST_F(ViewTest, ACaretMovedJustOffThePageIsScrolledIntoSight)
@@ -185,14 +190,14 @@ TEST_F(ViewTest, MouseSelectsAndCopyPutsUnicodeTextOnTheClipboard)
     ::SendMessageW(ViewWindow(), WM_CHAR, 3, 0); // Ctrl+C
     EXPECT_EQ(Clipboard(), L"first line\r\n第二行");
 
-    // Ctrl+A selects everything; Ctrl+Insert copies too.
+    // Ctrl+A selects everything, the final line break too; Ctrl+Insert copies too.
     ::SendMessageW(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, y0));
     ::SendMessageW(ViewWindow(), WM_LBUTTONUP, 0, MAKELPARAM(0, y0));
     ::SendMessageW(ViewWindow(), WM_CHAR, 1, 0);
     SetKeys({VK_CONTROL});
     Press(VK_INSERT);
     SetKeys({});
-    EXPECT_EQ(Clipboard(), L"first line\r\n第二行");
+    EXPECT_EQ(Clipboard(), L"first line\r\n第二行\r\n");
 }
 
 TEST_F(ViewTest, StartClearsTheViewAndItsSelection)
@@ -214,17 +219,18 @@ TEST_F(ViewTest, AnErrorWhileTheViewHandlesAMessageIsReportedAndTheViewGoesOn)
     ASSERT_NE(view.Handle(), nullptr);
     view.Store().Append(platform::ToAnsi("line"));
     view.LinesAppended();
-    view.SetEditHandler([](UINT, WPARAM, LPARAM) { throw std::runtime_error("The edit failed"); });
+    view.SetEditedHandler([] { throw std::runtime_error("The edit failed"); });
     EXPECT_EQ(::SendMessageW(view.Handle(), WM_CHAR, L'x', 0), 0);
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_NE(m_errors[0].find(L"The edit failed"), std::wstring::npos) << m_errors[0];
 
-    // The view still hears its messages and hands the next change on.
-    std::vector<WPARAM> changes;
-    view.SetEditHandler([&changes](UINT, WPARAM wParam, LPARAM) { changes.push_back(wParam); });
+    // The view still hears its messages and tells of the next change.
+    int edits = 0;
+    view.SetEditedHandler([&edits] { ++edits; });
     ::SendMessageW(view.Handle(), WM_CHAR, L'y', 0);
-    EXPECT_EQ(changes, std::vector<WPARAM> {L'y'});
+    EXPECT_EQ(edits, 1);
     EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(view.Text().Line(0).Bytes(), "xyline");
     EXPECT_EQ(view.Store().LineCount(), 1u);
 }
 
