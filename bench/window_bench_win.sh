@@ -9,6 +9,8 @@
 #
 #   bench/window_bench_win.sh [ENTRIES] [TRIES]
 #   BENCH_TREE=/path/to/tree to choose where the tree lives.
+#   TRESVANE_EDIT_STEP_LIMIT=SECONDS: an editing step that takes longer is shown as n/a and ends
+#   the run (default 600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -8,11 +8,12 @@
 #include "app_win/find.h"
 #include "app_win/tfmain.h"
 #include "platform/codepage.h"
+#include "window_edit_input_win.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <initializer_list>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -24,36 +25,20 @@ namespace tresvane::bench {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using winapp::Control;
 
-// How long the find's count may take before the find next goes on without it.
+// How long the find's count may take before the find next goes on without it, and how long a
+// step may take before it counts as one the window cannot do.
 constexpr auto kCountLimit = std::chrono::seconds {300};
+constexpr auto kStepLimit = std::chrono::seconds {600};
 constexpr int kPastedLines = 100000;
 
-// The windows that took WM_PAINT since the step began, as the hooks see it dispatched from the
-// queue or sent by UpdateWindow.
-std::vector<HWND> g_painted;
-
-LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam)
+// The step limit: TRESVANE_EDIT_STEP_LIMIT seconds where it is set, else kStepLimit.
+std::chrono::seconds StepLimit()
 {
-    const auto *message = reinterpret_cast<const MSG *>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_PAINT)
-        g_painted.push_back(message->hwnd);
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK OnCallWindow(int code, WPARAM wParam, LPARAM lParam)
-{
-    const auto *message = reinterpret_cast<const CWPSTRUCT *>(lParam);
-    if (code == HC_ACTION && message->message == WM_PAINT)
-        g_painted.push_back(message->hwnd);
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
+    const char *set = std::getenv("TRESVANE_EDIT_STEP_LIMIT");
+    const long seconds = set ? std::strtol(set, nullptr, 10) : 0;
+    return seconds > 0 ? std::chrono::seconds {seconds} : kStepLimit;
 }
 
 double Median(std::vector<double> values)
@@ -62,95 +47,6 @@ double Median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// Holds the modifier keys `keys` down for the thread, as the system keeps them while the user
-// holds them; none for an empty list.
-void Hold(std::initializer_list<int> keys)
-{
-    BYTE state[256] = {};
-    for (const int key : keys)
-        state[key] = 0x80;
-    ::SetKeyboardState(state);
-}
-
-struct Posted
-{
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-std::vector<Posted> Press(int key)
-{
-    return {{WM_KEYDOWN, static_cast<WPARAM>(key), 1},
-            {WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001)}};
-}
-
-// A step timed until the text painted; not done when it did not paint.
-struct Step
-{
-    bool done = false;
-    double ms = 0;
-};
-
-// The window that shows the text: the output view, or what took its place.
-HWND TextWindow(const winapp::TFMain &window)
-{
-    return window.Item(Control::RichEdit1);
-}
-
-// Posts `messages` to the focused window with the keys `held` down, handles them as the message
-// loop does, and paints the text; timed from the post to the text painted.
-Step PostToPaint(winapp::TFMain &window, const std::vector<Posted> &messages,
-                 std::initializer_list<int> held = {})
-{
-    HWND focus = ::GetFocus();
-    if (!focus)
-        return {};
-    Hold(held);
-    g_painted.clear();
-    const auto begin = Clock::now();
-    for (const Posted &posted : messages)
-        ::PostMessageW(focus, posted.message, posted.wParam, posted.lParam);
-    window.PumpMessages();
-    HWND text = TextWindow(window);
-    ::UpdateWindow(text);
-    const Step step {std::find(g_painted.begin(), g_painted.end(), text) != g_painted.end(),
-                     Milliseconds(Clock::now() - begin)};
-    Hold({});
-    return step;
-}
-
-// The text painted again, nothing changed: the floor of every step.
-double PaintAgain(HWND text)
-{
-    const auto begin = Clock::now();
-    ::RedrawWindow(text, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    return Milliseconds(Clock::now() - begin);
-}
-
-// The characters of the text as the window tells them (0 when it does not).
-LRESULT TextLength(HWND text)
-{
-    return ::SendMessageW(text, WM_GETTEXTLENGTH, 0, 0);
-}
-
-void SetClipboardText(const std::wstring &text)
-{
-    if (!::OpenClipboard(nullptr)) {
-        std::fprintf(stderr, "the clipboard cannot be opened\n");
-        return;
-    }
-    ::EmptyClipboard();
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    if (memory) {
-        std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t *>(::GlobalLock(memory)));
-        ::GlobalUnlock(memory);
-        if (!::SetClipboardData(CF_UNICODETEXT, memory))
-            ::GlobalFree(memory);
-    }
-    ::CloseClipboard();
 }
 
 // The 100,000 lines pasted (CR LF line ends), and their bytes as Save writes them.
@@ -189,38 +85,6 @@ Saved SaveTo(const winapp::TFMain &window, const std::wstring &path)
     return saved;
 }
 
-// The visible dialog of this thread that `owner` owns (the find dialog once Ctrl+F opened it).
-HWND OwnedDialog(HWND owner)
-{
-    struct Search
-    {
-        HWND owner;
-        HWND found;
-    } search {owner, nullptr};
-    ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND window, LPARAM data) -> BOOL {
-                auto *s = reinterpret_cast<Search *>(data);
-                wchar_t name[16] = {};
-                ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
-                if (::GetWindow(window, GW_OWNER) == s->owner && ::IsWindowVisible(window)
-                    && std::wstring(name) == L"#32770") {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::wstring DialogText(HWND dialog, int item)
-{
-    wchar_t text[256] = {};
-    ::GetDlgItemTextW(dialog, item, text, static_cast<int>(std::size(text)));
-    return text;
-}
-
 struct FindStep
 {
     Step step;
@@ -257,14 +121,8 @@ FindStep FindToPaint(winapp::TFMain &window, const std::wstring &name)
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         window.PumpMessages();
     }
-    g_painted.clear();
-    const auto begin = Clock::now();
-    ::SendMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    window.PumpMessages();
-    text = TextWindow(window);
-    ::UpdateWindow(text);
-    find.step = {std::find(g_painted.begin(), g_painted.end(), text) != g_painted.end(),
-                 Milliseconds(Clock::now() - begin)};
+    find.step = ToPaint(window,
+                        [dialog] { ::SendMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); });
     find.status = DialogText(dialog, winapp::Finder::kStatusId);
     if (find.status.rfind(L"第", 0) != 0)
         find.step.done = false; // no match selected
@@ -277,15 +135,6 @@ FindStep FindToPaint(winapp::TFMain &window, const std::wstring &name)
 std::string Utf8(const std::wstring &text)
 {
     return platform::Utf8FromNative(text);
-}
-
-// Tells on standard error which step begins: under wine some take minutes.
-void Note(const char *step)
-{
-    static const auto kBegin = Clock::now();
-    std::fprintf(stderr, "editing, %7.1f s: %s\n",
-                 std::chrono::duration<double>(Clock::now() - kBegin).count(), step);
-    std::fflush(stderr);
 }
 
 void PrintStep(const char *name, const Step &step, double peer, const char *peerName,
@@ -331,35 +180,40 @@ void PrintEditFigures(winapp::TFMain &window, const EditRun &run)
     dialogs.inform = [](HWND, const std::wstring &message) {
         std::fprintf(stderr, "told: %s\n", Utf8(message).c_str());
     };
-    HHOOK getMessage
-            = ::SetWindowsHookExW(WH_GETMESSAGE, &OnGetMessage, nullptr, ::GetCurrentThreadId());
-    HHOOK callWindow
-            = ::SetWindowsHookExW(WH_CALLWNDPROC, &OnCallWindow, nullptr, ::GetCurrentThreadId());
+    StepWatch watch(StepLimit());
 
-    Note("Start");
+    watch.Begin("Start");
     ::SendMessageW(window.Item(Control::Button2), BM_CLICK, 0, 0);
     window.PumpMessages();
     ::SetFocus(TextWindow(window));
     PostToPaint(window, Press(VK_HOME), {VK_CONTROL});
 
     // The listing unedited: Save, find next, and the text painted again.
-    Note("Save, unedited");
+    watch.Begin("Save, unedited");
     const Saved savedUnedited = SaveTo(window, run.saved);
-    Note("find next, unedited");
+    watch.Begin("find next, unedited");
     const FindStep findUnedited = FindToPaint(window, run.lastName);
     PostToPaint(window, Press(VK_HOME), {VK_CONTROL});
     std::vector<double> floors;
     for (int i = 0; i < run.keystrokes; ++i)
         floors.push_back(PaintAgain(TextWindow(window)));
     const double floor = Median(floors);
+    std::printf("editing at %zu lines, each step from its messages to the text painted:\n",
+                run.lines);
+    std::printf("%-36s %9.2f ms (median of %d), the floor of every step below\n",
+                "text painted again, nothing changed", floor, run.keystrokes);
+    std::fflush(stdout);
 
     // The first keystroke, then later ones at the caret, each with the working set it took.
-    Note("keystrokes");
+    watch.Begin("keystroke, the first");
     WorkingSet before = ProcessWorkingSet();
     const Step first = PostToPaint(window, {{WM_CHAR, L'x', 1}});
     WorkingSet after = ProcessWorkingSet();
     const double firstGrowth = after.currentMiB - before.currentMiB;
     const double firstPeakGrowth = after.peakMiB - before.peakMiB;
+    PrintStep("keystroke, the first", first, floor, "painted again", "report",
+              "the text did not paint");
+    watch.Begin("keystroke, later (median)");
     std::vector<double> later, laterGrowth;
     double laterPeakGrowth = 0;
     bool laterDone = true;
@@ -372,16 +226,28 @@ void PrintEditFigures(winapp::TFMain &window, const EditRun &run)
         laterGrowth.push_back(after.currentMiB - before.currentMiB);
         laterPeakGrowth = std::max(laterPeakGrowth, after.peakMiB - before.peakMiB);
     }
+    PrintStep("keystroke, later (median)", {laterDone, Median(later)}, floor, "painted again",
+              "report", "the text did not paint");
+    std::printf("%-36s the first %+.1f MiB (peak %+.1f MiB), a later one %+.2f MiB median (peak "
+                "%+.2f MiB at most; peaks since the process began) (target: 16 MiB)\n",
+                "working set growth for a keystroke", firstGrowth, firstPeakGrowth,
+                Median(laterGrowth), laterPeakGrowth);
+    std::fflush(stdout);
 
     // Paste of 100,000 lines at the caret.
-    Note("paste");
+    watch.Begin("paste of 100,000 lines (Ctrl+V)");
     unsigned long long pastedBytes = 0;
     SetClipboardText(PastedLines(pastedBytes));
     const Step paste = PostToPaint(window, Press('V'), {VK_CONTROL});
+    const double walkPer100k = run.walkSeconds * 1000.0 * kPastedLines
+                               / static_cast<double>(std::max<std::size_t>(run.lines, 1));
+    PrintStep("paste of 100,000 lines (Ctrl+V)", paste, walkPer100k, "Start for as many lines",
+              "200 ms", "the text did not paint");
+    std::fflush(stdout);
 
     // Ctrl+A and Delete, and its undo; the text's length, where the window tells it, whether
     // each did its part.
-    Note("Ctrl+A and Delete");
+    watch.Begin("Ctrl+A and Delete");
     const LRESULT lengthBefore = TextLength(TextWindow(window));
     const Step all = PostToPaint(window, Press('A'), {VK_CONTROL});
     Step removed = PostToPaint(window, Press(VK_DELETE));
@@ -391,50 +257,24 @@ void PrintEditFigures(winapp::TFMain &window, const EditRun &run)
         removedWhy = "the text was not removed";
     }
     const Step selectAndDelete {all.done && removed.done, all.ms + removed.ms};
-    Note("undo");
+    PrintStep("Ctrl+A and Delete", selectAndDelete, floor, "painted again", "100 ms", removedWhy);
+    if (selectAndDelete.done)
+        std::printf("  of which Ctrl+A                    %9.2f ms, Delete %.2f ms\n", all.ms,
+                    removed.ms);
+    std::fflush(stdout);
+    watch.Begin("its undo (Ctrl+Z)");
     Step undone = PostToPaint(window, Press('Z'), {VK_CONTROL});
     const char *undoneWhy = "the text did not paint";
     if (undone.done && lengthBefore > 0 && TextLength(TextWindow(window)) != lengthBefore) {
         undone.done = false;
         undoneWhy = "the undo did not bring the text back";
     }
+    PrintStep("its undo (Ctrl+Z)", undone, floor, "painted again", "100 ms", undoneWhy);
+    std::fflush(stdout);
 
     // The edited listing saved and searched.
-    Note("Save, edited");
+    watch.Begin("Save, edited");
     const Saved savedEdited = SaveTo(window, run.saved);
-    Note("find next, edited");
-    const FindStep findEdited = FindToPaint(window, run.lastName);
-
-    // Start again: the edits are thrown away (the question is answered so).
-    Note("Start again");
-    ::SendMessageW(window.Item(Control::Button2), BM_CLICK, 0, 0);
-    window.PumpMessages();
-    const WorkingSet restarted = ProcessWorkingSet();
-    ::UnhookWindowsHookEx(callWindow);
-    ::UnhookWindowsHookEx(getMessage);
-    dialogs = kept;
-
-    std::printf("editing at %zu lines, each step from its messages to the text painted:\n",
-                run.lines);
-    std::printf("%-36s %9.2f ms (median of %d), the floor of every step below\n",
-                "text painted again, nothing changed", floor, run.keystrokes);
-    PrintStep("keystroke, the first", first, floor, "painted again", "report",
-              "the text did not paint");
-    PrintStep("keystroke, later (median)", {laterDone, Median(later)}, floor, "painted again",
-              "report", "the text did not paint");
-    std::printf("%-36s the first %+.1f MiB (peak %+.1f MiB), a later one %+.2f MiB median (peak "
-                "%+.2f MiB at most; peaks since the process began) (target: 16 MiB)\n",
-                "working set growth for a keystroke", firstGrowth, firstPeakGrowth,
-                Median(laterGrowth), laterPeakGrowth);
-    const double walkPer100k = run.walkSeconds * 1000.0 * kPastedLines
-                               / static_cast<double>(std::max<std::size_t>(run.lines, 1));
-    PrintStep("paste of 100,000 lines (Ctrl+V)", paste, walkPer100k, "Start for as many lines",
-              "200 ms", "the text did not paint");
-    PrintStep("Ctrl+A and Delete", selectAndDelete, floor, "painted again", "100 ms", removedWhy);
-    if (selectAndDelete.done)
-        std::printf("  of which Ctrl+A                    %9.2f ms, Delete %.2f ms\n", all.ms,
-                    removed.ms);
-    PrintStep("its undo (Ctrl+Z)", undone, floor, "painted again", "100 ms", undoneWhy);
     const unsigned long long expected = savedUnedited.bytes + pastedBytes
                                         + static_cast<unsigned long long>(1 + run.keystrokes);
     std::printf("%-36s %9.3f s, %llu bytes; unedited %.3f s, %llu bytes; %.2fx (target: 1.2x)%s\n",
@@ -442,14 +282,27 @@ void PrintEditFigures(winapp::TFMain &window, const EditRun &run)
                 savedUnedited.bytes,
                 savedUnedited.seconds > 0 ? savedEdited.seconds / savedUnedited.seconds : 0.0,
                 savedEdited.bytes == expected ? "" : " (NOT THE BYTES OF THE EDITS MADE)");
+    std::fflush(stdout);
+    watch.Begin("find next over edited text");
+    const FindStep findEdited = FindToPaint(window, run.lastName);
     PrintFind("find next, unedited", findUnedited);
     PrintFind("find next over edited text", findEdited);
     if (findUnedited.step.done && findEdited.step.done)
         std::printf("  edited / unedited                  %.2fx (target: within 50 ms)\n",
                     findEdited.step.ms / findUnedited.step.ms);
+    std::fflush(stdout);
+
+    // Start again: the edits are thrown away (the question is answered so).
+    watch.Begin("working set after Start again");
+    ::SendMessageW(window.Item(Control::Button2), BM_CLICK, 0, 0);
+    window.PumpMessages();
+    const WorkingSet restarted = ProcessWorkingSet();
     std::printf("%-36s %.0f MiB, the first listing %.0f MiB, %.2fx (target: within 1.1x)\n",
                 "working set after Start again", restarted.currentMiB, run.firstListingMiB,
                 run.firstListingMiB > 0 ? restarted.currentMiB / run.firstListingMiB : 0.0);
+    std::fflush(stdout);
+    watch.Begin(nullptr);
+    dialogs = kept;
 }
 
 } // namespace tresvane::bench
