@@ -106,6 +106,12 @@ Step PostToPaint(winapp::TFMain &window, const std::vector<Posted> &messages,
                  std::initializer_list<int> held)
 {
     HWND focus = ::GetFocus();
+    if (!focus) {
+        // The window lost the focus (to another program's window): the user clicks into the text.
+        ::SetForegroundWindow(window.Handle());
+        ::SetFocus(TextWindow(window));
+        focus = ::GetFocus();
+    }
     if (!focus)
         return {};
     Hold(held);
