@@ -202,6 +202,10 @@ void PrintEditFigures(winapp::TFMain &window, const EditRun &run)
                 run.lines);
     std::printf("%-36s %9.2f ms (median of %d), the floor of every step below\n",
                 "text painted again, nothing changed", floor, run.keystrokes);
+    // The peers of the edited listing's figures, first: a step may end the run.
+    std::printf("%-36s %9.3f s, %llu bytes\n", "Save, unedited", savedUnedited.seconds,
+                savedUnedited.bytes);
+    PrintFind("find next, unedited", findUnedited);
     std::fflush(stdout);
 
     // The first keystroke, then later ones at the caret, each with the working set it took.
@@ -285,7 +289,6 @@ void PrintEditFigures(winapp::TFMain &window, const EditRun &run)
     std::fflush(stdout);
     watch.Begin("find next over edited text");
     const FindStep findEdited = FindToPaint(window, run.lastName);
-    PrintFind("find next, unedited", findUnedited);
     PrintFind("find next over edited text", findEdited);
     if (findUnedited.step.done && findEdited.step.done)
         std::printf("  edited / unedited                  %.2fx (target: within 50 ms)\n",
