@@ -5,7 +5,8 @@
 // of a line and the caret's offset through the view's accessible interface), the switch to the
 // editor on the first change, the latency of Stop clicks posted at random moments of a walk, and
 // find: the next match when the only one is on the last line, the count of a common word and the
-// longest step of the event loop while it counts.
+// longest step of the event loop while it counts; then the listing edited as a user edits it
+// (window_edit_bench.cpp).
 //
 //   tresvane_window_bench TREE [TRIES]                 the figures
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
@@ -20,6 +21,7 @@
 #include "maker_page/maker_page_view.h"
 #include "platform/codepage.h"
 #include "text/search.h"
+#include "window_edit_bench.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -357,10 +359,13 @@ int Bench(const std::string &dir, int tries)
     // Best of three, as the peers are timed; the first is shown as well.
     std::vector<double> walks;
     Clock::time_point begin;
+    long firstListingKiB = 0; // the process's size after the first listing
     for (int i = 0; i < 3; ++i) {
         begin = Clock::now();
         start->click();
         walks.push_back(Seconds(Clock::now() - begin));
+        if (i == 0)
+            firstListingKiB = tresvane::bench::ProcessMemory().currentKiB;
     }
     const double firstWalk = walks.front();
     const double walkWall = *std::min_element(walks.begin(), walks.end());
@@ -480,6 +485,19 @@ int Bench(const std::string &dir, int tries)
     std::printf("first resize after %lu lines %.1f ms; later resizes median %.1f ms, max %.1f "
                 "ms\n",
                 twiceLines, firstResize, laterResize.median, laterResize.max);
+    std::fflush(stdout);
+
+    // Editing the listing of the tree, as a user edits it.
+    chooser->SetDirectory(dir);
+    tresvane::bench::EditRun edit;
+    edit.start = start;
+    edit.save = Control<QPushButton>(window, "Button1");
+    edit.savePath = savePath;
+    edit.lines = lines;
+    edit.walkSeconds = walkWall;
+    edit.firstListingKiB = firstListingKiB;
+    edit.lastName = QString::fromStdString(find.name);
+    tresvane::bench::PrintEditFigures(window, edit);
     return 0;
 }
 

@@ -4,7 +4,8 @@
 // a file beside the tree), find next from the first line to the last line's name, a page of
 // scrolling in the output view with its painting, beside
 // the same page painted again and the empty view painted (the floor of a paint under wine),
-// and a screen reader's questions to the view's text pattern.
+// and a screen reader's questions to the view's text pattern; then the listing edited as a user
+// edits it (window_edit_bench_win.cpp).
 //
 //   tresvane_window_bench_win.exe TREE TRESVANE_LIST [TRIES]
 
@@ -18,6 +19,7 @@
 #include "text/find_steps.h"
 #include "text/line_store.h"
 #include "text/narrow_text.h"
+#include "window_edit_bench_win.h"
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +134,7 @@ int main()
 
     double listerBest = 0;
     double windowBest = 0;
+    double firstListingMiB = 0; // the working set after the first listing
     for (int i = 0; i < tries; ++i) {
         const double listed = TimeLister(lister, tree);
         listerBest = i == 0 ? listed : std::min(listerBest, listed);
@@ -139,6 +142,8 @@ int main()
         ::SendMessageW(window.Item(Control::Button2), BM_CLICK, 0, 0);
         const double shown = Seconds(Clock::now() - start);
         windowBest = i == 0 ? shown : std::min(windowBest, shown);
+        if (i == 0)
+            firstListingMiB = bench::ProcessWorkingSet().currentMiB;
     }
     const std::size_t lines = window.View().Store().LineCount();
     std::printf("lines listed:            %zu\n", lines);
@@ -161,12 +166,15 @@ int main()
 
     // Find next from the first line to the last line's name (what follows its last mark), as
     // F3 steps it in the view: the match found, shown and painted.
+    std::wstring lastName;
     {
         const text::LineStore &store = window.View().Store();
         const std::u16string last = text::Decode(store.Line(lines - 1).Bytes());
         const std::size_t nameAt = last.find_last_of(u"|\u2500");
-        const text::SearchPattern name(
-                nameAt == std::u16string::npos ? last : last.substr(nameAt + 1), false);
+        const std::u16string nameUnits
+                = nameAt == std::u16string::npos ? last : last.substr(nameAt + 1);
+        const text::SearchPattern name(nameUnits, false);
+        lastName.assign(nameUnits.begin(), nameUnits.end());
         window.View().SetSelection({});
         const auto findStart = Clock::now();
         const auto found = text::FindFrom(store, name, window.View().CurrentSelection(), true);
@@ -248,6 +256,16 @@ int main()
     const PaintTimes empty = TimePaints(kPages, repaint);
     std::printf("painting the empty view: %.2f ms on average, %.2f ms at worst\n", empty.average,
                 empty.worst);
+    std::fflush(stdout);
+
+    // Editing the listing of the tree, as a user edits it.
+    bench::EditRun edit;
+    edit.saved = saved;
+    edit.lines = lines;
+    edit.walkSeconds = windowBest;
+    edit.firstListingMiB = firstListingMiB;
+    edit.lastName = lastName;
+    bench::PrintEditFigures(window, edit);
     ::CoUninitialize();
     return 0;
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Times the window on Windows (tresvane.exe's window) under wine against tresvane-list.exe in the
 # same run on a synthetic tree of a million entries: Start, Save, find next and a page of
-# scrolling. The tree is made once (by bench/make_tree.cpp, built for Linux; the wine prefix sees
-# / as Z:) and kept. Builds into build-windows-bench (Release, no tests) with a wine prefix there; the tools
+# scrolling, then the listing edited through posted keys and the clipboard (the steps tell their
+# progress on standard error: under wine an edit of the swapped-in editor can take minutes). The
+# tree is made once (by bench/make_tree.cpp, built for Linux; the wine prefix sees / as Z:) and
+# kept. Builds into build-windows-bench (Release, no tests) with a wine prefix there; the tools
 # are those scripts/test-windows installs.
 #
 #   bench/window_bench_win.sh [ENTRIES] [TRIES]
 #   BENCH_TREE=/path/to/tree to choose where the tree lives.
+#   TRESVANE_EDIT_STEP_LIMIT=SECONDS: an editing step that takes longer is shown as n/a and ends
+#   the run (default 600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
