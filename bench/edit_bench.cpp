@@ -3,8 +3,10 @@
 // through the layer against the store, and the memory a keystroke takes. Not a test.
 
 #include "platform/narrow_string.h"
+#include "text/char_index.h"
 #include "text/edit_layer.h"
 #include "text/line_store.h"
+#include "text/row_layout.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,5 +158,37 @@ int main()
                 layer.LineCount());
     std::printf("edit layer memory at the end              %8.2f MiB, %zu pieces\n",
                 static_cast<double>(layer.MemoryUse()) / (1 << 20), layer.PieceCount());
+
+    // The same through the view's layout, whose rows follow every change, with the character
+    // index of assistive tools told of each change too once it is counted.
+    tresvane::text::RowLayout layout(store, [](std::u16string_view character) {
+        return character.size() == 1 && character[0] < 0x80 ? 7.0 : 14.0;
+    });
+    layout.Rows().SetWrap(true, 800);
+    tresvane::text::CharIndex characters;
+    layout.SetChangeListener([&](const tresvane::text::LineChange &change) {
+        characters.Changed(layout.Text(), change);
+    });
+    EditLayer &text = layout.Text();
+    const TextPosition there {middle, 10};
+    start = Clock::now();
+    text.Replace(there, there, NarrowView::Ascii("x"), EditKind::Typing, {there, there});
+    std::printf("with the rows: keystroke in the middle    %8.3f ms\n", Ms(start));
+    start = Clock::now();
+    text.Replace({0, 0}, text.End(), {}, EditKind::Other, {});
+    std::printf("with the rows: Ctrl+A and Delete          %8.3f ms\n", Ms(start));
+    start = Clock::now();
+    text.Undo();
+    std::printf("with the rows: its undo                   %8.3f ms (%zu lines)\n", Ms(start),
+                text.LineCount());
+    start = Clock::now();
+    characters.Catch(text);
+    std::printf("character index: counted                  %8.3f ms\n", Ms(start));
+    start = Clock::now();
+    text.Replace({0, 0}, text.End(), {}, EditKind::Other, {});
+    std::printf("with the index too: Ctrl+A and Delete     %8.3f ms\n", Ms(start));
+    start = Clock::now();
+    text.Undo();
+    std::printf("with the index too: its undo              %8.3f ms\n", Ms(start));
     return 0;
 }

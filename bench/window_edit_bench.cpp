@@ -346,7 +346,10 @@ void PrintEditFigures(app::TFMain &window, const EditRun &run)
     const Saved savedEdited = SaveTo(*run.save, run.savePath);
     const FindStep findEdited = FindToPaint(window, text, run.lastName);
 
-    // Start again: the edits are thrown away (the question is answered so).
+    // Start again: the edits are thrown away (the question is answered so). The 100,000 lines
+    // the benchmark put on the clipboard go first: in a session they would be another program's,
+    // and in this process they are no part of the window's size.
+    QGuiApplication::clipboard()->clear();
     run.start->click();
     QApplication::processEvents();
     const Memory restarted = ProcessMemory();

@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "text/edit_layer.h"
+#include "text/line_store.h"
 #include "text/narrow_text.h"
 
 #include <algorithm>
@@ -20,6 +21,32 @@ std::uint64_t CharIndex::Count(const EditLayer &text, std::size_t line)
     return platform::AnsiToUtf16(bytes, m_buffer.data());
 }
 
+template<typename Take>
+void CharIndex::CountLines(const EditLayer &text, std::size_t first, std::size_t last, Take take)
+{
+    if (m_storeGeneration != text.Store().Generation()) {
+        decltype(m_storeCounts)().swap(m_storeCounts);
+        m_storeGeneration = text.Store().Generation();
+    }
+    for (std::size_t line = first; line < last;) {
+        // A run of the walk's lines takes the counts they were given before.
+        const EditLayer::StoreRun run = text.StoreRunAt(line);
+        if (run.count == 0) {
+            take(Count(text, line++));
+            continue;
+        }
+        const std::size_t count = std::min(run.count, last - line);
+        if (m_storeCounts.size() < run.storeLine + count)
+            m_storeCounts.resize(run.storeLine + count, kUncounted);
+        for (std::size_t i = 0; i < count; ++i, ++line) {
+            std::uint32_t &known = m_storeCounts[run.storeLine + i];
+            if (known == kUncounted)
+                known = static_cast<std::uint32_t>(Count(text, line));
+            take(known);
+        }
+    }
+}
+
 bool CharIndex::Current(const EditLayer &text) const noexcept
 {
     return m_text == &text && m_revision == text.Revision();
@@ -29,10 +56,10 @@ void CharIndex::Catch(const EditLayer &text)
 {
     if (Current(text))
         return;
-    Clear();
+    m_starts.assign(1, 0);
     m_starts.reserve(text.LineCount() + 1);
-    for (std::size_t line = 0; line < text.LineCount(); ++line)
-        m_starts.push_back(m_starts.back() + Count(text, line) + 1);
+    CountLines(text, 0, text.LineCount(),
+               [this](std::uint64_t units) { m_starts.push_back(m_starts.back() + units + 1); });
     m_text = &text;
     m_revision = text.Revision();
 }
@@ -48,10 +75,10 @@ void CharIndex::Changed(const EditLayer &text, const LineChange &change)
     std::vector<std::uint64_t> made;
     made.reserve(change.inserted);
     std::uint64_t at = m_starts[change.first];
-    for (std::size_t line = change.first; line < change.first + change.inserted; ++line) {
+    CountLines(text, change.first, change.first + change.inserted, [&](std::uint64_t units) {
         made.push_back(at);
-        at += Count(text, line) + 1;
-    }
+        at += units + 1;
+    });
     // `at` is now where the line after them starts.
     const std::uint64_t oldNext = m_starts[change.first + change.removed];
     m_starts.erase(m_starts.begin() + first,
@@ -64,7 +91,8 @@ void CharIndex::Changed(const EditLayer &text, const LineChange &change)
 
 void CharIndex::Clear() noexcept
 {
-    m_starts.assign(1, 0);
+    decltype(m_starts)(1, 0).swap(m_starts);
+    decltype(m_storeCounts)().swap(m_storeCounts);
     m_buffer.clear();
     m_buffer.shrink_to_fit();
     m_text = nullptr;

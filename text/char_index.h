@@ -58,12 +58,21 @@ public:
 private:
     // The characters of line `line` of `text`.
     std::uint64_t Count(const EditLayer &text, std::size_t line);
+    // Hands `take` the characters of each line in [first, last) of `text`.
+    template<typename Take>
+    void CountLines(const EditLayer &text, std::size_t first, std::size_t last, Take take);
+    static constexpr std::uint32_t kUncounted = 0xFFFFFFFF;
 
     std::vector<std::uint64_t> m_starts {0};
     // The text counted and its revision.
     const EditLayer *m_text = nullptr;
     std::uint64_t m_revision = 0;
     std::u16string m_buffer; // a decoded line on its way to being counted
+    // The characters of each line of the store counted so far (kUncounted where none is), so
+    // that the walk's lines an undo puts back are not counted again; of the store of that
+    // generation.
+    std::vector<std::uint32_t> m_storeCounts;
+    std::uint64_t m_storeGeneration = 0;
 };
 
 // The byte offset in narrow `line` of its UTF-16 offset `unit`: the character boundary whose

@@ -135,8 +135,25 @@ void RowMap::Rebuild()
     }
 }
 
+float RowMap::StoreWidth(const EditLayer &text, std::size_t storeLine, std::string_view bytes,
+                         WidthTable &widths)
+{
+    if (m_storeGeneration != text.Store().Generation()) {
+        decltype(m_storeWidths)().swap(m_storeWidths);
+        m_storeGeneration = text.Store().Generation();
+    }
+    if (storeLine < m_storeWidths.size() && m_storeWidths[storeLine] >= 0.0F)
+        return m_storeWidths[storeLine];
+    const auto width = static_cast<float>(widths.Width(bytes));
+    if (storeLine >= m_storeWidths.size())
+        m_storeWidths.resize(storeLine + 1, -1.0F);
+    m_storeWidths[storeLine] = width;
+    return width;
+}
+
 void RowMap::Clear() noexcept
 {
+    decltype(m_storeWidths)().swap(m_storeWidths);
     decltype(m_widths)().swap(m_widths);
     decltype(m_rows)().swap(m_rows);
     decltype(m_tree)().swap(m_tree);
@@ -230,17 +247,32 @@ void RowMap::Replace(const EditLayer &text, WidthTable &widths, const LineChange
         m_widths.insert(m_widths.begin() + at, change.inserted, 0.0F);
         m_rows.insert(m_rows.begin() + at, change.inserted, std::uint16_t {0});
     }
-    for (std::size_t line = change.first; line < change.first + change.inserted; ++line) {
-        const std::string_view bytes = text.Line(line).Bytes();
-        m_widths[line] = static_cast<float>(widths.Width(bytes));
-        m_maxWidth = std::max(m_maxWidth, static_cast<double>(m_widths[line]));
-        const bool wraps = m_wrap && m_widths[line] > m_wrapWidth;
-        const auto rows = static_cast<std::uint16_t>(
-                wraps ? std::min<std::size_t>(CountRows(bytes, widths, m_wrapWidth), kCount) : 1);
-        if (inPlace)
-            Add(line,
-                static_cast<std::int64_t>(rows) - static_cast<std::int64_t>(m_rows[line] & kCount));
-        m_rows[line] = rows;
+    // The rows of a few lines are counted at once; those of many (a paste, an undo of a large
+    // removal) are estimated as a walk's are, and settled on screen and in the background.
+    const bool exact = change.inserted <= kExactLines;
+    const std::size_t end = change.first + change.inserted;
+    for (std::size_t line = change.first; line < end;) {
+        // A run of the walk's lines takes the widths they were measured at before.
+        const EditLayer::StoreRun run = text.StoreRunAt(line);
+        const std::size_t count = run.count == 0 ? 1 : std::min(run.count, end - line);
+        for (std::size_t i = 0; i < count; ++i, ++line) {
+            const std::string_view bytes = text.Line(line).Bytes();
+            m_widths[line] = run.count == 0 ? static_cast<float>(widths.Width(bytes))
+                                            : StoreWidth(text, run.storeLine + i, bytes, widths);
+            m_maxWidth = std::max(m_maxWidth, static_cast<double>(m_widths[line]));
+            std::uint16_t rows = Estimate(line, bytes.size());
+            if (rows & kEstimated) {
+                if (exact)
+                    rows = static_cast<std::uint16_t>(
+                            std::min<std::size_t>(CountRows(bytes, widths, m_wrapWidth), kCount));
+                else
+                    ++m_estimated;
+            }
+            if (inPlace)
+                Add(line, static_cast<std::int64_t>(rows)
+                                  - static_cast<std::int64_t>(m_rows[line] & kCount));
+            m_rows[line] = rows;
+        }
     }
     if (widest) {
         m_maxWidth = 0;

@@ -49,7 +49,8 @@ public:
     bool SettleUntil(const LineStore &store, WidthTable &widths, Deadline deadline);
     bool SettleUntil(const EditLayer &text, WidthTable &widths, Deadline deadline);
     // Puts the lines `change` inserted in `text` in place of the entries of those it removed,
-    // measured and with their rows counted exactly; the entries after them move along.
+    // measured, with their rows counted exactly (estimated, as Catch does, when there are
+    // thousands of them); the entries after them move along.
     void Replace(const EditLayer &text, WidthTable &widths, const LineChange &change);
     bool Settled() const noexcept { return m_estimated == 0; }
 
@@ -85,6 +86,8 @@ public:
 private:
     static constexpr std::uint16_t kEstimated = 0x8000;
     static constexpr std::uint16_t kCount = 0x7FFF;
+    // The most lines an edit puts in whose rows Replace counts exactly.
+    static constexpr std::size_t kExactLines = 4096;
 
     std::uint16_t Estimate(std::size_t line, std::size_t bytes) const noexcept;
     template<typename LineAt>
@@ -92,6 +95,9 @@ private:
     template<typename LineAt>
     bool SettleLinesUntil(LineAt lineAt, WidthTable &widths, Deadline deadline);
     void Add(std::size_t line, std::int64_t delta) noexcept;
+    // The width of line `storeLine` of the text's store, `bytes`: measured once, then kept.
+    float StoreWidth(const EditLayer &text, std::size_t storeLine, std::string_view bytes,
+                     WidthTable &widths);
     void Rebuild();
     // Remakes the tree's nodes for the lines from `line` on, those before it kept.
     void RebuildFrom(std::size_t line);
@@ -105,6 +111,10 @@ private:
     std::vector<std::uint32_t, LargeAllocator<std::uint32_t>> m_tree;
     std::size_t m_estimated = 0;
     std::size_t m_settleFrom = 0; // no estimate before this line
+    // The width of each line of the store measured so far (-1 where none is), so that the walk's
+    // lines an undo puts back are not measured again; of the store of that generation.
+    std::vector<float, LargeAllocator<float>> m_storeWidths;
+    std::uint64_t m_storeGeneration = 0;
     double m_maxWidth = 0;
     bool m_wrap = false;
     double m_wrapWidth = 0;
