@@ -32,11 +32,6 @@ Dialogs RealDialogs()
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
-    dialogs.confirmLossySave = [](QWidget *parent, const QString &question) {
-        return QMessageBox::question(parent, ApplicationTitle(), question,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               == QMessageBox::Yes;
-    };
     dialogs.confirmLossyPaste = [](QWidget *parent, const QString &question) {
         return QMessageBox::question(parent, ApplicationTitle(), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)

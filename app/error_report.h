@@ -26,8 +26,6 @@ struct Dialogs
     std::function<QString(QFileDialog &dialog, const QString &initialPath)> askSaveFileName;
     // Asks whether the existing file `path` may be replaced.
     std::function<bool(QWidget *parent, const QString &path)> confirmReplace;
-    // Asks `question`, whether to save although characters will be lost; true for yes.
-    std::function<bool(QWidget *parent, const QString &question)> confirmLossySave;
     // Asks `question` (LossyPasteQuestion), whether pasted or dropped text goes in although
     // characters become "?"; true for yes.
     std::function<bool(QWidget *parent, const QString &question)> confirmLossyPaste;

@@ -17,23 +17,15 @@ class SaveFront final : public session::SaveFront
 public:
     SaveFront(QWidget &window, QFileDialog &dialog, OutputView &view, ViewSink &sink);
 
-    // The view's text is written as shown, its lines in the code page's form: never the editor
-    // branch of session::SaveFront.
-
     std::string AskFileName(const std::string &offered) override;
     std::string FullPath(const std::string &chosen) override;
     bool Exists(const std::string &path) override;
     bool ConfirmReplace(const std::string &path) override;
-    bool ConfirmLossySave(const std::string &question) override;
     std::string HomeFolder() override;
     void Flush() override;
-    bool Edited() override;
-    void ForEachEditedLine(
-            const std::function<void(std::u16string_view line, bool last)> &take) override;
-    void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override;
     void ForEachShownLine(
             const std::function<void(platform::NarrowView line, bool last)> &take) override;
-    void EditsSaved() override;
+    void TextSaved() override;
     void Writing(const std::function<void()> &write) override;
 
 private:

@@ -44,11 +44,6 @@ bool SaveFront::ConfirmReplace(const std::string &path)
                                     platform::NativeFromUtf8(session::ReplaceQuestion(path)));
 }
 
-bool SaveFront::ConfirmLossySave(const std::string &question)
-{
-    return CurrentDialogs().confirm(m_owner, platform::NativeFromUtf8(question));
-}
-
 std::string SaveFront::HomeFolder()
 {
     wchar_t folder[MAX_PATH] {};
@@ -63,47 +58,14 @@ void SaveFront::Flush()
     m_view.CatchUp();
 }
 
-bool SaveFront::Edited()
-{
-    // The view's text is written as shown, edited or not, from its own lines (ForEachShownLine):
-    // there is no separate editor's text.
-    return false;
-}
-
-void SaveFront::ForEachEditedLine(const std::function<void(std::u16string_view, bool)> &)
-{
-    // Never asked while Edited() is false: the text holds only the code page's characters.
-}
-
-void SaveFront::ForEachListingLine(const std::function<void(platform::NarrowView line)> &take)
-{
-    // The lines that a line break ends (all but the last line of the text).
-    const text::EditLayer &shown = m_view.Text();
-    for (std::size_t i = 0; i + 1 < shown.LineCount(); ++i)
-        take(shown.Line(i));
-}
-
 void SaveFront::ForEachShownLine(
         const std::function<void(platform::NarrowView line, bool last)> &take)
 {
-    const text::EditLayer &shown = m_view.Text();
-    const std::size_t last = shown.LineCount() - 1;
-    for (std::size_t i = 0; i < last; ++i)
-        take(shown.Line(i), false);
-    // The last line follows the last line break; it is empty unless the user typed into it.
-    if (!shown.Line(last).Empty())
-        take(shown.Line(last), true);
+    m_view.Text().ForEachFileLine(take);
 }
 
-void SaveFront::EditsSaved()
+void SaveFront::TextSaved()
 {
-    m_view.Text().MarkSaved();
-}
-
-void SaveFront::Writing(const std::function<void()> &write)
-{
-    write();
-    // Written in full: the text as it is now is the one saved.
     m_view.Text().MarkSaved();
 }
 

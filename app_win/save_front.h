@@ -21,17 +21,11 @@ public:
     std::string FullPath(const std::string &chosen) override;
     bool Exists(const std::string &path) override;
     bool ConfirmReplace(const std::string &path) override;
-    bool ConfirmLossySave(const std::string &question) override;
     std::string HomeFolder() override;
     void Flush() override;
-    bool Edited() override;
-    void ForEachEditedLine(
-            const std::function<void(std::u16string_view line, bool last)> &take) override;
-    void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override;
     void ForEachShownLine(
             const std::function<void(platform::NarrowView line, bool last)> &take) override;
-    void EditsSaved() override;
-    void Writing(const std::function<void()> &write) override;
+    void TextSaved() override;
 
 private:
     HWND m_owner;

@@ -36,12 +36,6 @@ void ListingFile::AddShownLine(platform::NarrowView line, bool last)
     Spill();
 }
 
-void ListingFile::AddEditedLine(std::u16string_view line, bool last)
-{
-    AppendEditedLine(m_chunk, line, last);
-    Spill();
-}
-
 void ListingFile::Commit()
 {
     try {

@@ -24,8 +24,6 @@ public:
     void AddLine(platform::NarrowView line);
     // Adds a line of the text as shown, followed by CR LF unless it is `last`.
     void AddShownLine(platform::NarrowView line, bool last);
-    // Adds a line of edited text as AppendEditedLine (save_text.h) gives it.
-    void AddEditedLine(std::u16string_view line, bool last);
     // Writes out the rest and puts the file in place.
     void Commit();
 

@@ -96,13 +96,6 @@ std::string ReplaceQuestion(std::string_view path)
     return question;
 }
 
-std::string LossySaveQuestion(std::size_t count, std::u16string_view first)
-{
-    return "列表中有 " + std::to_string(count)
-           + " 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。" + FirstLackingPart(first)
-           + "\n仍要保存吗？";
-}
-
 std::string LossyPasteQuestion(std::size_t count, std::u16string_view first)
 {
     return "粘贴的文本中有 " + std::to_string(count)

@@ -68,10 +68,6 @@ std::string SaveStreamFailedMessage(std::string_view path, std::string_view reas
 // The question Save asks before it replaces the existing file at `path`.
 std::string ReplaceQuestion(std::string_view path);
 
-// The question Save asks before it writes text holding `count` characters the code page lacks,
-// each of which becomes "?", the first of them `first` (UTF-16, one character).
-std::string LossySaveQuestion(std::size_t count, std::u16string_view first);
-
 // The question a paste or a drop into the view asks before it puts in text holding `count`
 // characters the code page lacks, each of which becomes "?", the first of them `first` (UTF-16,
 // one character). A typed character the code page lacks asks nothing: it is refused with the

@@ -1,12 +1,10 @@
-// The Save command's flow: the file offered, the questions before a replace and before lost
-// characters, and the writing through the listing file.
+// The Save command's flow: the file offered, the question before a replace, and the writing of
+// the text as shown through the listing file.
 
 #include "session/save_flow.h"
 
 #include "listing/line_prefix.h"
 #include "session/listing_file.h"
-#include "session/messages.h"
-#include "session/save_text.h"
 
 namespace tresvane::session {
 
@@ -28,32 +26,14 @@ bool SaveFlow::Save(SaveFront &front)
     const std::string path = front.FullPath(chosen);
     if (front.Exists(path) && !front.ConfirmReplace(path))
         return false;
-    // The listing as the walk made it holds only characters of the code page; an edit may not.
-    const bool edited = front.Edited();
-    if (edited) {
-        LackingCharacters lacking;
-        front.ForEachEditedLine(
-                [&lacking](std::u16string_view line, bool) { lacking.CountIn(line); });
-        if (lacking.count > 0
-            && !front.ConfirmLossySave(LossySaveQuestion(lacking.count, lacking.first)))
-            return false;
-    }
     m_lastPath = path;
     front.Writing([&] {
         ListingFile file(path);
-        if (edited) {
-            front.ForEachEditedLine([&file](std::u16string_view line, bool last) {
-                file.AddEditedLine(line, last);
-            });
-        } else {
-            front.ForEachShownLine([&file](platform::NarrowView line, bool last) {
-                file.AddShownLine(line, last);
-            });
-        }
+        front.ForEachShownLine(
+                [&file](platform::NarrowView line, bool last) { file.AddShownLine(line, last); });
         file.Commit();
     });
-    if (edited)
-        front.EditsSaved();
+    front.TextSaved();
     return true;
 }
 

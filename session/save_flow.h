@@ -7,12 +7,11 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace tresvane::session {
 
 // What Save needs of the window it runs in: its dialogs, its file system's view of the chosen
-// path and the text it holds. Paths are native paths as UTF-8.
+// path and the text it shows. Paths are native paths as UTF-8.
 class SaveFront
 {
 public:
@@ -27,40 +26,29 @@ public:
     virtual bool Exists(const std::string &path) = 0;
     // Asks whether the existing file `path` may be replaced; true for yes.
     virtual bool ConfirmReplace(const std::string &path) = 0;
-    // Asks `question` (LossySaveQuestion), whether to save although characters become "?".
-    virtual bool ConfirmLossySave(const std::string &question) = 0;
     // The folder the first Save of a root's listing offers its file in: the user's home.
     virtual std::string HomeFolder() = 0;
 
     // Shows the lines the walk holds back, so that Save writes them too.
     virtual void Flush() = 0;
-    // True when the user changed the text: the editor in the view's place holds it.
-    virtual bool Edited() = 0;
-    // Hands each line of the edited text to `take`, without its line break, `last` true for the
-    // last one.
-    virtual void
-    ForEachEditedLine(const std::function<void(std::u16string_view line, bool last)> &take)
-            = 0;
-    // Hands each line of the listing as the walk made it to `take`.
-    virtual void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) = 0;
-    // Hands each line of the text as shown to `take`, `last` true for a line that the file ends
-    // with and that gets no line break after it. By default the listing's lines, each followed
-    // by one.
+    // Hands each line of the text as shown to `take`, in the code page's bytes and without its
+    // line break: `last` is false for a line that a line break follows in the file, true for a
+    // last line that the file ends with and that gets none.
     virtual void
     ForEachShownLine(const std::function<void(platform::NarrowView line, bool last)> &take)
-    {
-        ForEachListingLine([&take](platform::NarrowView line) { take(line, false); });
-    }
-    // The edited text was written: it holds no unsaved edits any more.
-    virtual void EditsSaved() = 0;
+            = 0;
+    // The file holds the text as it is now, written in full: the text holds no unsaved edits any
+    // more. Not called when the writing failed.
+    virtual void TextSaved() = 0;
     // Runs `write`, which writes the file (the window may show that it is busy meanwhile).
     virtual void Writing(const std::function<void()> &write) { write(); }
 };
 
 // Save: the first one offers the listed directory's name with ".txt", beside the directory
 // (FirstSavePath: "根目录.txt" in the home folder for a root), the later ones the file saved
-// last; it asks before it replaces an existing file and before it writes characters the code
-// page lacks, and writes through ListingFile. Errors of the writing go to the caller.
+// last; it asks before it replaces an existing file, then writes the text as shown (its lines in
+// the code page's bytes, as the view holds them) through ListingFile. Errors of the writing go to
+// the caller, and the text stays unsaved.
 class SaveFlow
 {
 public:

@@ -56,6 +56,17 @@ bool EditLayer::LastLineEmpty() const noexcept
     return Line(LineCount() - 1).Empty();
 }
 
+void EditLayer::ForEachFileLine(
+        const std::function<void(platform::NarrowView line, bool last)> &take) const
+{
+    const std::size_t last = LineCount() - 1;
+    for (std::size_t i = 0; i < last; ++i)
+        take(Line(i), false);
+    // The line after the last line break: empty unless the user typed into it.
+    if (!LastLineEmpty())
+        take(Line(last), true);
+}
+
 std::uint64_t EditLayer::BytesOf(const Pieces &pieces) const noexcept
 {
     std::uint64_t bytes = 0;

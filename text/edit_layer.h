@@ -87,6 +87,11 @@ public:
     {
         return FinalLineBreak() ? LineCount() - 1 : LineCount();
     }
+    // Hands each line of a file of the text to `take`, as Save writes it: each line but the last,
+    // which a line break follows (`last` false), then the last line unless it is empty (`last`
+    // true: the file ends with it, without a line break). An empty text gives no line.
+    void
+    ForEachFileLine(const std::function<void(platform::NarrowView line, bool last)> &take) const;
     // True when the text holds nothing: one empty line.
     bool Empty() const noexcept { return Length() == 0; }
     // True when the text ends with a line break (its last line is empty): false only once the

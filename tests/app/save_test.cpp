@@ -286,9 +286,9 @@ TEST_F(SaveTest, CharactersTheCodePageLacksAreRefusedWhenTypedAndPastedOnlyWhenT
     EXPECT_EQ(m_recorder.pasteQuestions.size(), 2u);
     EXPECT_EQ(Lines().front(), "文?x?" + m_tree.Root());
 
-    // The text holds only characters of the code page: Save asks nothing more.
+    // The text holds only characters of the code page: Save asks nothing more than the replace.
     SaveTo(out, {true});
-    EXPECT_TRUE(m_recorder.lossyQuestions.empty());
+    EXPECT_EQ(m_recorder.replaceQuestions.size(), 1u);
     EXPECT_TRUE(m_recorder.errors.empty());
     const std::string saved = ReadFile(out);
     EXPECT_EQ(saved.find(tresvane::testing::AnsiBytes("文") + "?x?"), 0u);
@@ -300,7 +300,8 @@ TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
     Choose(m_tree.Root());
     Start()->click();
     SaveTo(m_tree.Path("out.txt"));
-    EXPECT_TRUE(m_recorder.lossyQuestions.empty());
+    EXPECT_TRUE(m_recorder.replaceQuestions.empty());
+    EXPECT_TRUE(m_recorder.errors.empty());
     EXPECT_NE(ReadFile(m_tree.Path("out.txt")).find(tresvane::testing::AnsiBytes("林丰.txt")),
               std::string::npos);
 }

@@ -36,8 +36,6 @@ struct DialogRecorder
     std::deque<QString> saveAnswers; // empty answer: cancelled
     std::vector<QString> replaceQuestions;
     std::deque<bool> replaceAnswers;
-    std::vector<QString> lossyQuestions;
-    std::deque<bool> lossyAnswers; // none left: no
     std::vector<QString> pasteQuestions;
     std::deque<bool> pasteAnswers; // none left: no
     std::vector<QString> unsavedEditsQuestions;
@@ -65,14 +63,6 @@ struct DialogRecorder
                 return false;
             const bool answer = replaceAnswers.front();
             replaceAnswers.pop_front();
-            return answer;
-        };
-        app::CurrentDialogs().confirmLossySave = [this](QWidget *, const QString &question) {
-            lossyQuestions.push_back(question);
-            if (lossyAnswers.empty())
-                return false;
-            const bool answer = lossyAnswers.front();
-            lossyAnswers.pop_front();
             return answer;
         };
         app::CurrentDialogs().confirmLossyPaste = [this](QWidget *, const QString &question) {

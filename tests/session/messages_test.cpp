@@ -47,11 +47,14 @@ TEST(Messages, CaptionAfterAWalkTellsHowItEndedWithTheCountGrouped)
     EXPECT_EQ(session::CompletedCaption("Tresvane 林丰", 12), "Tresvane 林丰 - 共 12 行");
 }
 
-TEST(Messages, LossySaveQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
+TEST(Messages, LossyPasteQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
 {
-    EXPECT_EQ(session::LossySaveQuestion(2, u"한"),
-              "列表中有 2 个字符无法以 GBK 编码保存，保存后每个都将成为“?”。"
-              "第一个是“한”（U+D55C）。\n仍要保存吗？");
+    EXPECT_EQ(session::LossyPasteQuestion(3, u"😀"),
+              "粘贴的文本中有 3 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。"
+              "第一个是“😀”（U+1F600）。\n仍要粘贴吗？");
+    EXPECT_EQ(session::LossyPasteQuestion(1, u"\u00FF"),
+              "粘贴的文本中有 1 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。"
+              "第一个是“ÿ”（U+00FF）。\n仍要粘贴吗？");
     // A character past U+FFFF is a pair of surrogates; a small code point takes four digits.
     const struct
     {
@@ -64,19 +67,9 @@ TEST(Messages, LossySaveQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
             {std::u16string(1, u'\xD800'), "第一个是“\uFFFD”（U+FFFD）"},
     };
     for (const auto &c : cases) {
-        const std::string question = session::LossySaveQuestion(1, c.first);
+        const std::string question = session::LossyPasteQuestion(1, c.first);
         EXPECT_NE(question.find(c.says), std::string::npos) << question;
     }
-}
-
-TEST(Messages, LossyPasteQuestionNamesTheCountTheFirstCharacterAndItsCodePoint)
-{
-    EXPECT_EQ(session::LossyPasteQuestion(3, u"😀"),
-              "粘贴的文本中有 3 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。"
-              "第一个是“😀”（U+1F600）。\n仍要粘贴吗？");
-    EXPECT_EQ(session::LossyPasteQuestion(1, u"\u00FF"),
-              "粘贴的文本中有 1 个字符无法以 GBK 编码表示，粘贴后每个都将成为“?”。"
-              "第一个是“ÿ”（U+00FF）。\n仍要粘贴吗？");
 }
 
 TEST(Messages, SaveErrorsAndQuestionsNameTheFile)

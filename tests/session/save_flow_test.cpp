@@ -3,7 +3,6 @@
 
 #include "listing/line_prefix.h"
 #include "platform/codepage.h"
-#include "session/messages.h"
 #include "session/save_flow.h"
 #include "temp_tree_any.h"
 
@@ -18,18 +17,17 @@ namespace {
 
 constexpr char kSeparator = listing::kPathSeparator;
 
-// A window whose dialogs answer from fields and whose text is a list of lines.
+// A window whose dialogs answer from fields and whose text is a list of lines, handed as a view
+// that edits in place hands them: the last line ended by no line break when it is not empty.
 class RecordingSaveFront : public session::SaveFront
 {
 public:
     std::string home;
     std::vector<std::string> answers; // the dialog's answers in turn; none left: cancelled
     bool replaceAnswer = true;
-    bool lossyAnswer = true;
-    std::vector<std::string> listing; // narrow lines
-    std::vector<std::u16string> edited; // the editor's lines; empty: nothing edited
-    bool editsSaved = false;
-    std::vector<std::string> log; // what Save asked, in order
+    std::vector<std::string> shown; // narrow lines, the last one (after the last break) included
+    bool textSaved = false;
+    std::vector<std::string> log; // what Save asked and did, in order
 
     std::string AskFileName(const std::string &offered) override
     {
@@ -51,26 +49,27 @@ public:
         log.push_back("replace " + path);
         return replaceAnswer;
     }
-    bool ConfirmLossySave(const std::string &question) override
-    {
-        log.push_back(question);
-        return lossyAnswer;
-    }
     std::string HomeFolder() override { return home; }
     void Flush() override { log.push_back("flush"); }
-    bool Edited() override { return !edited.empty(); }
     void
-    ForEachEditedLine(const std::function<void(std::u16string_view line, bool last)> &take) override
+    ForEachShownLine(const std::function<void(platform::NarrowView line, bool last)> &take) override
     {
-        for (std::size_t i = 0; i < edited.size(); ++i)
-            take(edited[i], i + 1 == edited.size());
+        for (std::size_t i = 0; i + 1 < shown.size(); ++i)
+            take(platform::NarrowView(shown[i]), false);
+        if (!shown.empty() && !shown.back().empty())
+            take(platform::NarrowView(shown.back()), true);
     }
-    void ForEachListingLine(const std::function<void(platform::NarrowView line)> &take) override
+    void TextSaved() override
     {
-        for (const std::string &line : listing)
-            take(platform::NarrowView(line));
+        log.push_back("saved");
+        textSaved = true;
     }
-    void EditsSaved() override { editsSaved = true; }
+    void Writing(const std::function<void()> &write) override
+    {
+        log.push_back("writing");
+        write();
+        log.push_back("written");
+    }
 };
 
 class SaveFlowTest : public ::testing::Test
@@ -108,9 +107,10 @@ TEST_F(SaveFlowTest, FirstSaveOffersTheListedDirectorysFileThenThePreviousFile)
     m_flow.Listed(other);
     EXPECT_EQ(m_flow.Offered(m_front), other + ".txt");
     const std::string saved = m_tree.Path("saved.txt");
-    m_front.listing = {"line"};
+    m_front.shown = {"line", ""};
     EXPECT_TRUE(SaveTo(saved));
-    EXPECT_EQ(m_front.log, (std::vector<std::string> {"flush", "offer " + other + ".txt"}));
+    EXPECT_EQ(m_front.log, (std::vector<std::string> {"flush", "offer " + other + ".txt", "writing",
+                                                      "written", "saved"}));
     // From then on the file saved last, whatever is listed.
     m_flow.Listed(photos);
     EXPECT_EQ(m_flow.Offered(m_front), saved);
@@ -128,26 +128,30 @@ TEST_F(SaveFlowTest, ARootsListingIsOfferedInTheHomeFolder)
     EXPECT_EQ(m_flow.Offered(m_front), m_front.home + "根目录.txt");
 }
 
-TEST_F(SaveFlowTest, WritesTheListingAsTheWalkMadeItWithoutAQuestion)
+TEST_F(SaveFlowTest, WritesTheListingAsTheWalkMadeItWithoutAQuestionThenMarksTheTextSaved)
 {
-    m_front.listing = {"/data", platform::ToAnsi(std::string("|    照片")).Bytes(), ""};
+    m_front.shown = {"/data", platform::ToAnsi(std::string("|    照片")).Bytes(), "", ""};
     const std::string out = m_tree.Path("list.txt");
     EXPECT_TRUE(SaveTo(out));
-    EXPECT_EQ(ReadFile(out), "/data\r\n" + m_front.listing[1] + "\r\n\r\n");
-    EXPECT_EQ(m_front.log.size(), 2u); // the flush and the dialog only
-    EXPECT_FALSE(m_front.editsSaved);
+    EXPECT_EQ(ReadFile(out), "/data\r\n" + m_front.shown[1] + "\r\n\r\n");
+    // The flush and the dialog only, then the writing; the text is saved once it is written.
+    EXPECT_EQ(m_front.log,
+              (std::vector<std::string> {"flush", "offer ", "writing", "written", "saved"}));
+    EXPECT_TRUE(m_front.textSaved);
 }
 
 TEST_F(SaveFlowTest, AsksBeforeAReplaceAndNoKeepsTheFileAndThePreviousChoice)
 {
     const std::string first = m_tree.Path("first.txt");
-    m_front.listing = {"new"};
+    m_front.shown = {"new", ""};
     EXPECT_TRUE(SaveTo(first));
     const std::string old = m_tree.File("old.txt", "old");
     m_front.replaceAnswer = false;
+    m_front.textSaved = false;
     EXPECT_FALSE(SaveTo(old));
     EXPECT_EQ(m_front.log.back(), "replace " + old);
     EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_FALSE(m_front.textSaved);
     EXPECT_EQ(m_flow.Offered(m_front), first);
 
     m_front.replaceAnswer = true;
@@ -155,49 +159,6 @@ TEST_F(SaveFlowTest, AsksBeforeAReplaceAndNoKeepsTheFileAndThePreviousChoice)
     EXPECT_EQ(ReadFile(old), "new\r\n");
     EXPECT_EQ(m_flow.Offered(m_front), old);
 }
-
-TEST_F(SaveFlowTest, EditedTextWithCharactersTheCodePageLacksIsWrittenOnlyWhenTheUserAgrees)
-{
-    m_front.edited = {u"한 and 한", u"end"};
-    const std::string out = m_tree.Path("edited.txt");
-    m_front.lossyAnswer = false;
-    EXPECT_FALSE(SaveTo(out));
-    ASSERT_EQ(m_front.log.size(), 3u);
-    EXPECT_EQ(m_front.log[2], session::LossySaveQuestion(2, u"한"));
-    EXPECT_FALSE(m_front.Exists(out));
-    EXPECT_FALSE(m_front.editsSaved);
-    EXPECT_EQ(m_flow.Offered(m_front), "");
-
-    m_front.lossyAnswer = true;
-    EXPECT_TRUE(SaveTo(out));
-    EXPECT_EQ(ReadFile(out), "? and ?\r\nend");
-    EXPECT_TRUE(m_front.editsSaved);
-
-    // Edited text the code page holds whole is saved without the question.
-    m_front.edited = {u"照片", u""};
-    m_front.editsSaved = false;
-    EXPECT_TRUE(SaveTo(out));
-    EXPECT_EQ(m_front.log.size(), 3u); // the flush, the dialog and the replace
-    EXPECT_EQ(ReadFile(out), platform::ToAnsi(std::string("照片")).Bytes() + "\r\n");
-    EXPECT_TRUE(m_front.editsSaved);
-}
-
-// A window that hands its text as shown, its last line ended by no line break when it is not
-// empty, as a view that edits in place does.
-class ShownTextFront : public RecordingSaveFront
-{
-public:
-    std::vector<std::string> shown; // the lines, the last one included
-
-    void
-    ForEachShownLine(const std::function<void(platform::NarrowView line, bool last)> &take) override
-    {
-        for (std::size_t i = 0; i + 1 < shown.size(); ++i)
-            take(platform::NarrowView(shown[i]), false);
-        if (!shown.empty() && !shown.back().empty())
-            take(platform::NarrowView(shown.back()), true);
-    }
-};
 
 TEST(SaveFlowShownText, TheShownLinesAreWrittenWithNoLineBreakAfterALastOneMarkedSo)
 {
@@ -213,24 +174,24 @@ TEST(SaveFlowShownText, TheShownLinesAreWrittenWithNoLineBreakAfterALastOneMarke
             {{""}, ""}, // nothing
     };
     for (const auto &c : cases) {
-        ShownTextFront front;
+        RecordingSaveFront front;
         front.shown = c.shown;
-        front.listing = {"not this"};
         const std::string out = tree.Path("shown.txt");
         front.answers = {out};
         session::SaveFlow flow;
         EXPECT_TRUE(flow.Save(front));
         EXPECT_EQ(ReadFile(out), c.bytes) << c.bytes;
-        EXPECT_FALSE(front.editsSaved);
+        EXPECT_TRUE(front.textSaved);
     }
 }
 
 TEST_F(SaveFlowTest, AFailedWriteGoesToTheCallerAndLeavesTheEditsUnsaved)
 {
-    m_front.edited = {u"x"};
+    m_front.shown = {"x"};
     const std::string out = m_tree.Path(std::string("missing") + kSeparator + "out.txt");
     EXPECT_THROW(SaveTo(out), std::runtime_error);
-    EXPECT_FALSE(m_front.editsSaved);
+    EXPECT_FALSE(m_front.textSaved);
+    EXPECT_EQ(m_front.log.back(), "writing");
     // The file chosen is offered again.
     EXPECT_EQ(m_flow.Offered(m_front), out);
 }

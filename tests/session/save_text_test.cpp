@@ -1,5 +1,4 @@
-// What Save writes: the bytes of a listing and of edited text, the characters the code page
-// lacks, and the file itself.
+// What Save writes: the bytes of a listing and of the text as shown, and the file itself.
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -14,15 +13,6 @@
 
 namespace tresvane::testing {
 namespace {
-
-// The bytes Save gives the lines of edited text.
-std::string EditedBytes(const std::vector<std::u16string> &lines)
-{
-    platform::NarrowString file;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        session::AppendEditedLine(file, lines[i], i + 1 == lines.size());
-    return std::move(file).Bytes();
-}
 
 TEST(SaveText, ListingLinesEachEndWithCrLf)
 {
@@ -42,54 +32,6 @@ TEST(SaveText, AShownLineEndsWithCrLfUnlessItIsTheLast)
     session::AppendShownLine(file, Narrow(""), false);
     session::AppendShownLine(file, Narrow("typed"), true);
     EXPECT_EQ(file.Bytes(), "/data\r\n\r\ntyped");
-}
-
-TEST(SaveText, EditedTextGetsCrLfBetweenLinesAndAfterTheLastOnlyWhenItHadOne)
-{
-    const struct
-    {
-        std::vector<std::u16string> lines;
-        std::string bytes;
-        const char *what;
-    } cases[] = {
-            {{u""}, "", "empty text"},
-            {{u"a", u"b"}, "a\r\nb", "no final line break"},
-            {{u"a", u"b", u""}, "a\r\nb\r\n", "a final line break"},
-            {{u"", u""}, "\r\n", "one line break alone"},
-            {{u"x\u2028y", u"z"}, "x\r\ny\r\nz", "a line break typed inside a line"},
-            {{u"\u2028"}, "\r\n", "only a line break inside a line"},
-            {{u"文件 ├─ €"},
-             "\xCE\xC4\xBC\xFE \xA9\xC0\xA9\xA4 \x80",
-             "the code page's characters"},
-            {{u"한 😀"}, "? ?", "characters the code page lacks"},
-            {{std::u16string(u"a") + u'\xDC00' + u"b"}, "a?b", "a lone surrogate"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(EditedBytes(c.lines), c.bytes) << c.what;
-}
-
-TEST(SaveText, CountsTheCharactersTheCodePageLacksAcrossLines)
-{
-    const struct
-    {
-        std::vector<std::u16string> lines;
-        std::size_t count;
-        std::u16string first;
-    } cases[] = {
-            {{u"plain text? with a question mark"}, 0, u""},
-            {{u"中文 ├─ 林丰 €"}, 0, u""},
-            {{u"한 and 글 and 😀"}, 3, u"한"},
-            {{u"😀 first, a pair of surrogates"}, 1, u"😀"},
-            {{u"line\u2028break typed inside a line"}, 0, u""},
-            {{u"first? line", u"second line 한", u"글?"}, 2, u"한"},
-    };
-    for (const auto &c : cases) {
-        session::LackingCharacters lacking;
-        for (const std::u16string &line : c.lines)
-            lacking.CountIn(line);
-        EXPECT_EQ(lacking.count, c.count) << session::Utf8FromUtf16(c.lines[0]);
-        EXPECT_EQ(lacking.first, c.first) << session::Utf8FromUtf16(c.lines[0]);
-    }
 }
 
 TEST(SaveText, Utf8FromUtf16)
@@ -116,19 +58,19 @@ TEST(ListingFile, WritesTheLinesOnceEachInOrderAlsoPastOneChunk)
     ASSERT_GT(expected.size(), std::size_t {2} << 20);
     EXPECT_TRUE(ReadFile(tree.Path("list.txt")) == expected) << "the file differs";
 
-    // No line at all gives an empty file; edited text ends as its last line does.
+    // No line at all gives an empty file; the text as shown ends as its last line does.
     {
         session::ListingFile file(tree.Path("empty.txt"));
         file.Commit();
     }
     EXPECT_EQ(ReadFile(tree.Path("empty.txt")), "");
     {
-        session::ListingFile file(tree.Path("edited.txt"));
-        file.AddEditedLine(u"no", false);
-        file.AddEditedLine(u"end", true);
+        session::ListingFile file(tree.Path("shown.txt"));
+        file.AddShownLine(Narrow("no"), false);
+        file.AddShownLine(Narrow("end"), true);
         file.Commit();
     }
-    EXPECT_EQ(ReadFile(tree.Path("edited.txt")), "no\r\nend");
+    EXPECT_EQ(ReadFile(tree.Path("shown.txt")), "no\r\nend");
 }
 
 TEST(ListingFile, AbandonedFileLeavesTheOldOneAndAMissingFolderCannotBeCreated)

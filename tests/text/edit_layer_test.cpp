@@ -1,6 +1,6 @@
 // The edit layer's own rules, case by case: undo steps as editors group them, the modified
-// flag, the final line break, the walk's lines after an edited end, the capacity, the change
-// notices, and places that are not in the text.
+// flag, the final line break and the lines of a file of the text, the walk's lines after an edited
+// end, the capacity, the change notices, and places that are not in the text.
 
 #include "support/narrow.h"
 #include "text/edit_layer.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tresvane::testing {
@@ -198,6 +199,33 @@ TEST_F(EditLayerTest, TheFinalLineBreakGoesWithTheEmptyLastLine)
     EXPECT_EQ(Lines(), (std::vector<std::string> {"a", "b", "c", "d", ""}));
     m_layer.Redo();
     EXPECT_EQ(Lines(), (std::vector<std::string> {"a", "b", "xyz", "c", "d", ""}));
+}
+
+TEST_F(EditLayerTest, AFileOfTheTextEndsWithItsLastLineOnlyWhenTheUserTypedIntoIt)
+{
+    using FileLines = std::vector<std::pair<std::string, bool>>;
+    const auto fileLines = [this] {
+        FileLines lines;
+        m_layer.ForEachFileLine([&lines](platform::NarrowView line, bool last) {
+            lines.emplace_back(line.Bytes(), last);
+        });
+        return lines;
+    };
+    EXPECT_EQ(fileLines(), FileLines {}); // an empty text
+    Walk({"a", "", "b"});
+    // As the walk made it: each line followed by a line break, the empty last line no line.
+    EXPECT_EQ(fileLines(), (FileLines {{"a", false}, {"", false}, {"b", false}}));
+    m_caret = m_layer.End();
+    Type("xyz");
+    EXPECT_EQ(fileLines(), (FileLines {{"a", false}, {"", false}, {"b", false}, {"xyz", true}}));
+    m_layer.Undo();
+    m_caret = m_layer.End();
+    Backspace(); // the final line break removed: "b" ends the file
+    EXPECT_EQ(fileLines(), (FileLines {{"a", false}, {"", false}, {"b", true}}));
+    m_caret = m_layer.End();
+    Type("\n", EditKind::NewLine);
+    Type("\n", EditKind::NewLine); // an empty line typed at the end, and the line break again
+    EXPECT_EQ(fileLines(), (FileLines {{"a", false}, {"", false}, {"b", false}, {"", false}}));
 }
 
 TEST_F(EditLayerTest, AnEditPastTheCapacityIsRefusedAsAWholeAndChangesNothing)
