@@ -2,11 +2,10 @@
 // figures, each beside its peer measured in the same run: tree(1) and tresvane-list against the
 // window's Start (each the best of three runs), Save, peak memory, the first resize after two
 // copies of the tree (twice the lines), a scroll step, the questions of assistive tools (the text
-// of a line and the caret's offset through the view's accessible interface), the switch to the
-// editor on the first change, the latency of Stop clicks posted at random moments of a walk, and
-// find: the next match when the only one is on the last line, the count of a common word and the
-// longest step of the event loop while it counts; then the listing edited as a user edits it
-// (window_edit_bench.cpp).
+// of a line and the caret's offset through the view's accessible interface), the latency of Stop
+// clicks posted at random moments of a walk, and find: the next match when the only one is on the
+// last line, the count of a common word and the longest step of the event loop while it counts;
+// then the listing edited as a user edits it (window_edit_bench.cpp).
 //
 //   tresvane_window_bench TREE [TRIES]                 the figures
 //   tresvane_window_bench --screenshot PNG DIRECTORY    a picture of the window listing DIRECTORY
@@ -123,7 +122,7 @@ void UseBenchDialogs(const QString &savePath)
     };
     dialogs.askSaveFileName = [savePath](QFileDialog &, const QString &) { return savePath; };
     dialogs.confirmReplace = [](QWidget *, const QString &) { return true; };
-    // The edit that times the switch to the editor is thrown away by the next Start.
+    // The edits of the editing steps are thrown away by the next Start.
     dialogs.askUnsavedEdits
             = [](QWidget *, const QString &) { return tresvane::app::UnsavedEditsAnswer::Discard; };
 }
@@ -383,15 +382,6 @@ int Bench(const std::string &dir, int tries)
 
     const FindFigures find = TimeFind(window, *view, "file");
 
-    // The first change the user makes: a key typed into the view at its caret.
-    view->setFocus();
-    begin = Clock::now();
-    QTest::keyClick(view, Qt::Key_X);
-    QApplication::processEvents();
-    const double switchWall = Seconds(Clock::now() - begin);
-    const bool switched = view->Text().Modified(); // the key went into the text
-    const long rssEdited = PeakRssMiB();
-
     // Each Stop click is posted at a random moment of a walk: the timer is started in the walk's
     // first message pump, and the latency runs from the moment it is due to the walk's end.
     std::mt19937 random(12345);
@@ -464,8 +454,6 @@ int Bench(const std::string &dir, int tries)
                 accessible.lineText.median, accessible.lineText.max);
     std::printf("  caret offset                  median %.3f ms, max %.3f ms (200 tries)\n",
                 accessible.caret.median, accessible.caret.max);
-    std::printf("edit switch at %lu lines     %.3f s%s, peak RSS after it %ld MiB\n", lines,
-                switchWall, switched ? "" : " (NO SWITCH)", rssEdited);
     std::printf("find next, the only match on the last line  %.1f ms%s (text model alone %.1f ms), "
                 "\"%s\" matched %llu time(s), %lu lines\n",
                 find.nextMs, find.foundOnLastLine ? "" : " (NOT FOUND THERE)", find.nextModelMs,
