@@ -6,6 +6,7 @@
 
 #include "app/tfmain.h"
 #include "app/view/output_view.h"
+#include "edit_step.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -39,14 +40,6 @@ constexpr int kPastedLines = 100000;
 double Milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double MiB(long kib)
@@ -110,13 +103,6 @@ protected:
 private:
     QPointer<QWidget> m_surface;
     bool m_painted = false;
-};
-
-// A step timed from its key to the text's repaint; not done when the text did not paint.
-struct Step
-{
-    bool done = false;
-    double ms = 0;
 };
 
 // Sends a key to the focused widget and times it until the text has painted: `text`, or the
@@ -234,17 +220,6 @@ QString PastedLines(std::uintmax_t &savedBytes)
         savedBytes += static_cast<std::uintmax_t>(line.size()) + 2;
     }
     return lines;
-}
-
-void PrintStep(const char *name, const Step &step, double peer, const char *peerName,
-               const char *target, const char *why)
-{
-    if (!step.done) {
-        std::printf("%-36s n/a (%s)\n", name, why);
-        return;
-    }
-    std::printf("%-36s %9.2f ms, %s %.2f ms, %.1fx (target: %s)\n", name, step.ms, peerName, peer,
-                peer > 0 ? step.ms / peer : 0.0, target);
 }
 
 void PrintFind(const char *name, const FindStep &find)

@@ -7,6 +7,7 @@
 #include "app_win/error_report.h"
 #include "app_win/find.h"
 #include "app_win/tfmain.h"
+#include "edit_step.h"
 #include "platform/codepage.h"
 #include "window_edit_input_win.h"
 
@@ -39,14 +40,6 @@ std::chrono::seconds StepLimit()
     const char *set = std::getenv("TRESVANE_EDIT_STEP_LIMIT");
     const long seconds = set ? std::strtol(set, nullptr, 10) : 0;
     return seconds > 0 ? std::chrono::seconds {seconds} : kStepLimit;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The 100,000 lines pasted (CR LF line ends), and their bytes as Save writes them.
@@ -135,17 +128,6 @@ FindStep FindToPaint(winapp::TFMain &window, const std::wstring &name)
 std::string Utf8(const std::wstring &text)
 {
     return platform::Utf8FromNative(text);
-}
-
-void PrintStep(const char *name, const Step &step, double peer, const char *peerName,
-               const char *target, const char *why)
-{
-    if (!step.done) {
-        std::printf("%-36s n/a (%s)\n", name, why);
-        return;
-    }
-    std::printf("%-36s %9.2f ms, %s %.2f ms, %.1fx (target: %s)\n", name, step.ms, peerName, peer,
-                peer > 0 ? step.ms / peer : 0.0, target);
 }
 
 void PrintFind(const char *name, const FindStep &find)

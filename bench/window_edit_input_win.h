@@ -3,6 +3,8 @@
 // The input a user gives the window on Windows, as the messages it arrives as, and the paint that
 // ends each step, for the editing figures of the Windows window benchmark.
 
+#include "edit_step.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -31,13 +33,6 @@ struct Posted
 };
 // A key pressed and let go.
 std::vector<Posted> Press(int key);
-
-// A step timed until the text painted; not done when it did not paint.
-struct Step
-{
-    bool done = false;
-    double ms = 0;
-};
 
 // The window that shows the text: the output view, or what took its place.
 HWND TextWindow(const winapp::TFMain &window);
