@@ -152,27 +152,34 @@ void SetClipboardText(const std::wstring &text)
     ::CloseClipboard();
 }
 
+namespace {
+
+// The dialog looked for among the thread's windows, and the one found.
+struct DialogSearch
+{
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<DialogSearch *>(data);
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    if (::GetWindow(window, GW_OWNER) == search->owner && ::IsWindowVisible(window)
+        && std::wstring(name) == L"#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
 HWND OwnedDialog(HWND owner)
 {
-    struct Search
-    {
-        HWND owner;
-        HWND found;
-    } search {owner, nullptr};
-    ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND window, LPARAM data) -> BOOL {
-                auto *s = reinterpret_cast<Search *>(data);
-                wchar_t name[16] = {};
-                ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
-                if (::GetWindow(window, GW_OWNER) == s->owner && ::IsWindowVisible(window)
-                    && std::wstring(name) == L"#32770") {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+    DialogSearch search {owner, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
