@@ -22,17 +22,6 @@ bool KeyDown(int key)
     return ::GetKeyState(key) < 0;
 }
 
-// Pasted or dropped text with the line and paragraph separators as line breaks.
-std::u16string WithLineBreaks(std::u16string_view text)
-{
-    std::u16string result(text);
-    for (char16_t &unit : result) {
-        if (unit == u'\u2028' || unit == u'\u2029')
-            unit = u'\n';
-    }
-    return result;
-}
-
 // The control characters that WM_CHAR brings for Ctrl and a letter.
 constexpr wchar_t kCtrlA = 0x01;
 constexpr wchar_t kCtrlC = 0x03;
@@ -253,7 +242,7 @@ void OutputView::TypeText(std::u16string_view typed)
 
 void OutputView::InsertText(std::u16string_view inserted, std::optional<text::TextPosition> at)
 {
-    const text::IncomingText incoming = text::FromUtf16(WithLineBreaks(inserted));
+    const text::IncomingText incoming = text::PastedFromUtf16(inserted);
     if (incoming.lacking > 0 && m_askLossy && !m_askLossy(incoming.lacking, incoming.firstLacking))
         return;
     Run([&incoming, at](text::EditLayer &layer, const text::Selection &selection) {

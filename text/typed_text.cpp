@@ -93,4 +93,12 @@ IncomingText FromUtf16(std::u16string_view utf16)
     return ByCharacter(utf16);
 }
 
+IncomingText PastedFromUtf16(std::u16string_view utf16)
+{
+    std::u16string text(utf16);
+    std::ranges::replace_if(
+            text, [](char16_t unit) { return unit == u'\u2028' || unit == u'\u2029'; }, u'\n');
+    return FromUtf16(text);
+}
+
 } // namespace tresvane::text

@@ -33,5 +33,8 @@ struct IncomingText
 // The code page's form of UTF-16 text. A lone surrogate is a character the code page lacks.
 // When the converter cannot be opened, std::runtime_error says so with the system's reason.
 IncomingText FromUtf16(std::u16string_view utf16);
+// The same for pasted or dropped text, in which Unicode's own line and paragraph separators
+// (U+2028, U+2029) break lines as the clipboard's line ends do.
+IncomingText PastedFromUtf16(std::u16string_view utf16);
 
 } // namespace tresvane::text

@@ -228,7 +228,7 @@ private:
     void Beep();
     // Text from the clipboard or a drop in the code page's form, after the question when it
     // holds characters the code page lacks; none when the user said no or there is nothing.
-    std::optional<platform::NarrowString> Incoming(QString text);
+    std::optional<platform::NarrowString> Incoming(const QString &text);
     // Pastes `text` at `at` (a middle click), or at the caret in place of the selection.
     void PasteText(const QString &text, std::optional<TextPosition> at = std::nullopt);
     // The layout's change listener: the character index, the find count and assistive tools.

@@ -261,12 +261,9 @@ void OutputView::Beep()
         QApplication::beep();
 }
 
-std::optional<platform::NarrowString> OutputView::Incoming(QString text)
+std::optional<platform::NarrowString> OutputView::Incoming(const QString &text)
 {
-    // Unicode's own line and paragraph separators break lines as the clipboard's line ends do.
-    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
-    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-    text::IncomingText incoming = text::FromUtf16(Utf16(text));
+    text::IncomingText incoming = text::PastedFromUtf16(Utf16(text));
     if (incoming.lacking > 0) {
         const QString question = QString::fromStdString(
                 session::LossyPasteQuestion(incoming.lacking, incoming.firstLacking));

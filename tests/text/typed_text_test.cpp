@@ -66,6 +66,13 @@ TEST(TypedTextTest, PastedTextWithAnyLineEndsGoesInAsTheLinesItHolds)
     EXPECT_EQ(layer.Line(2).Bytes(), AnsiBytes("├─"));
     EXPECT_EQ(layer.Line(3).Bytes(), "");
     EXPECT_EQ(layer.Line(4).Bytes(), "");
+
+    // Unicode's line and paragraph separators break lines in pasted text as the others do;
+    // typed, they are characters the code page lacks.
+    EXPECT_EQ(text::PastedFromUtf16(u"目录\u2028文件\u2029").bytes.Bytes(),
+              AnsiBytes("目录") + "\n" + AnsiBytes("文件") + "\n");
+    EXPECT_EQ(text::PastedFromUtf16(u"\u2028").lacking, 0u);
+    EXPECT_EQ(text::FromUtf16(u"\u2028").lacking, 1u);
 }
 
 } // namespace
