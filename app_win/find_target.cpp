@@ -56,11 +56,7 @@ public:
         m_count.Changed(m_view.Text(), change);
     }
 
-    // An empty text has no line to go to.
-    std::size_t LineCount() const override
-    {
-        return m_view.Text().Empty() ? 0 : m_view.Text().FileLineCount();
-    }
+    std::size_t LineCount() const override { return m_view.Text().FileLineCount(); }
 
     void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 

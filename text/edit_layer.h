@@ -82,10 +82,10 @@ public:
     // The bytes of all lines and one for each line break, as the capacity counts them.
     std::uint64_t Length() const noexcept { return m_bytes + LineCount() - 1; }
     // The lines a file of the text holds, as a user counts them: the empty line after a final
-    // line break is none.
+    // line break is none, and the empty text has none.
     std::size_t FileLineCount() const noexcept
     {
-        return FinalLineBreak() ? LineCount() - 1 : LineCount();
+        return Empty() ? 0 : FinalLineBreak() ? LineCount() - 1 : LineCount();
     }
     // Hands each line of a file of the text to `take`, as Save writes it: each line but the last,
     // which a line break follows (`last` false), then the last line unless it is empty (`last`

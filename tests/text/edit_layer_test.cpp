@@ -204,11 +204,13 @@ TEST_F(EditLayerTest, TheFinalLineBreakGoesWithTheEmptyLastLine)
 TEST_F(EditLayerTest, AFileOfTheTextEndsWithItsLastLineOnlyWhenTheUserTypedIntoIt)
 {
     using FileLines = std::vector<std::pair<std::string, bool>>;
+    // The lines handed over, each checked against the count of the file's lines.
     const auto fileLines = [this] {
         FileLines lines;
         m_layer.ForEachFileLine([&lines](platform::NarrowView line, bool last) {
             lines.emplace_back(line.Bytes(), last);
         });
+        EXPECT_EQ(m_layer.FileLineCount(), lines.size());
         return lines;
     };
     EXPECT_EQ(fileLines(), FileLines {}); // an empty text
