@@ -18,7 +18,7 @@ namespace tresvane::winapp {
 
 class OutputView;
 
-// The text that find and go to line work on: the output view's text as shown, matched by the
+// The text that find works on: the output view's text as shown, matched by the
 // rules of text::SearchPattern and stepped through the view control's find (text/find_steps.h);
 // the count of matches goes on a slice at a time, and follows each change of the text.
 class FindTarget
@@ -48,10 +48,6 @@ public:
     virtual std::optional<std::uint64_t> SelectedMatchNumber() const = 0;
     // The text changed by `change` (told right after it was made): the count goes on from it.
     virtual void TextChanged(const text::LineChange &change) = 0;
-    // The lines of the text, and the caret put at the start of line `line` (from 0), scrolled
-    // into view.
-    virtual std::size_t LineCount() const = 0;
-    virtual void GoToLine(std::size_t line) = 0;
 };
 
 // The target of the view's text.

@@ -1,4 +1,4 @@
-// The text that find and go to line work on, on Windows: the view's text as shown, stepped,
+// The text that find works on, on Windows: the view's text as shown, stepped,
 // counted and told through the view control's find.
 
 #include "app_win/find.h"
@@ -55,10 +55,6 @@ public:
     {
         m_count.Changed(m_view.Text(), change);
     }
-
-    std::size_t LineCount() const override { return m_view.Text().FileLineCount(); }
-
-    void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 
 private:
     OutputView &m_view;

@@ -68,14 +68,12 @@ TFMain::TFMain()
     m_shortcuts = ::CreateAcceleratorTableW(const_cast<ACCEL *>(keys), std::size(keys));
 
     m_sink = std::make_unique<ViewSink>(*m_view);
-    const auto target = [this] { return MakeFindTarget(*m_view); };
-    m_finder = std::make_unique<Finder>(m_window, target);
+    m_finder = std::make_unique<Finder>(m_window, [this] { return MakeFindTarget(*m_view); });
     m_goToLine = std::make_unique<GoToLineDialog>(
-            m_window, [target] { return target()->LineCount(); },
-            [target](std::size_t line) {
-                const std::unique_ptr<FindTarget> text = target();
-                text->GoToLine(line);
-                ::SetFocus(text->Window());
+            m_window, [this] { return m_view->Text().FileLineCount(); },
+            [this](std::size_t line) {
+                m_view->ShowLine(line);
+                ::SetFocus(m_view->Handle());
             });
     m_view->SetEditedHandler([this] { ViewEdited(); });
     m_view->SetTextChangeListener([this](const text::LineChange &change) {

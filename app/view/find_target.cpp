@@ -1,4 +1,4 @@
-// What find and go to line work on: the output view's text as shown.
+// What find works on: the output view's text as shown.
 
 #include "app/view/find_target.h"
 
@@ -56,10 +56,6 @@ public:
     {
         return text::WithinALine(m_view.CurrentSelection()) ? m_view.SelectedText() : QString();
     }
-
-    std::size_t LineCount() const override { return m_view.Text().FileLineCount(); }
-
-    void GoToLine(std::size_t line) override { m_view.ShowLine(line); }
 
 private:
     OutputView &m_view;

@@ -15,7 +15,7 @@ namespace tresvane::app {
 
 class OutputView;
 
-// The text that find and go to line work on: the output view's text as shown, matched by the
+// The text that find works on: the output view's text as shown, matched by the
 // rules of text::SearchPattern; the count of matches goes on a slice at a time, from the front
 // end's idle time.
 class FindTarget : public QObject
@@ -50,11 +50,6 @@ public:
     virtual std::optional<std::uint64_t> SelectedMatchNumber() const = 0;
     // The selected text when it lies within a line, as a pattern to look for; else empty.
     virtual QString SelectedLineText() const = 0;
-
-    // The lines of the text, and the caret put at the start of line `line` (from 0), scrolled
-    // into view.
-    virtual std::size_t LineCount() const = 0;
-    virtual void GoToLine(std::size_t line) = 0;
 
 signals:
     // The text changed: lines arrived or were edited (the count goes on or starts again).
