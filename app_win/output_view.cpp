@@ -394,11 +394,20 @@ void OutputView::SetSelection(const text::Selection &selection)
 {
     m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};
     m_goalX = -1;
+    SelectionMoved();
+}
+
+void OutputView::SelectionMoved()
+{
+    // The next edit is a new undo step, the caret is brought into sight, and those who follow
+    // it are told.
     text::EndStep(Text());
     EnsureCursorVisible();
     ::InvalidateRect(m_window, nullptr, FALSE);
     if (m_automation)
         m_automation->SelectionChanged();
+    if (m_ime)
+        m_ime->CaretMoved();
 }
 
 void OutputView::ShowLine(std::size_t line)

@@ -185,6 +185,8 @@ private:
     void OnScroll(int bar, WPARAM request);
     void MoveCaret(text::CaretMove move, bool extend);
     void MoveCursorTo(text::TextPosition to, bool extend);
+    // The selection was put elsewhere (by keys, the mouse or a caller): the rest follows.
+    void SelectionMoved();
     void EnsureCursorVisible(std::uint64_t context = 0);
     void SettleSome();
     void UseFont(HFONT font);

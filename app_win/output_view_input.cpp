@@ -136,28 +136,12 @@ void OutputView::MoveCaret(text::CaretMove move, bool extend)
                                                  static_cast<std::int64_t>(PageRows()));
     m_selection = step.selection;
     m_goalX = step.goalX;
-    text::EndStep(Text());
-    EnsureCursorVisible();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-    if (m_automation)
-        m_automation->SelectionChanged();
-    if (m_ime)
-        m_ime->CaretMoved();
+    SelectionMoved();
 }
 
 void OutputView::MoveCursorTo(text::TextPosition to, bool extend)
 {
-    if (!extend)
-        m_selection.anchor = to;
-    m_selection.cursor = to;
-    m_goalX = -1;
-    text::EndStep(Text());
-    EnsureCursorVisible();
-    ::InvalidateRect(m_window, nullptr, FALSE);
-    if (m_automation)
-        m_automation->SelectionChanged();
-    if (m_ime)
-        m_ime->CaretMoved();
+    SetSelection({extend ? m_selection.anchor : to, to});
 }
 
 } // namespace tresvane::winapp
