@@ -12,25 +12,22 @@ ViewSink::ViewSink(OutputView &view)
 
 std::uint64_t ViewSink::Length() const
 {
-    return m_view.Text().Length() + m_pending;
+    return m_view.Text().LengthOnceCaught();
 }
 
 void ViewSink::Append(platform::NarrowView line)
 {
     m_view.Store().Append(line);
-    m_pending += line.Size() + 1;
 }
 
 void ViewSink::Flush()
 {
     m_view.LinesAppended();
-    m_pending = 0;
 }
 
 void ViewSink::Clear()
 {
     m_view.Clear();
-    m_pending = 0;
 }
 
 } // namespace tresvane::app

@@ -25,7 +25,6 @@ public:
 
 private:
     OutputView &m_view;
-    std::uint64_t m_pending = 0; // the bytes and line breaks of the lines not yet flushed
 };
 
 } // namespace tresvane::app

@@ -378,18 +378,6 @@ text::TextPosition OutputView::PositionAt(int x, int y)
     return m_viewport.PositionAt(x, y);
 }
 
-std::uint64_t OutputView::Length() const noexcept
-{
-    const std::uint64_t store = m_store.ByteCount() + m_store.LineCount();
-    const text::EditLayer &shown = Text();
-    if (store <= m_caughtStoreLength)
-        return shown.Length();
-    // The lines held back go after the last line, after a line break of their own when the
-    // user typed into that line.
-    const bool typedLast = !shown.Line(shown.LineCount() - 1).Empty();
-    return shown.Length() + (store - m_caughtStoreLength) + (typedLast ? 1 : 0);
-}
-
 void OutputView::SetSelection(const text::Selection &selection)
 {
     m_selection = {m_layout.Clamp(selection.anchor), m_layout.Clamp(selection.cursor)};

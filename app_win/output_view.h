@@ -104,9 +104,6 @@ public:
     // The pixels scrolled to the left (without wrap).
     int HorizontalOffset() const noexcept { return m_viewport.Left(); }
 
-    // The text's length as the capacity counts it (text::EditLayer::Length), the store's lines
-    // not yet shown included.
-    std::uint64_t Length() const noexcept;
     // Shows the lines held back at once (before Save reads the text).
     void CatchUp() { ShowNewRows(); }
 

@@ -12,7 +12,7 @@ ViewSink::ViewSink(OutputView &view)
 
 std::uint64_t ViewSink::Length() const
 {
-    return m_view.Length();
+    return m_view.Text().LengthOnceCaught();
 }
 
 void ViewSink::Append(platform::NarrowView line)

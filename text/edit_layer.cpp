@@ -88,7 +88,8 @@ void EditLayer::Clear()
     m_caret = {};
     m_storeGeneration = m_store.Generation();
     m_storeLines = m_store.LineCount();
-    m_bytes = m_store.ByteCount();
+    m_storeBytes = m_store.ByteCount();
+    m_bytes = m_storeBytes;
     Pieces all;
     AppendPiece(all, {0, m_storeLines});
     AppendPiece(all, {kEmptyLine, 1});
@@ -115,11 +116,24 @@ void EditLayer::Catch()
         m_table.Replace(lines, 0, {run, {kEmptyLine, 1}});
         Tell({lines, 0, count + 1});
     }
-    m_bytes += StoreBytes(m_store, m_storeLines, m_storeLines + count);
+    m_bytes += m_store.ByteCount() - m_storeBytes;
+    m_storeBytes = m_store.ByteCount();
     m_storeLines += count;
     m_history.WalkAppended(run, kEmptyLine, [this](LineRef line) { return LineOf(line).Empty(); });
     m_rewritable.reset();
     Flush();
+}
+
+std::uint64_t EditLayer::LengthOnceCaught() const noexcept
+{
+    if (m_store.Generation() != m_storeGeneration || m_store.LineCount() < m_storeLines)
+        return m_store.ByteCount() + m_store.LineCount(); // Catch starts afresh
+    const std::size_t count = m_store.LineCount() - m_storeLines;
+    if (count == 0)
+        return Length();
+    // Each line comes with its line break; after a last line the user typed into, that line
+    // gets one too.
+    return Length() + (m_store.ByteCount() - m_storeBytes) + count + (LastLineEmpty() ? 0 : 1);
 }
 
 EditLayer::StoreRun EditLayer::StoreRunAt(std::size_t line) const noexcept

@@ -92,6 +92,9 @@ public:
     // true: the file ends with it, without a line break). An empty text gives no line.
     void
     ForEachFileLine(const std::function<void(platform::NarrowView line, bool last)> &take) const;
+    // Length() as it will be once Catch takes the lines appended to the store since the last
+    // call: what a walk's next line is checked against.
+    std::uint64_t LengthOnceCaught() const noexcept;
     // True when the text holds nothing: one empty line.
     bool Empty() const noexcept { return Length() == 0; }
     // True when the text ends with a line break (its last line is empty): false only once the
@@ -166,6 +169,7 @@ private:
     std::uint64_t m_revision = 0;
     std::uint64_t m_revisionBefore = 0;
     std::size_t m_storeLines = 0; // the store's lines taken
+    std::uint64_t m_storeBytes = 0; // their bytes
     EditedLines m_edited;
     PieceTable m_table;
     EditHistory m_history;

@@ -230,6 +230,36 @@ TEST_F(EditLayerTest, AFileOfTheTextEndsWithItsLastLineOnlyWhenTheUserTypedIntoI
     EXPECT_EQ(fileLines(), (FileLines {{"a", false}, {"", false}, {"b", false}, {"", false}}));
 }
 
+// What a walk's next line is checked against: the length the text will have once the lines
+// appended to the store are taken, whatever the user did to its end meanwhile.
+TEST_F(EditLayerTest, TheLengthOnceCaughtIsTheLengthAfterTheCatch)
+{
+    const auto appendAndCompare = [this](const char *what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(m_layer.LengthOnceCaught(), m_layer.Length()); // nothing appended
+        m_store.Append(Narrow("walk"));
+        m_store.Append(Narrow(""));
+        m_store.Append(Narrow("line"));
+        const std::uint64_t expected = m_layer.LengthOnceCaught();
+        m_layer.Catch();
+        EXPECT_EQ(m_layer.Length(), expected);
+    };
+    appendAndCompare("an empty text");
+    appendAndCompare("after the walk's lines");
+    m_caret = m_layer.End();
+    Type("typed");
+    appendAndCompare("after a typed last line");
+    m_caret = {m_layer.LineCount() - 1, 0};
+    Backspace(); // the final line break removed: the typed line joins the one before it
+    ASSERT_FALSE(m_layer.FinalLineBreak());
+    appendAndCompare("after the final line break was removed");
+    m_store.Clear();
+    m_store.Append(Narrow("anew"));
+    EXPECT_EQ(m_layer.LengthOnceCaught(), 5u); // a store cleared behind the text's back
+    m_layer.Catch();
+    EXPECT_EQ(m_layer.Length(), 5u);
+}
+
 TEST_F(EditLayerTest, AnEditPastTheCapacityIsRefusedAsAWholeAndChangesNothing)
 {
     Walk({"abc", "def"}); // 8 with the line breaks
