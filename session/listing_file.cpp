@@ -24,12 +24,6 @@ ListingFile::ListingFile(const std::string &path)
     m_chunk.Reserve(kChunk + 4096); // a chunk and the line that completes it
 }
 
-void ListingFile::AddLine(platform::NarrowView line)
-{
-    AppendFileLine(m_chunk, line);
-    Spill();
-}
-
 void ListingFile::AddShownLine(platform::NarrowView line, bool last)
 {
     AppendShownLine(m_chunk, line, last);

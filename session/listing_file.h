@@ -20,8 +20,6 @@ public:
     // "Cannot create file ..." when it cannot be created.
     explicit ListingFile(const std::string &path);
 
-    // Adds a line of the listing as the walk made it, followed by CR LF.
-    void AddLine(platform::NarrowView line);
     // Adds a line of the text as shown, followed by CR LF unless it is `last`.
     void AddShownLine(platform::NarrowView line, bool last);
     // Writes out the rest and puts the file in place.

@@ -13,12 +13,6 @@ std::string Utf8FromUtf16(std::u16string_view text)
     return utf8;
 }
 
-void AppendFileLine(platform::NarrowString &file, platform::NarrowView line)
-{
-    file.Append(line);
-    file.Append(kFileLineBreak);
-}
-
 void AppendShownLine(platform::NarrowString &file, platform::NarrowView line, bool last)
 {
     file.Append(line);

@@ -13,8 +13,6 @@ namespace tresvane::session {
 // The line break of a listing file.
 inline constexpr platform::NarrowView kFileLineBreak = platform::NarrowView::Ascii("\r\n");
 
-// Appends a line of the listing as the walk made it to `file`: its bytes and CR LF.
-void AppendFileLine(platform::NarrowString &file, platform::NarrowView line);
 // Appends a line of the text as shown to `file`, followed by CR LF unless it is `last`.
 void AppendShownLine(platform::NarrowString &file, platform::NarrowView line, bool last);
 

@@ -1,9 +1,7 @@
 // Save through the real window: the file's bytes, the replace question and failed writes.
 
-#include "app/listing_file.h"
 #include "platform/codepage.h"
 #include "support/narrow.h"
-#include "text/line_store.h"
 #include "window_fixture.h"
 
 #include <QClipboard>
@@ -304,33 +302,6 @@ TEST_F(SaveTest, ListingWithoutSuchCharactersIsSavedWithoutAQuestion)
     EXPECT_TRUE(m_recorder.errors.empty());
     EXPECT_NE(ReadFile(m_tree.Path("out.txt")).find(tresvane::testing::AnsiBytes("林丰.txt")),
               std::string::npos);
-}
-
-} // namespace
-} // namespace tresvane::testing
-
-namespace tresvane::testing {
-namespace {
-
-// A listing several times the size of one write: every line reaches the file exactly once, in
-// order.
-TEST(SaveListing, ListingLargerThanOneWriteHasEachLineOnce)
-{
-    TempTree dir;
-    std::vector<std::string> lines;
-    std::string expected;
-    for (int i = 0; i < 60000; ++i) {
-        lines.push_back("|    |" + std::to_string(i) + std::string(40, 'x'));
-        expected += lines.back() + "\r\n";
-    }
-    ASSERT_GT(expected.size(), std::size_t {2} << 20);
-
-    text::LineStore store;
-    for (const std::string &line : lines)
-        store.Append(platform::NarrowView(line));
-    const std::string fromStore = dir.Path("store.txt");
-    app::SaveListing(store, fromStore);
-    EXPECT_TRUE(ReadFile(fromStore) == expected) << "the file from the store differs";
 }
 
 } // namespace

@@ -18,8 +18,8 @@ TEST(SaveText, ListingLinesEachEndWithCrLf)
 {
     platform::NarrowString file;
     for (const char *line : {"/data", "|    |Sub", ""})
-        session::AppendFileLine(file, Narrow(line));
-    session::AppendFileLine(file, platform::ToAnsi("|     ├─────文件.txt"));
+        session::AppendShownLine(file, Narrow(line), false);
+    session::AppendShownLine(file, platform::ToAnsi("|     ├─────文件.txt"), false);
     EXPECT_EQ(file.Bytes(),
               "/data\r\n|    |Sub\r\n\r\n|     \xA9\xC0\xA9\xA4\xA9\xA4\xA9\xA4\xA9\xA4"
               "\xA9\xA4\xCE\xC4\xBC\xFE.txt\r\n");
@@ -50,7 +50,7 @@ TEST(ListingFile, WritesTheLinesOnceEachInOrderAlsoPastOneChunk)
         session::ListingFile file(tree.Path("list.txt"));
         for (int i = 0; i < 60000; ++i) {
             const std::string line = "|    |" + std::to_string(i) + std::string(40, 'x');
-            file.AddLine(Narrow(line));
+            file.AddShownLine(Narrow(line), false);
             expected += line + "\r\n";
         }
         file.Commit();
@@ -79,7 +79,7 @@ TEST(ListingFile, AbandonedFileLeavesTheOldOneAndAMissingFolderCannotBeCreated)
     const std::string old = tree.File("list.txt", "old listing");
     {
         session::ListingFile file(old);
-        file.AddLine(Narrow("new"));
+        file.AddShownLine(Narrow("new"), false);
     }
     EXPECT_EQ(ReadFile(old), "old listing");
 
